@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace veltrix {
+
+// A byte stream on an existing file. It never creates or truncates a file: the profile codec
+// only ever touches fixed positions of a file that is already there. Closed by the destructor
+// on every path; close() reports what the destructor has to swallow.
+class FileStream
+{
+public:
+    enum class Mode { Read, Write, ReadWrite };
+
+    // Throws FileOpenError. A file without any write permission is refused for Write and
+    // ReadWrite even where the system would let this user write it (root), as a read-only file
+    // is refused on the game's own platform.
+    FileStream(const std::string &path, Mode mode);
+    ~FileStream();
+    FileStream(const FileStream &) = delete;
+    FileStream &operator=(const FileStream &) = delete;
+
+    [[nodiscard]] const std::string &path() const noexcept { return m_path; }
+    [[nodiscard]] std::uint64_t size() const;
+
+    // Seeking past the end is allowed; a later write lengthens the file.
+    void seek(std::uint64_t offset);
+
+    // Reads up to buffer.size() bytes from the current position and returns how many arrived;
+    // fewer only at the end of the file. Throws FileIoError when the system reports an error.
+    [[nodiscard]] std::size_t read(std::span<std::uint8_t> buffer);
+
+    // Writes all bytes or throws FileIoError (also for a short write: a full disk, a size limit).
+    void write(std::span<const std::uint8_t> bytes);
+
+    // Throws FileIoError if the system reports a failure while closing.
+    void close();
+
+private:
+    std::string m_path;
+#ifdef _WIN32
+    void *m_handle = nullptr;
+#else
+    int m_fd = -1;
+#endif
+    std::uint64_t m_pos = 0;
+};
+
+} // namespace veltrix

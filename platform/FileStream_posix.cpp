@@ -1,0 +1,121 @@
+#include "platform/FileStream.h"
+
+#include "platform/FileErrors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace veltrix {
+
+namespace {
+
+std::string reason(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::Read:
+        flags |= O_RDONLY;
+        break;
+    case Mode::Write:
+        flags |= O_WRONLY;
+        break;
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw FileOpenError(path);
+
+    struct stat st {};
+    const bool statOk = ::fstat(fd, &st) == 0;
+    const bool regular = statOk && S_ISREG(st.st_mode);
+    const bool writable = statOk && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    if (!regular || (mode != Mode::Read && !writable)) {
+        ::close(fd);
+        throw FileOpenError(path);
+    }
+    m_fd = fd;
+}
+
+FileStream::~FileStream()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::uint64_t FileStream::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+void FileStream::seek(std::uint64_t offset)
+{
+    m_pos = offset;
+}
+
+std::size_t FileStream::read(std::span<std::uint8_t> buffer)
+{
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        const ssize_t n = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                                  static_cast<off_t>(m_pos + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    m_pos += done;
+    return done;
+}
+
+void FileStream::write(std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(m_pos + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
+        }
+        if (n == 0)
+            throw FileIoError("Cannot write file " + m_path + ": nothing was written");
+        done += static_cast<std::size_t>(n);
+    }
+    m_pos += done;
+}
+
+void FileStream::close()
+{
+    if (m_fd < 0)
+        return;
+    const int fd = m_fd;
+    m_fd = -1;
+    // Linux releases the descriptor even when close reports an error; it must not be retried.
+    if (::close(fd) != 0 && errno != EINTR)
+        throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
+}
+
+} // namespace veltrix

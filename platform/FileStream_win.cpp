@@ -1,0 +1,115 @@
+#include "platform/FileStream.h"
+
+#include "platform/FileErrors.h"
+#include "platform/WinText.h"
+
+#include <windows.h>
+
+namespace veltrix {
+
+namespace {
+
+HANDLE handleOf(void *h)
+{
+    return static_cast<HANDLE>(h);
+}
+
+std::string lastErrorText()
+{
+    return "error " + std::to_string(::GetLastError());
+}
+
+} // namespace
+
+FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
+{
+    DWORD access = 0;
+    switch (mode) {
+    case Mode::Read:
+        access = GENERIC_READ;
+        break;
+    case Mode::Write:
+        access = GENERIC_WRITE;
+        break;
+    case Mode::ReadWrite:
+        access = GENERIC_READ | GENERIC_WRITE;
+        break;
+    }
+    // No sharing: the game must not write the profile while we do, and the other way round.
+    HANDLE h = ::CreateFileW(widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileOpenError(path);
+    m_handle = h;
+}
+
+FileStream::~FileStream()
+{
+    if (m_handle)
+        ::CloseHandle(handleOf(m_handle));
+}
+
+std::uint64_t FileStream::size() const
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handleOf(m_handle), &size))
+        throw FileIoError("Cannot read file " + m_path + ": " + lastErrorText());
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+void FileStream::seek(std::uint64_t offset)
+{
+    m_pos = offset;
+}
+
+std::size_t FileStream::read(std::span<std::uint8_t> buffer)
+{
+    std::size_t done = 0;
+    while (done < buffer.size()) {
+        OVERLAPPED at{};
+        const std::uint64_t pos = m_pos + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(buffer.size() - done);
+        if (!::ReadFile(handleOf(m_handle), buffer.data() + done, want, &n, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            throw FileIoError("Cannot read file " + m_path + ": " + lastErrorText());
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    m_pos += done;
+    return done;
+}
+
+void FileStream::write(std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        OVERLAPPED at{};
+        const std::uint64_t pos = m_pos + done;
+        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(bytes.size() - done);
+        if (!::WriteFile(handleOf(m_handle), bytes.data() + done, want, &n, &at) || n == 0)
+            throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
+        done += n;
+    }
+    m_pos += done;
+}
+
+void FileStream::close()
+{
+    if (!m_handle)
+        return;
+    HANDLE h = handleOf(m_handle);
+    m_handle = nullptr;
+    if (!::CloseHandle(h))
+        throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
+}
+
+} // namespace veltrix

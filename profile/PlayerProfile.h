@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace veltrix {
+
+// A length byte followed by a fixed number of character bytes (8-bit Windows-1252).
+template<std::size_t Capacity>
+struct ShortString
+{
+    std::uint8_t length = 0;
+    std::array<std::uint8_t, Capacity> chars{};
+
+    friend bool operator==(const ShortString &, const ShortString &) = default;
+};
+
+inline constexpr std::size_t kMissionCount = 20;
+inline constexpr std::size_t kPasscodeCount = 35;
+inline constexpr std::size_t kItemCount = 13;
+
+// The shown pilot. Medals are held column by column of the 5 x 4 award grid (cell (c, r) is
+// element c * 4 + r), passcodes row by row of the 7 x 5 passcode grid (cell (c, r) is element
+// r * 7 + c), items in the order of itemFlagNames().
+struct PlayerProfile
+{
+    ShortString<19> PilotName;
+    std::uint8_t Rank = 0;
+    std::uint8_t HighestMission = 0;
+    std::array<std::uint8_t, kMissionCount> Medals{};
+    std::array<std::uint8_t, kPasscodeCount> Passcodes{};
+    std::array<std::uint8_t, kItemCount> ItemFlags{};
+
+    friend bool operator==(const PlayerProfile &, const PlayerProfile &) = default;
+};
+
+// Mission k is chapter k / 5 + 1, mission k % 5 + 1 of it, and sits in award-grid column
+// k % 5, row k / 5.
+[[nodiscard]] constexpr std::size_t medalIndexOfMission(std::size_t mission)
+{
+    return (mission % 5) * 4 + mission / 5;
+}
+[[nodiscard]] constexpr std::size_t medalIndexOfCell(std::size_t column, std::size_t row)
+{
+    return column * 4 + row;
+}
+[[nodiscard]] constexpr std::size_t passcodeIndexOfCell(std::size_t column, std::size_t row)
+{
+    return row * 7 + column;
+}
+
+} // namespace veltrix

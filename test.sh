@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds everything, and runs every test: first the normal build,
+# then the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with the fuzz run.
+# VELTRIX_SKIP_SANITIZE=1 skips the second build locally.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/setup.sh
+veltrix_ensure_packages
+jobs=$(veltrix_jobs)
+
+echo "== normal build"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ "${VELTRIX_SKIP_SANITIZE:-0}" = 1 ]; then
+    echo "== sanitizer build skipped (VELTRIX_SKIP_SANITIZE=1)"
+    exit 0
+fi
+
+echo "== sanitizer build"
+san_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRIX_WERROR=ON -DVELTRIX_SANITIZE=ON -DVELTRIX_BENCH=OFF)
+if command -v clang++ >/dev/null 2>&1 && echo 'int main(){}' |
+        clang++ -x c++ -fsanitize=fuzzer,address -o /dev/null - 2>/dev/null; then
+    san_args+=(-DCMAKE_CXX_COMPILER=clang++ -DVELTRIX_FUZZ=ON)
+else
+    echo "(clang with libFuzzer not found: the fuzz run is skipped)"
+fi
+cmake -S . -B build-sanitize "${san_args[@]}" >/dev/null
+cmake --build build-sanitize -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
