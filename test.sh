@@ -20,12 +20,18 @@ fi
 
 echo "== sanitizer build"
 san_args=(-DCMAKE_BUILD_TYPE=Debug -DVELTRIX_WERROR=ON -DVELTRIX_SANITIZE=ON -DVELTRIX_BENCH=OFF)
-if command -v clang++ >/dev/null 2>&1 && echo 'int main(){}' |
+probe='extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }'
+if command -v clang++ >/dev/null 2>&1 && echo "$probe" |
         clang++ -x c++ -fsanitize=fuzzer,address -o /dev/null - 2>/dev/null; then
     san_args+=(-DCMAKE_CXX_COMPILER=clang++ -DVELTRIX_FUZZ=ON)
 else
     echo "(clang with libFuzzer not found: the fuzz run is skipped)"
 fi
+# A change of compiler makes CMake drop the cache and with it these options: start afresh.
+if [ -f build-sanitize/args ] && [ "$(cat build-sanitize/args)" != "${san_args[*]}" ]; then
+    rm -rf build-sanitize
+fi
+mkdir -p build-sanitize && echo "${san_args[*]}" > build-sanitize/args
 cmake -S . -B build-sanitize "${san_args[@]}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
