@@ -1,0 +1,31 @@
+#include "toolkit/Application.h"
+#include "window/UnitMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+
+#include <string>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("veltrix"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    // The window's fonts by the names the game's platform gives them.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+
+    toolkit::Application app;
+    app.setIcon(QIcon(QStringLiteral(":/pictures/MAINICON.ico")));
+
+    TFrmMain FrmMain;
+    std::vector<std::string> files;
+    for (const QString &arg : QApplication::arguments().mid(1))
+        files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
+    if (!files.empty())
+        FrmMain.setStartupFiles(files);
+    FrmMain.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Profiles as words and as JSON for veltrix-cli. The JSON form is documented in
+// docs/profile-json.md; changing it means changing that document and its version.
+
+#include "profile/PlayerProfile.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cli {
+
+inline constexpr int kJsonFormatVersion = 1;
+
+enum class Medal { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
+
+[[nodiscard]] QString medalWord(unsigned medal);
+[[nodiscard]] std::optional<unsigned> medalFromWord(const QString &word);
+
+// The short keys that name items on the command line ("lasers", "falcon", ...), by flag.
+[[nodiscard]] QString itemKey(std::size_t flag);
+// An item by its key, its full name (any case) or its flag number.
+[[nodiscard]] std::optional<std::size_t> itemFromText(const QString &text);
+[[nodiscard]] bool isInsignia(std::size_t flag);
+
+[[nodiscard]] QString pilotName(const veltrix::PlayerProfile &profile);
+[[nodiscard]] QString rankText(unsigned rank);       // "Major (9)" or "unknown rank (200)"
+[[nodiscard]] QString missionText(unsigned mission); // "chapter 2, mission 3: ..." (number)
+[[nodiscard]] QString passcodeText(unsigned passcode); // "03 HELMQUARTZ" or "05"
+
+// The whole profile in words, as `show` prints it.
+[[nodiscard]] QString describe(const QString &file, const veltrix::PlayerProfile &profile);
+
+// The JSON object of one profile file.
+[[nodiscard]] QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &profile);
+
+// Applies the editable fields of a JSON object made by toJson() to `profile`. Fields that are
+// missing stay as they are. A value the game does not have is refused with a message, unless
+// it is the value the profile already holds (a file may hold odd values; showing and setting
+// them back must not fail). Returns the error, or nothing when every field was taken.
+[[nodiscard]] std::optional<QString> applyJson(const QJsonObject &json,
+                                               veltrix::PlayerProfile &profile);
+
+// The fields in which two profiles differ, one line each, in words.
+[[nodiscard]] QStringList differences(const veltrix::PlayerProfile &a,
+                                      const veltrix::PlayerProfile &b);
+
+} // namespace cli

@@ -1,0 +1,793 @@
+#include "window/UnitMain.h"
+
+#include "library/ProfileFolder.h"
+#include "library/ProfilePaths.h"
+#include "library/ProfileScan.h"
+#include "library/Saving.h"
+#include "profile/GameTables.h"
+#include "profile/ProfileFile.h"
+#include "profile/Windows1252.h"
+
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"Veltrix 2.0"_s;
+
+// "www.halvorn-secrets.example/", each character raised by its position.
+const QByteArray kWebAddress =
+    QByteArray::fromHex("78797a326d67737e787c793980737282768686427a8e78858986804b");
+
+const QColor kBlack(0, 0, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kRed(255, 0, 0);
+const QColor kTeal(0, 128, 128);
+const QColor kAqua(0, 255, 255);
+const QColor kNavy(0, 0, 128);
+const QColor kLime(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QImage picture(const QString &name)
+{
+    QImage image(u":/pictures/"_s + name + u".bmp"_s);
+    if (image.isNull())
+        throw std::runtime_error("The picture " + name.toStdString() + " is missing");
+    return image;
+}
+
+// The character of a control's name that tells paired controls apart, counting from 1.
+QChar nameChar(const QObject *sender, int position)
+{
+    const QString name = sender ? sender->objectName() : QString();
+    return name.size() >= position ? name.at(position - 1) : QChar();
+}
+
+int strictInt(const QString &cell)
+{
+    bool ok = false;
+    const int value = cell.toInt(&ok, 10);
+    if (!ok)
+        throw std::runtime_error("'" + cell.toStdString() + "' is not a valid integer value");
+    return value;
+}
+
+} // namespace
+
+QString restoreWebAddress(const QByteArray &scrambled)
+{
+    QByteArray plain = scrambled;
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        plain[i] = char((quint8(plain[i]) - (i + 1)) & 0xFF);
+    return u"http://"_s + QString::fromLatin1(plain);
+}
+
+FrmMainServices FrmMainServices::defaults()
+{
+    FrmMainServices s;
+    s.findProfileFolder = [] { return veltrix::findProfileFolder().folder; };
+    s.openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
+    s.postQuit = [] { toolkit::postQuit(); };
+    return s;
+}
+
+TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
+    : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
+{
+    buildControls();
+    FormCreate();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::buildControls()
+{
+    using namespace toolkit;
+    setClientSize(400, 300);
+    setColour(kBlack);
+    setWindowTitle(u"FrmMain"_s);
+    setAcceptDrops(true);
+    onShow = [this](QObject *s) { FormShow(s); };
+    onClose = [this](QObject *s, CloseAction &a) { FormClose(s, a); };
+    onPaint = [this](QObject *s, QPainter &p) { FormPaint(s, p); };
+
+    BvlBorder = new Bevel(this, u"BvlBorder"_s, Bevel::RaisedFrame);
+    BvlBorder->setGeometry(0, 0, 400, 300);
+
+    auto holder = [this](const QString &name) {
+        auto *image = new Image(this, name);
+        image->setGeometry(0, 0, 24, 24);
+        image->setVisible(false);
+        image->setEnabled(false);
+        image->setPicture(picture(name));
+        return image;
+    };
+    ImgLeft = holder(u"ImgLeft"_s);
+    ImgRight = holder(u"ImgRight"_s);
+    ImgMGold = holder(u"ImgMGold"_s);
+    ImgMSilver = holder(u"ImgMSilver"_s);
+    ImgMBronze = holder(u"ImgMBronze"_s);
+    ImgCheck = holder(u"ImgCheck"_s);
+    ImgAwards = holder(u"ImgAwards"_s);
+    ImgCodes = holder(u"ImgCodes"_s);
+
+    PnlEditor = new Panel(this, u"PnlEditor"_s);
+    PnlEditor->setGeometry(2, 2, 396, 296);
+    PnlEditor->setColour(kBlack);
+    PnlEditor->setVisible(false);
+
+    ImgListIntro = new ImageList(this, u"ImgListIntro"_s, QSize(289, 300));
+    TmrIntro = new Timer(this, u"TmrIntro"_s);
+    TmrIntro->setInterval(1977);
+    TmrIntro->onTimer = [this](QObject *s) { TmrIntroTimer(s); };
+    OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
+    OpenDlg->setOptions(OpenDialog::HideReadOnly | OpenDialog::AllowMultiSelect |
+                        OpenDialog::PathMustExist | OpenDialog::FileMustExist);
+    SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
+    SaveDlg->setOptions(SaveDialog::OverwritePrompt | SaveDialog::HideReadOnly);
+
+    // The editor panel's painted controls, bottom to top.
+    QWidget *pnl = PnlEditor;
+    auto bevel = [pnl](const QString &name, Bevel::Style style, int x, int y, int w, int h) {
+        auto *b = new Bevel(pnl, name, style);
+        b->setGeometry(x, y, w, h);
+        return b;
+    };
+    auto shape = [pnl](const QString &name, Shape::Kind kind, int x, int y, int w, int h,
+                       QColor pen, std::optional<QColor> brush) {
+        auto *s = new Shape(pnl, name, kind);
+        s->setGeometry(x, y, w, h);
+        s->setPenColour(pen);
+        s->setBrushColour(brush);
+        return s;
+    };
+    auto label = [pnl](const QString &name, int x, int y, int w, int h, QColor colour,
+                       Qt::Alignment align, const QString &caption) {
+        auto *l = new Label(pnl, name);
+        l->setGeometry(x, y, w, h);
+        l->setFontColour(colour);
+        l->setAlignment(align);
+        l->setCaption(caption);
+        return l;
+    };
+    auto item = [pnl](const QString &name, int x, int y, int w, int h) {
+        auto *image = new Image(pnl, name);
+        image->setGeometry(x, y, w, h);
+        image->setStretch(true);
+        toolkit::setTag(image, 1);
+        image->setPicture(picture(name));
+        return image;
+    };
+    auto stepper = [pnl](const QString &name, int x, int y, bool enabled) {
+        auto *b = new SpeedButton(pnl, name);
+        b->setGeometry(x, y, 23, 23);
+        b->setEnabled(enabled);
+        return b;
+    };
+
+    ShpHint = shape(u"ShpHint"_s, Shape::Rectangle, 92, 273, 302, 21, kLime, std::nullopt);
+    BvlCorner = bevel(u"BvlCorner"_s, Bevel::SunkenBox, 292, 0, 104, 99);
+    BvlBottom = bevel(u"BvlBottom"_s, Bevel::SunkenBox, 90, 218, 306, 53);
+    ShpRank = shape(u"ShpRank"_s, Shape::Rectangle, 119, 245, 248, 23, kAqua, kTeal);
+    BvlHint = bevel(u"BvlHint"_s, Bevel::SunkenBox, 90, 271, 306, 25);
+    BvlTop = bevel(u"BvlTop"_s, Bevel::SunkenBox, 0, 0, 292, 59);
+    LblHint = label(u"LblHint"_s, 97, 275, 296, 19, kLime, Qt::AlignLeft, QString());
+    BvlAward = bevel(u"BvlAward"_s, Bevel::SunkenFrame, 89, 59, 203, 159);
+    BvlOrden = bevel(u"BvlOrden"_s, Bevel::SunkenBox, 292, 99, 104, 119);
+    ImgIGold = item(u"ImgIGold"_s, 293, 100, 102, 39);
+    ImgISilver = item(u"ImgISilver"_s, 293, 139, 102, 39);
+    ImgIBronze = item(u"ImgIBronze"_s, 293, 178, 102, 39);
+    BvlBonuse = bevel(u"BvlBonuse"_s, Bevel::SunkenBox, 0, 59, 90, 237);
+    ImgBShieldA = item(u"ImgBShieldA"_s, 1, 60, 44, 47);
+    ImgBClusterS = item(u"ImgBClusterS"_s, 45, 60, 44, 47);
+    ImgBTorpedoS = item(u"ImgBTorpedoS"_s, 45, 107, 44, 47);
+    ImgBMissileS = item(u"ImgBMissileS"_s, 1, 107, 44, 47);
+    ImgBBombA = item(u"ImgBBombA"_s, 1, 154, 44, 47);
+    ImgBMissileA = item(u"ImgBMissileA"_s, 45, 154, 44, 47);
+    ImgBLaserA = item(u"ImgBLaserA"_s, 45, 201, 44, 47);
+    ImgBTorpedoA = item(u"ImgBTorpedoA"_s, 1, 201, 44, 47);
+    ImgBTie = item(u"ImgBTie"_s, 1, 248, 44, 47);
+    ImgBFalcon = item(u"ImgBFalcon"_s, 45, 248, 44, 47);
+    SpdBtnMisnL = stepper(u"SpdBtnMisnL"_s, 93, 220, false);
+    SpdBtnMisnL->setGlyph(picture(u"SpdBtnMisnL"_s));
+    SpdBtnMisnR = stepper(u"SpdBtnMisnR"_s, 370, 220, true);
+    SpdBtnMisnR->setGlyph(picture(u"SpdBtnMisnR"_s));
+    ShpMission = shape(u"ShpMission"_s, Shape::Rectangle, 119, 220, 248, 23, kAqua, kTeal);
+    LblMission = label(u"LblMission"_s, 124, 223, 238, 17, kAqua, Qt::AlignHCenter,
+                       u"Zentaria\u00A9: Halvorn\u2122"_s);
+    LblRank = label(u"LblRank"_s, 124, 248, 238, 17, kAqua, Qt::AlignHCenter,
+                    u"Player Profile and Game Data Editor !"_s);
+    SpdBtnRankL = stepper(u"SpdBtnRankL"_s, 93, 245, false);
+    SpdBtnRankR = stepper(u"SpdBtnRankR"_s, 370, 245, true);
+    ShpName = shape(u"ShpName"_s, Shape::Rectangle, 29, 33, 234, 23, kRed, kMaroon);
+    SpdBtnNameL = stepper(u"SpdBtnNameL"_s, 3, 33, false);
+    SpdBtnNameR = stepper(u"SpdBtnNameR"_s, 266, 33, true);
+    LblName = label(u"LblName"_s, 34, 36, 224, 17, kRed, Qt::AlignLeft,
+                    u"Welcome to the Veltrix 2.0 -"_s);
+    SpdBtnCorner = new SpeedButton(pnl, u"SpdBtnCorner"_s);
+    SpdBtnCorner->setGeometry(294, 2, 101, 96);
+    SpdBtnCorner->setGlyph(picture(u"SpdBtnCorner"_s));
+    SpdBtnCorner->setEnabled(false);
+    ShpWeb = shape(u"ShpWeb"_s, Shape::Circle, 338, 61, 13, 13, toolkit::palette().shadow,
+                   std::nullopt);
+
+    // The panel's window controls: the five push buttons and the two grids.
+    auto button = [pnl](const QString &name, int x, int w, bool enabled, const QString &glyph) {
+        auto *b = new BitBtn(pnl, name);
+        b->setGeometry(x, 2, w, 29);
+        b->setEnabled(enabled);
+        if (!glyph.isEmpty())
+            b->setGlyph(picture(glyph));
+        return b;
+    };
+    BitBtnOpen = button(u"BitBtnOpen"_s, 2, 58, true, u"BitBtnOpen"_s);
+    BitBtnSave = button(u"BitBtnSave"_s, 60, 57, false, u"BitBtnSave"_s);
+    BitBtnSaveAs = button(u"BitBtnSaveAs"_s, 117, 58, false, u"BitBtnSaveAs"_s);
+    BitBtnCredits = button(u"BitBtnCredits"_s, 175, 58, true, QString());
+    BitBtnQuit = button(u"BitBtnQuit"_s, 233, 57, true, u"BitBtnQuit"_s);
+
+    auto grid = [pnl](const QString &name, int x, int y, int w, int h, int cols, int rows,
+                      int cw, int ch, QColor colour) {
+        auto *g = new StringGrid(pnl, name);
+        g->setGeometry(x, y, w, h);
+        g->setDimensions(cols, rows);
+        g->setDefaultColWidth(cw);
+        g->setDefaultRowHeight(ch);
+        g->setColour(colour);
+        return g;
+    };
+    StrGridAward = grid(u"StrGridAward"_s, 91, 60, 199, 155, 5, 4, 39, 38, kMaroon);
+    StrGridCode = grid(u"StrGridCode"_s, 93, 61, 195, 154, 7, 5, 27, 30, kTeal);
+
+    raiseWindowControls(PnlEditor);
+    raiseWindowControls(this);
+    setTabOrder(BitBtnOpen, BitBtnSave);
+    setTabOrder(BitBtnSave, BitBtnSaveAs);
+    setTabOrder(BitBtnSaveAs, BitBtnCredits);
+    setTabOrder(BitBtnCredits, BitBtnQuit);
+    setTabOrder(BitBtnQuit, StrGridAward);
+    setTabOrder(StrGridAward, StrGridCode);
+
+    // Events.
+    BitBtnOpen->onClick = [this](QObject *s) { BitBtnOpenClick(s); };
+    BitBtnSave->onClick = [this](QObject *s) { BitBtnSaveClick(s); };
+    BitBtnSaveAs->onClick = [this](QObject *s) { BitBtnSaveAsClick(s); };
+    BitBtnCredits->onClick = [this](QObject *s) { BitBtnCreditsClick(s); };
+    BitBtnQuit->onClick = [this](QObject *s) { BitBtnQuitClick(s); };
+    for (auto *b : {SpdBtnNameL, SpdBtnNameR})
+        b->onClick = [this](QObject *s) { SpdBtnNameClick(s); };
+    for (auto *b : {SpdBtnMisnL, SpdBtnMisnR})
+        b->onClick = [this](QObject *s) { SpdBtnMisnClick(s); };
+    for (auto *b : {SpdBtnRankL, SpdBtnRankR})
+        b->onClick = [this](QObject *s) { SpdBtnRankClick(s); };
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
+        itemPicture(i)->onClick = [this](QObject *s) { ImgBIClick(s); };
+    ShpWeb->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
+        ShpWebMouseDown(s, b, x, y);
+    };
+    StrGridAward->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
+                                      toolkit::DrawState st, QPainter &p) {
+        StrGridAwardDrawCell(s, c, r, rect, st, p);
+    };
+    StrGridAward->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
+        StrGridAwardMouseDown(s, b, x, y);
+    };
+    StrGridAward->onMouseMove = [this](QObject *s, int x, int y) {
+        StrGridAwardMouseMove(s, x, y);
+    };
+    StrGridCode->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
+                                     toolkit::DrawState st, QPainter &p) {
+        StrGridCodeDrawCell(s, c, r, rect, st, p);
+    };
+    StrGridCode->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
+        StrGridCodeMouseDown(s, b, x, y);
+    };
+    StrGridCode->onMouseMove = [this](QObject *s, int x, int y) {
+        StrGridCodeMouseMove(s, x, y);
+    };
+
+    WebAddress = QString::fromLatin1(kWebAddress);
+}
+
+toolkit::Image *TFrmMain::itemPicture(std::size_t flag) const
+{
+    toolkit::Image *const pictures[veltrix::kItemCount] = {
+        ImgBLaserA, ImgBMissileA, ImgBMissileS, ImgBTorpedoA, ImgBTorpedoS,
+        ImgBClusterS, ImgBBombA, ImgBShieldA, ImgBFalcon, ImgBTie,
+        ImgIBronze, ImgISilver, ImgIGold,
+    };
+    return pictures[flag];
+}
+
+// ---- Start-up and shutdown
+
+void TFrmMain::FormCreate()
+{
+    auto *app = toolkit::Application::instance();
+    setWindowTitle(kTitle);
+    app->setTitle(kTitle);
+
+    app->setShowHint(true);
+    app->setHintPause(0);
+    app->onHint = [this](QObject *s) { DisplayHint(s); };
+    app->setHintColour(kLime);
+
+    SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
+    SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
+    SpdBtnRankL->setGlyph(SpdBtnMisnL->glyph());
+    SpdBtnRankR->setGlyph(SpdBtnMisnR->glyph());
+
+    ImgListIntro->addMasked(ImgLeft->picture(), kBlue);
+    ImgListIntro->addMasked(ImgRight->picture(), kBlue);
+
+    // The system menu of the toolkit's hidden application window: Qt has no such window, and
+    // the borderless main window has no window menu of its own, so there is nothing to remove.
+
+    toolkit::Screen::setCursor(1, toolkit::loadCursor(u":/pictures/MS_HAND.cur"_s));
+    ShpWeb->setCursor(toolkit::Screen::cursor(1));
+}
+
+void TFrmMain::FormShow(QObject *)
+{
+    AssignHints();
+    FindProfiles();
+    BitBtnCreditsClick(BitBtnCredits);
+
+    const QString folder = QString::fromStdString(ProfileFolder);
+    OpenDlg->setDefaultExt(u"sav"_s);
+    OpenDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|Player Profile Backup File "
+                       u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
+    OpenDlg->setInitialDir(folder);
+
+    SaveDlg->setDefaultExt(u"sav"_s);
+    SaveDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
+    SaveDlg->setInitialDir(folder);
+
+    if (!ProfileList->empty()) {
+        LoadProfile();
+    } else {
+        SpdBtnNameL->setEnabled(false);
+        SpdBtnNameR->setEnabled(false);
+    }
+
+    TmrIntro->setEnabled(true);
+}
+
+void TFrmMain::FormClose(QObject *, toolkit::CloseAction &Action)
+{
+    if (TmrIntro->enabled()) {
+        ProfileList.reset();
+        Action = toolkit::CloseAction::Free;
+        return;
+    }
+    Action = toolkit::CloseAction::None;
+    PnlEditor->setVisible(false);
+    IntroOpening = false;
+    TmrIntro->setEnabled(true);
+}
+
+void TFrmMain::BitBtnQuitClick(QObject *)
+{
+    close();
+}
+
+// ---- Title animation
+
+void TFrmMain::TmrIntroTimer(QObject *)
+{
+    if (toolkit::tag(TmrIntro) == 2) {
+        TmrIntro->setEnabled(false);
+        m_services.postQuit();
+    }
+    if (IntroRightX > width() && IntroOpening) {
+        TmrIntro->setEnabled(false);
+        PnlEditor->setVisible(true);
+    }
+    if (IntroLeftX >= 0 && !IntroOpening) {
+        TmrIntro->setInterval(1997);
+        toolkit::setTag(TmrIntro, 2);
+    }
+    switch (toolkit::tag(TmrIntro)) {
+    case 0:
+        toolkit::setTag(TmrIntro, 1);
+        break;
+    case 1:
+        TmrIntro->setInterval(77);
+        if (IntroOpening) {
+            IntroLeftX = qint16(IntroLeftX - 77);
+            IntroRightX = quint16(IntroRightX + 77);
+        } else {
+            IntroLeftX = qint16(IntroLeftX + 77);
+            IntroRightX = quint16(IntroRightX - 77);
+        }
+        repaint();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrmMain::FormPaint(QObject *, QPainter &canvas)
+{
+    if (!TmrIntro->enabled())
+        return;
+    canvas.fillRect(QRect(QPoint(IntroLeftX + 110, 0), QPoint(IntroRightX + 90 - 1, 299)),
+                    colour());
+    ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
+    ImgListIntro->draw(canvas, IntroRightX, 0, 1);
+}
+
+// ---- Finding, stepping and opening profiles
+
+void TFrmMain::FindProfiles()
+{
+    ProfileFolder = m_services.findProfileFolder();
+    ProfileList = std::make_unique<std::vector<std::string>>();
+    if (m_startupFiles) {
+        replaceProfileList(*m_startupFiles);
+    } else {
+        *ProfileList = veltrix::scanProfileFolder(ProfileFolder);
+    }
+    WebAddress = restoreWebAddress(WebAddress.toLatin1());
+}
+
+void TFrmMain::setStartupFiles(std::vector<std::string> files)
+{
+    m_startupFiles = std::move(files);
+}
+
+void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
+{
+    CurrentProfile = 0;
+    ProfileFolder = files.empty() ? ProfileFolder : veltrix::folderPart(files.front());
+    ProfileList->clear();
+    for (const auto &file : files)
+        ProfileList->push_back(veltrix::namePart(file));
+}
+
+std::string TFrmMain::currentProfilePath() const
+{
+    return veltrix::profilePath(ProfileFolder, ProfileList->at(CurrentProfile));
+}
+
+void TFrmMain::LoadProfile()
+{
+    const std::string path = currentProfilePath();
+    try {
+        veltrix::ReadProfile(path, PlayerProfile);
+    } catch (...) {
+        // The window still shows the pilot read before; it must not be saved into this
+        // file, and the steppers must keep the index inside the list.
+        BitBtnSave->setEnabled(false);
+        BitBtnSaveAs->setEnabled(false);
+        SpdBtnNameL->setEnabled(CurrentProfile != 0);
+        SpdBtnNameR->setEnabled(CurrentProfile + 1 < ProfileList->size());
+        throw;
+    }
+    LblName->setCaption(text(veltrix::pilotNameText(std::span(
+        PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    SpdBtnNameL->setEnabled(CurrentProfile != 0);
+    SpdBtnNameR->setEnabled(CurrentProfile != ProfileList->size() - 1);
+    BitBtnSave->setEnabled(true);
+    BitBtnSaveAs->setEnabled(true);
+    ShowRankAndMission();
+    FillAwardGrid();
+    FillCodeGrid();
+    ShowItems();
+}
+
+void TFrmMain::SpdBtnNameClick(QObject *Sender)
+{
+    const QChar which = nameChar(Sender, 11);
+    if (which == u'L' && CurrentProfile > 0)
+        --CurrentProfile;
+    else if (which == u'R' && CurrentProfile + 1 < ProfileList->size())
+        ++CurrentProfile;
+    LoadProfile();
+}
+
+void TFrmMain::BitBtnOpenClick(QObject *)
+{
+    if (!OpenDlg->execute())
+        return;
+    std::vector<std::string> files;
+    for (const QString &file : OpenDlg->files())
+        files.push_back(file.toStdString());
+    openFiles(files);
+}
+
+void TFrmMain::openFiles(const std::vector<std::string> &files)
+{
+    if (files.empty() || !ProfileList)
+        return;
+    replaceProfileList(files);
+    LoadProfile();
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls() && ProfileList && PnlEditor->isVisible())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent *event)
+{
+    std::vector<std::string> files;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+    toolkit::invoke([this, files] { openFiles(files); });
+}
+
+// ---- Saving
+
+void TFrmMain::BitBtnSaveClick(QObject *)
+{
+    ReadAwardGrid();
+    ReadCodeGrid();
+    ReadItems();
+    (void)veltrix::saveProfile(currentProfilePath(), PlayerProfile);
+}
+
+void TFrmMain::BitBtnSaveAsClick(QObject *)
+{
+    if (!SaveDlg->execute())
+        return;
+    ReadAwardGrid();
+    ReadCodeGrid();
+    ReadItems();
+    const std::string target = SaveDlg->fileName().toStdString();
+    (void)veltrix::saveProfileAs(currentProfilePath(), target, PlayerProfile);
+}
+
+// ---- Name, rank and mission
+
+void TFrmMain::ShowRankAndMission()
+{
+    const unsigned rank = PlayerProfile.Rank;
+    const auto rankText = veltrix::rankName(rank);
+    LblRank->setCaption(rankText ? text(*rankText) : u"Unknown rank (%1)"_s.arg(rank));
+    SpdBtnRankL->setEnabled(rank != 0);
+    SpdBtnRankR->setEnabled(rank != veltrix::kRankCount - 1 && rank != 255);
+
+    const unsigned m = PlayerProfile.HighestMission;
+    const auto missionText = veltrix::missionName(m);
+    LblMission->setCaption(missionText ? text(*missionText)
+                                       : u"Unknown mission (%1)"_s.arg(m));
+    SpdBtnMisnL->setEnabled(m != 0);
+    SpdBtnMisnR->setEnabled(m != veltrix::kHighestSteppedMission && m != 255);
+}
+
+void TFrmMain::SpdBtnRankClick(QObject *Sender)
+{
+    const QChar which = nameChar(Sender, 11);
+    if (which == u'L' && PlayerProfile.Rank > 0)
+        --PlayerProfile.Rank;
+    else if (which == u'R' && PlayerProfile.Rank < 255)
+        ++PlayerProfile.Rank;
+    ShowRankAndMission();
+}
+
+void TFrmMain::SpdBtnMisnClick(QObject *Sender)
+{
+    const QChar which = nameChar(Sender, 11);
+    if (which == u'L' && PlayerProfile.HighestMission > 0)
+        --PlayerProfile.HighestMission;
+    else if (which == u'R' && PlayerProfile.HighestMission < 255)
+        ++PlayerProfile.HighestMission;
+    ShowRankAndMission();
+}
+
+// ---- Award and passcode grids
+
+void TFrmMain::FillAwardGrid()
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            StrGridAward->setCell(
+                c, r, QString::number(PlayerProfile.Medals[veltrix::medalIndexOfCell(c, r)]));
+}
+
+void TFrmMain::FillCodeGrid()
+{
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 7; ++c)
+            StrGridCode->setCell(
+                c, r,
+                QString::number(PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)]));
+}
+
+void TFrmMain::ReadAwardGrid()
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 5; ++c)
+            PlayerProfile.Medals[veltrix::medalIndexOfCell(c, r)] =
+                quint8(strictInt(StrGridAward->cell(c, r)) & 0xFF);
+}
+
+void TFrmMain::ReadCodeGrid()
+{
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 7; ++c)
+            PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)] =
+                quint8(strictInt(StrGridCode->cell(c, r)) & 0xFF);
+}
+
+void TFrmMain::StrGridAwardDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
+                                    toolkit::DrawState State, QPainter &canvas)
+{
+    const QString t = StrGridAward->cell(ACol, ARow);
+    canvas.fillRect(Rect, kBlack);
+    const toolkit::Image *medal = t == u"3"_s   ? ImgMGold
+                                  : t == u"2"_s ? ImgMSilver
+                                  : t == u"1"_s ? ImgMBronze
+                                                : nullptr;
+    if (medal)
+        canvas.drawImage(Rect.topLeft(), medal->picture());
+    if (State.focused) {
+        canvas.setPen(kRed);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TFrmMain::StrGridCodeDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
+                                   toolkit::DrawState State, QPainter &canvas)
+{
+    canvas.fillRect(Rect, kBlack);
+    const QString t = StrGridCode->cell(ACol, ARow);
+    if (t == u"1"_s)
+        canvas.drawImage(Rect.topLeft(), ImgCheck->picture());
+    if (State.focused) {
+        canvas.setPen(kAqua);
+        canvas.setBrush(Qt::NoBrush);
+        canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void TFrmMain::StrGridAwardMouseDown(QObject *, Qt::MouseButton Button, int X, int Y)
+{
+    const auto [c, r] = StrGridAward->mouseToCell(X, Y);
+    if (c < 0)
+        return;
+    const unsigned v = unsigned(StrGridAward->cell(c, r).toInt()) & 0xFF;
+    if (Button == Qt::LeftButton)
+        StrGridAward->setCell(c, r, QString::number((v + 1) % 4));
+    else if (Button == Qt::RightButton)
+        StrGridAward->setCell(c, r, QString::number((v + 3) % 4));
+}
+
+void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
+{
+    const auto [c, r] = StrGridCode->mouseToCell(X, Y);
+    if (c < 0)
+        return;
+    StrGridCode->setCell(c, r, StrGridCode->cell(c, r) == u"0"_s ? u"1"_s : u"0"_s);
+}
+
+void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)
+{
+    const auto [c, r] = StrGridAward->mouseToCell(X, Y);
+    const auto name = veltrix::missionNameOfCell(c, r);
+    if (!name) // over no cell: the hint stays as it was
+        return;
+    toolkit::setHint(StrGridAward, u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(
+                                       text(*name)));
+}
+
+void TFrmMain::StrGridCodeMouseMove(QObject *, int X, int Y)
+{
+    const auto [c, r] = StrGridCode->mouseToCell(X, Y);
+    const auto hint = veltrix::passcodeHintOfCell(c, r);
+    if (!hint)
+        return;
+    toolkit::setHint(StrGridCode, u"| "_s + text(*hint));
+}
+
+void TFrmMain::BitBtnCreditsClick(QObject *)
+{
+    if (StrGridCode->isVisibleTo(PnlEditor)) {
+        StrGridAward->setVisible(true);
+        StrGridCode->setVisible(false);
+        BitBtnCredits->setGlyph(ImgCodes->picture());
+        toolkit::setHint(BitBtnCredits, u"| View information about passcodes"_s);
+    } else {
+        StrGridCode->setVisible(true);
+        StrGridAward->setVisible(false);
+        BitBtnCredits->setGlyph(ImgAwards->picture());
+        toolkit::setHint(BitBtnCredits, u"| View information about awards"_s);
+    }
+}
+
+// ---- Upgrades and insignia
+
+void TFrmMain::ImgBIClick(QObject *Sender)
+{
+    auto *image = qobject_cast<toolkit::Image *>(Sender);
+    if (!image)
+        return;
+    InvertPicture(nameChar(Sender, 4) == u'B' ? kNavy : kTeal, image);
+    toolkit::setTag(image, ((toolkit::tag(image) & 0xFF) + 1) % 2);
+}
+
+void TFrmMain::InvertPicture(QColor Colour, toolkit::Image *Image)
+{
+    QImage scratch(Image->width(), Image->height(), QImage::Format_RGB32);
+    scratch.fill(Colour);
+    Image->editPicture([&](QImage &bitmap) {
+        QPainter p(&bitmap);
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.drawImage(bitmap.rect(), scratch, scratch.rect());
+    });
+}
+
+void TFrmMain::ShowItems()
+{
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
+        if (int(PlayerProfile.ItemFlags[i]) != toolkit::tag(itemPicture(i)))
+            ImgBIClick(itemPicture(i));
+    }
+}
+
+void TFrmMain::ReadItems()
+{
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
+        PlayerProfile.ItemFlags[i] = quint8(toolkit::tag(itemPicture(i)) & 0xFF);
+}
+
+// ---- Hints and the web link
+
+void TFrmMain::AssignHints()
+{
+    using toolkit::setHint;
+    setHint(ShpWeb, u"| Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s);
+    setHint(SpdBtnCorner, u"| 20 December 2026 \u2022 The Veltrix 2.0 project \u2022 Anytown "
+                          u"\u2022 Earth"_s);
+    setHint(BitBtnOpen, u"| Open a player profile file..."_s);
+    setHint(BitBtnSave, u"| Save changes in this player profile file"_s);
+    setHint(BitBtnSaveAs, u"| Save changes in another player profile file..."_s);
+    setHint(BitBtnQuit, u"| Exit to the desktop"_s);
+    setHint(ImgBTie, u"| TIE-Interceptor"_s);
+    setHint(ImgBFalcon, u"| Millennium Falcon"_s);
+    setHint(ImgBShieldA, u"| Advanced Shield"_s);
+    setHint(ImgBClusterS, u"| Seeker Cluster Missiles"_s);
+    setHint(ImgBTorpedoS, u"| Seeker Proton Torpedoes"_s);
+    setHint(ImgBMissileS, u"| Seeker Missiles"_s);
+    setHint(ImgBBombA, u"| Advanced Bombs"_s);
+    setHint(ImgBMissileA, u"| Advanced Missiles"_s);
+    setHint(ImgBTorpedoA, u"| Advanced Proton Torpedoes"_s);
+    setHint(ImgBLaserA, u"| Advanced Lasers"_s);
+    setHint(ImgIGold, u"| Gold Plated Insignia - Secret Mission 3"_s);
+    setHint(ImgISilver, u"| Silver Plated Insignia - Secret Mission 2"_s);
+    setHint(ImgIBronze, u"| Bronze Plated Insignia - Secret Mission 1"_s);
+    setHint(LblRank, u"| Player Rank"_s);
+    setHint(LblMission, u"| Player Highest Mission"_s);
+    setHint(LblName, u"| Player Name"_s);
+    setHint(LblHint, u"| Explanation Line"_s);
+    setHint(this, u"| Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s);
+}
+
+void TFrmMain::DisplayHint(QObject *)
+{
+    LblHint->setCaption(toolkit::Application::instance()->hint());
+}
+
+void TFrmMain::ShpWebMouseDown(QObject *, Qt::MouseButton, int, int)
+{
+    m_services.openUrl(WebAddress);
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+// TFrmMain is the editor's one window. Its constructor builds every control of the window
+// description and then runs FormCreate; showing it runs FormShow, which finds the profiles and
+// starts the title animation that finally reveals the editor panel.
+//
+// A profile travels like this: ReadProfile fills PlayerProfile; LoadProfile then shows it:
+// the name label, the rank and mission captions (edited in the record itself by their
+// steppers), the cell texts of the award and passcode grids and the tags of the thirteen item
+// pictures (the grids and the pictures hold those values until the next save). Save and Save As
+// read the grids and tags back into PlayerProfile and WriteProfile puts the record's editable
+// fields into the file.
+
+#include "profile/PlayerProfile.h"
+#include "toolkit/Controls.h"
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrix {
+struct ProfileFolderLookup;
+}
+
+// What the window needs from the outside world, replaceable by tests.
+struct FrmMainServices
+{
+    // The game's profile folder as the registry gives it (throws for a value that is not text).
+    std::function<std::string()> findProfileFolder;
+    // Hands an address to the desktop's default handler; never blocks, reports nothing.
+    std::function<void(const QString &)> openUrl;
+    // Ends the event loop after the closing animation.
+    std::function<void()> postQuit;
+
+    static FrmMainServices defaults();
+};
+
+class TFrmMain : public toolkit::Form
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmMain(FrmMainServices services = FrmMainServices::defaults(),
+                      QWidget *parent = nullptr);
+    ~TFrmMain() override;
+
+    // Files named on the command line or dropped on the window take the place of the
+    // start-up scan, as if they had been chosen with Open.
+    void setStartupFiles(std::vector<std::string> files);
+    void openFiles(const std::vector<std::string> &files);
+
+    // The window's components, in the order of the window description.
+    toolkit::Bevel *BvlBorder;
+    toolkit::Image *ImgLeft;
+    toolkit::Image *ImgRight;
+    toolkit::Image *ImgMGold;
+    toolkit::Image *ImgMSilver;
+    toolkit::Image *ImgMBronze;
+    toolkit::Image *ImgCheck;
+    toolkit::Image *ImgAwards;
+    toolkit::Image *ImgCodes;
+    toolkit::Panel *PnlEditor;
+    toolkit::ImageList *ImgListIntro;
+    toolkit::Timer *TmrIntro;
+    toolkit::OpenDialog *OpenDlg;
+    toolkit::SaveDialog *SaveDlg;
+
+    toolkit::Bevel *BvlTop;
+    toolkit::BitBtn *BitBtnOpen;
+    toolkit::BitBtn *BitBtnSave;
+    toolkit::BitBtn *BitBtnSaveAs;
+    toolkit::BitBtn *BitBtnCredits;
+    toolkit::BitBtn *BitBtnQuit;
+    toolkit::SpeedButton *SpdBtnNameL;
+    toolkit::Shape *ShpName;
+    toolkit::Label *LblName;
+    toolkit::SpeedButton *SpdBtnNameR;
+
+    toolkit::Bevel *BvlCorner;
+    toolkit::SpeedButton *SpdBtnCorner;
+    toolkit::Shape *ShpWeb;
+
+    toolkit::Bevel *BvlBonuse;
+    toolkit::Image *ImgBShieldA;
+    toolkit::Image *ImgBClusterS;
+    toolkit::Image *ImgBMissileS;
+    toolkit::Image *ImgBTorpedoS;
+    toolkit::Image *ImgBBombA;
+    toolkit::Image *ImgBMissileA;
+    toolkit::Image *ImgBTorpedoA;
+    toolkit::Image *ImgBLaserA;
+    toolkit::Image *ImgBTie;
+    toolkit::Image *ImgBFalcon;
+
+    toolkit::Bevel *BvlOrden;
+    toolkit::Image *ImgIGold;
+    toolkit::Image *ImgISilver;
+    toolkit::Image *ImgIBronze;
+
+    toolkit::Bevel *BvlAward;
+    toolkit::StringGrid *StrGridAward;
+    toolkit::StringGrid *StrGridCode;
+
+    toolkit::Bevel *BvlBottom;
+    toolkit::SpeedButton *SpdBtnMisnL;
+    toolkit::Shape *ShpMission;
+    toolkit::Label *LblMission;
+    toolkit::SpeedButton *SpdBtnMisnR;
+    toolkit::SpeedButton *SpdBtnRankL;
+    toolkit::Shape *ShpRank;
+    toolkit::Label *LblRank;
+    toolkit::SpeedButton *SpdBtnRankR;
+
+    toolkit::Bevel *BvlHint;
+    toolkit::Shape *ShpHint;
+    toolkit::Label *LblHint;
+
+    // The shown pilot, and which files are worked on.
+    veltrix::PlayerProfile PlayerProfile;
+    std::unique_ptr<std::vector<std::string>> ProfileList; // created by FindProfiles
+    std::string ProfileFolder;
+    std::size_t CurrentProfile = 0;
+
+    // Title animation: x of the two halves' left edges, and the direction.
+    qint16 IntroLeftX = 0;
+    quint16 IntroRightX = 111;
+    bool IntroOpening = true;
+
+    // The fan site's address: scrambled until FindProfiles restores it.
+    QString WebAddress;
+
+    // Items in flag order, the pictures that show them.
+    [[nodiscard]] toolkit::Image *itemPicture(std::size_t flag) const;
+
+    // Handlers and operations of the window.
+    void FormCreate();
+    void FormShow(QObject *Sender);
+    void FormClose(QObject *Sender, toolkit::CloseAction &Action);
+    void FormPaint(QObject *Sender, QPainter &canvas);
+    void TmrIntroTimer(QObject *Sender);
+
+    void BitBtnOpenClick(QObject *Sender);
+    void BitBtnSaveClick(QObject *Sender);
+    void BitBtnSaveAsClick(QObject *Sender);
+    void BitBtnCreditsClick(QObject *Sender);
+    void BitBtnQuitClick(QObject *Sender);
+    void SpdBtnNameClick(QObject *Sender);
+    void SpdBtnMisnClick(QObject *Sender);
+    void SpdBtnRankClick(QObject *Sender);
+    void ImgBIClick(QObject *Sender);
+    void ShpWebMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
+
+    void StrGridAwardDrawCell(QObject *Sender, int ACol, int ARow, const QRect &Rect,
+                              toolkit::DrawState State, QPainter &canvas);
+    void StrGridAwardMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
+    void StrGridAwardMouseMove(QObject *Sender, int X, int Y);
+    void StrGridCodeDrawCell(QObject *Sender, int ACol, int ARow, const QRect &Rect,
+                             toolkit::DrawState State, QPainter &canvas);
+    void StrGridCodeMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
+    void StrGridCodeMouseMove(QObject *Sender, int X, int Y);
+
+    void AssignHints();
+    void DisplayHint(QObject *Sender);
+    void FindProfiles();
+    void LoadProfile();
+    void ShowRankAndMission();
+    void FillAwardGrid();
+    void FillCodeGrid();
+    void ReadAwardGrid();
+    void ReadCodeGrid();
+    void ShowItems();
+    void ReadItems();
+    void InvertPicture(QColor Colour, toolkit::Image *Image);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildControls();
+    [[nodiscard]] std::string currentProfilePath() const;
+    void replaceProfileList(const std::vector<std::string> &files);
+
+    FrmMainServices m_services;
+    std::optional<std::vector<std::string>> m_startupFiles;
+};
+
+// The fan site's address from its scrambled form: character i (counting from 1) lowered by i,
+// modulo 256, and "http://" in front.
+[[nodiscard]] QString restoreWebAddress(const QByteArray &scrambled);
