@@ -5,7 +5,7 @@
 #include "cli/ProfileJson.h"
 #include "library/ProfileFolder.h"
 #include "library/ProfilePaths.h"
-#include "library/ProfileScan.h"
+#include "library/FolderScan.h"
 #include "library/Saving.h"
 #include "platform/FileErrors.h"
 #include "profile/GameTables.h"
@@ -87,11 +87,13 @@ int cmdLocate(const QStringList &arguments)
         u"profiles in it."_s);
     parse(parser, arguments, 0, 0);
 
-    const veltrix::ProfileFolderLookup found = veltrix::findProfileFolder();
-    for (const std::string &line : found.explanation)
-        out() << quoted(line) << '\n';
+    const veltrix::FoundProfileFolder found =
+        veltrix::findProfileFolder(veltrix::machineRegistry());
+    out() << quoted(found.explanation) << '\n';
+    for (const std::string &place : found.registry.searched)
+        out() << "  looked in: " << quoted(place) << '\n';
     out() << "profile folder: " << quoted(found.folder) << '\n';
-    const auto names = veltrix::scanProfileFolder(found.folder);
+    const auto names = veltrix::scanFolder(found.folder);
     if (names.empty()) {
         out().flush();
         throw Failure(u"no profile (Player_??.sav) in %1"_s.arg(quoted(found.folder)));
@@ -271,18 +273,18 @@ int cmdSet(const QStringList &arguments)
 
     if (parser.isSet(u"output"_s)) {
         const std::string target = local(parser.value(u"output"_s));
-        const auto copy = veltrix::saveProfileAs(local(file), target, p);
-        if (!copy.copied)
-            out() << "note: the copy failed (" << quoted(copy.reason)
+        const auto result = veltrix::saveProfileAs(local(file), target, p);
+        if (!result.copy)
+            out() << "note: the copy failed (" << quoted(result.copy.reason)
                   << "); the edits went into the file as it was\n";
         out() << "saved " << quoted(target) << '\n';
     } else {
-        const auto backup = veltrix::saveProfile(local(file), p);
+        const auto result = veltrix::saveProfile(local(file), p);
         out() << "saved " << quoted(local(file));
-        if (backup.copied)
-            out() << " (backup " << quoted(veltrix::backupPath(local(file))) << ")\n";
+        if (result.copy)
+            out() << " (backup " << quoted(result.copyTarget) << ")\n";
         else
-            out() << " (no backup: " << quoted(backup.reason) << ")\n";
+            out() << " (no backup: " << quoted(result.copy.reason) << ")\n";
     }
     return 0;
 }

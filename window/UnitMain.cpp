@@ -2,7 +2,7 @@
 
 #include "library/ProfileFolder.h"
 #include "library/ProfilePaths.h"
-#include "library/ProfileScan.h"
+#include "library/FolderScan.h"
 #include "library/Saving.h"
 #include "profile/GameTables.h"
 #include "profile/ProfileFile.h"
@@ -78,7 +78,7 @@ QString restoreWebAddress(const QByteArray &scrambled)
 FrmMainServices FrmMainServices::defaults()
 {
     FrmMainServices s;
-    s.findProfileFolder = [] { return veltrix::findProfileFolder().folder; };
+    s.registry = veltrix::machineRegistry();
     s.openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
     s.postQuit = [] { toolkit::postQuit(); };
     return s;
@@ -434,12 +434,12 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
 
 void TFrmMain::FindProfiles()
 {
-    ProfileFolder = m_services.findProfileFolder();
+    ProfileFolder = veltrix::findProfileFolder(m_services.registry).folder;
     ProfileList = std::make_unique<std::vector<std::string>>();
     if (m_startupFiles) {
         replaceProfileList(*m_startupFiles);
     } else {
-        *ProfileList = veltrix::scanProfileFolder(ProfileFolder);
+        *ProfileList = veltrix::scanFolder(ProfileFolder);
     }
     WebAddress = restoreWebAddress(WebAddress.toLatin1());
 }

@@ -11,6 +11,7 @@
 // read the grids and tags back into PlayerProfile and WriteProfile puts the record's editable
 // fields into the file.
 
+#include "library/ProfileFolder.h"
 #include "profile/PlayerProfile.h"
 #include "toolkit/Controls.h"
 
@@ -23,15 +24,11 @@
 #include <string>
 #include <vector>
 
-namespace veltrix {
-struct ProfileFolderLookup;
-}
-
 // What the window needs from the outside world, replaceable by tests.
 struct FrmMainServices
 {
-    // The game's profile folder as the registry gives it (throws for a value that is not text).
-    std::function<std::string()> findProfileFolder;
+    // The look-up of the game's install path under HKEY_LOCAL_MACHINE.
+    veltrix::RegistryReader registry;
     // Hands an address to the desktop's default handler; never blocks, reports nothing.
     std::function<void(const QString &)> openUrl;
     // Ends the event loop after the closing animation.
