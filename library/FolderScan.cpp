@@ -11,23 +11,27 @@ namespace veltrix {
 
 namespace {
 
-// Greedy matching with a return to the last "*": linear for patterns with one star.
-bool matchesFolded(const std::u32string &pattern, const std::u32string &name)
+// Greedy matching with a return to the last "*" (linear for patterns with one star), on the
+// name's UTF-8 as it stands, so that a scan upper-cases only the names that match.
+bool matchesFolded(const std::u32string &pattern, std::string_view name)
 {
     std::size_t p = 0;
     std::size_t n = 0;
     std::size_t star = std::u32string::npos;
     std::size_t resume = 0;
     while (n < name.size()) {
+        std::size_t after = n;
+        const char32_t c = utf8::upcase(utf8::next(name, after));
         if (p < pattern.size() && pattern[p] == U'*') {
             star = p++;
             resume = n;
-        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == c)) {
             ++p;
-            ++n;
+            n = after;
         } else if (star != std::u32string::npos) {
             p = star + 1;
-            n = ++resume;
+            (void)utf8::next(name, resume);
+            n = resume;
         } else {
             return false;
         }
@@ -41,7 +45,7 @@ bool matchesFolded(const std::u32string &pattern, const std::u32string &name)
 
 bool matchesWildcard(std::string_view pattern, std::string_view name)
 {
-    return matchesFolded(utf8::upcased(pattern), utf8::upcased(name));
+    return matchesFolded(utf8::upcased(pattern), name);
 }
 
 std::vector<std::string> scanFolder(const std::string &folder, std::string_view pattern)
@@ -52,9 +56,8 @@ std::vector<std::string> scanFolder(const std::string &folder, std::string_view 
     for (std::filesystem::directory_iterator it(pathFromUtf8(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
         std::string name = utf8FromPath(it->path().filename());
-        std::u32string folded = utf8::upcased(name);
-        if (matchesFolded(foldedPattern, folded))
-            found.emplace_back(std::move(folded), std::move(name));
+        if (matchesFolded(foldedPattern, name))
+            found.emplace_back(utf8::upcased(name), std::move(name));
     }
     // Upper-case order, as the game's platform lists a folder; the bytes settle ties.
     std::sort(found.begin(), found.end());

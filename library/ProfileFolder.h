@@ -32,10 +32,12 @@ struct FoundProfileFolder
     std::string explanation; // how the folder was found, or why the registry gave none
 };
 
-// The install path read from the registry, turned into a host path where it comes from a Wine
-// or Proton prefix, then the host's separator and "PlayerProfiles". With no key or no value
-// the install path is empty, so the folder is a separator and "PlayerProfiles". A value that is
-// not a string throws RegistryTypeError (from `read`).
+// The install path read from the registry, then the host's separator and "PlayerProfiles".
+// With no key or no value the install path is empty, so the folder is a separator and
+// "PlayerProfiles". A value from a Wine or Proton prefix is a Windows path: install path and
+// folder are turned into host paths through the prefix's drive links, matching the folders
+// without regard to case as Wine does for the game (hostPathInPrefix()). A value that is not a
+// string throws RegistryTypeError (from `read`), and no folder is found.
 [[nodiscard]] FoundProfileFolder findProfileFolder(const RegistryReader &read);
 
 } // namespace veltrix
