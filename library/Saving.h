@@ -1,0 +1,31 @@
+#pragma once
+
+// The file side of Save and Save As: a byte copy of the profile file first, then the edits
+// written into the file. A failed copy does not stop the write; the caller learns what
+// happened to the copy and decides what to tell the user.
+
+#include "platform/FileCopy.h"
+#include "profile/PlayerProfile.h"
+
+#include <string>
+
+namespace veltrix {
+
+struct SaveResult
+{
+    std::string copyTarget; // the backup (Save) or the chosen file (Save As)
+    CopyResult copy;        // whether the copy was made, and why not
+};
+
+// Copies `path` onto its backup (backupPath()), then WriteProfile(path, profile). The write's
+// errors (FileOpenError, ProfileFormatError, FileIoError) propagate; the copy's never do. A
+// backup that is the file itself (a ".prv" file) is refused by the copy, and the write goes
+// ahead without a backup.
+SaveResult saveProfile(const std::string &path, const PlayerProfile &profile);
+
+// Copies `from` onto `to`, then WriteProfile(to, profile). `to` the same file as `from`: the
+// copy is refused and the edits are written into it.
+SaveResult saveProfileAs(const std::string &from, const std::string &to,
+                         const PlayerProfile &profile);
+
+} // namespace veltrix

@@ -1,0 +1,216 @@
+#include "library/Saving.h"
+
+#include "platform/FileErrors.h"
+#include "profile/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace veltrix;
+
+namespace {
+
+QByteArray patternBytes(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 73 + seed) & 0xFF);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+PlayerProfile edited(std::uint8_t rank)
+{
+    PlayerProfile p;
+    p.Rank = rank;
+    p.HighestMission = 12;
+    p.Medals.fill(2);
+    p.Passcodes[3] = 1;
+    p.ItemFlags[0] = 1;
+    return p;
+}
+
+} // namespace
+
+class TestSaving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saveKeepsTheFileBeforeTheWriteAsBackup();
+    void twoSavesInARow();
+    void saveAsCopiesThenWrites_data();
+    void saveAsCopiesThenWrites();
+    void copyOntoItselfIsRefusedAndTheWriteGoesAhead_data();
+    void copyOntoItselfIsRefusedAndTheWriteGoesAhead();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
+
+private:
+    QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
+    // The bytes `file` gets from writing `profile` into `before`, made apart from the code
+    // under test: a plain copy, then the profile writer.
+    QByteArray expectedAfter(const QByteArray &before, const PlayerProfile &profile);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSaving::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QByteArray TestSaving::expectedAfter(const QByteArray &before, const PlayerProfile &profile)
+{
+    QTemporaryDir scratch;
+    const QString file = scratch.filePath(QStringLiteral("expected.sav"));
+    writeFile(file, before);
+    WriteProfile(file.toStdString(), profile);
+    return readFile(file);
+}
+
+void TestSaving::saveKeepsTheFileBeforeTheWriteAsBackup()
+{
+    const QByteArray before = patternBytes(161, 1);
+    writeFile(path("Player_01.sav"), before);
+    writeFile(path("Player_01.prv"), patternBytes(500, 9)); // an older backup is replaced
+
+    const SaveResult result = saveProfile(path("Player_01.sav").toStdString(), edited(7));
+    QVERIFY2(result.copy.copied, result.copy.reason.c_str());
+    QCOMPARE(QString::fromStdString(result.copyTarget), path("Player_01.prv"));
+    QCOMPARE(readFile(path("Player_01.prv")), before);
+    const QByteArray after = readFile(path("Player_01.sav"));
+    QCOMPARE(after, expectedAfter(before, edited(7)));
+    QCOMPARE(int(after[49]), 7);
+    QCOMPARE(entries(m_dir->path()),
+             (QStringList{QStringLiteral("Player_01.prv"), QStringLiteral("Player_01.sav")}));
+}
+
+void TestSaving::twoSavesInARow()
+{
+    const QByteArray before = patternBytes(161, 1);
+    writeFile(path("Player_01.sav"), before);
+    (void)saveProfile(path("Player_01.sav").toStdString(), edited(3));
+    const QByteArray afterFirst = readFile(path("Player_01.sav"));
+    (void)saveProfile(path("Player_01.sav").toStdString(), edited(4));
+    QCOMPARE(readFile(path("Player_01.prv")), afterFirst);
+    QCOMPARE(readFile(path("Player_01.sav")), expectedAfter(afterFirst, edited(4)));
+}
+
+void TestSaving::saveAsCopiesThenWrites_data()
+{
+    QTest::addColumn<int>("targetSize"); // -1: a new name
+    QTest::newRow("new name") << -1;
+    QTest::newRow("over a longer file") << 4000;
+    QTest::newRow("over a file too short to be a profile") << 10;
+}
+
+void TestSaving::saveAsCopiesThenWrites()
+{
+    QFETCH(int, targetSize);
+    const QByteArray before = patternBytes(200, 1);
+    writeFile(path("Player_01.sav"), before);
+    if (targetSize >= 0)
+        writeFile(path("Copy.sav"), patternBytes(targetSize, 5));
+
+    const SaveResult result = saveProfileAs(path("Player_01.sav").toStdString(),
+                                            path("Copy.sav").toStdString(), edited(9));
+    QVERIFY2(result.copy.copied, result.copy.reason.c_str());
+    QCOMPARE(QString::fromStdString(result.copyTarget), path("Copy.sav"));
+    QCOMPARE(readFile(path("Copy.sav")), expectedAfter(before, edited(9)));
+    QCOMPARE(readFile(path("Player_01.sav")), before);
+    QCOMPARE(entries(m_dir->path()),
+             (QStringList{QStringLiteral("Copy.sav"), QStringLiteral("Player_01.sav")}));
+}
+
+void TestSaving::copyOntoItselfIsRefusedAndTheWriteGoesAhead_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Save As onto the file itself") << true << QStringLiteral("Player_01.sav");
+    QTest::newRow("Save of a backup file") << false << QStringLiteral("Player_01.prv");
+}
+
+// The copy would destroy the file it copies; refused, it changes nothing, and the edits are
+// written without a backup.
+void TestSaving::copyOntoItselfIsRefusedAndTheWriteGoesAhead()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, name);
+    const QString file = m_dir->filePath(name);
+    const QByteArray before = patternBytes(161, 1);
+    writeFile(file, before);
+
+    const SaveResult result = saveAs
+                                  ? saveProfileAs(file.toStdString(), file.toStdString(), edited(5))
+                                  : saveProfile(file.toStdString(), edited(5));
+    QVERIFY(!result.copy.copied);
+    QVERIFY2(QString::fromStdString(result.copy.reason).contains(QStringLiteral("same file")),
+             result.copy.reason.c_str());
+    QCOMPARE(QString::fromStdString(result.copyTarget), file);
+    QCOMPARE(readFile(file), expectedAfter(before, edited(5)));
+    QCOMPARE(entries(m_dir->path()), QStringList{name});
+}
+
+void TestSaving::failedWriteIsReported_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save of a file that is gone") << false;
+    QTest::newRow("Save As onto a read-only file") << true;
+}
+
+// The write's error reaches the caller; no file is created or changed on the way.
+void TestSaving::failedWriteIsReported()
+{
+    QFETCH(bool, saveAs);
+    const QByteArray before = patternBytes(161, 1);
+    const QByteArray target = patternBytes(161, 2);
+    if (saveAs) {
+        writeFile(path("Player_01.sav"), before);
+        writeFile(path("Copy.sav"), target);
+        QVERIFY(QFile::setPermissions(path("Copy.sav"), QFile::ReadOwner));
+    }
+    const QStringList files = entries(m_dir->path());
+    try {
+        if (saveAs)
+            (void)saveProfileAs(path("Player_01.sav").toStdString(), path("Copy.sav").toStdString(),
+                                edited(5));
+        else
+            (void)saveProfile(path("Player_01.sav").toStdString(), edited(5));
+        QFAIL("no error raised");
+    } catch (const FileOpenError &e) {
+        QCOMPARE(QString::fromStdString(e.path()), path(saveAs ? "Copy.sav" : "Player_01.sav"));
+    }
+    QCOMPARE(entries(m_dir->path()), files);
+    if (saveAs) {
+        QCOMPARE(readFile(path("Player_01.sav")), before);
+        QCOMPARE(readFile(path("Copy.sav")), target);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSaving)
+#include "tst_saving.moc"

@@ -1,0 +1,410 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace veltrix;
+
+namespace {
+
+const std::string kKey = "\\Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0";
+const std::string kValue = "Install Path";
+
+const QByteArray kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
+const QByteArray kPlain =
+    R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1700000000)"
+    "\n#time=1da0c3b1e2f4a10\n";
+const QByteArray kWow =
+    R"([Software\\Wow6432Node\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1700000001)"
+    "\n#time=1da0c3b1e2f4a11\n";
+// Keys around ours, as a real prefix has them, with every form of value.
+const QByteArray kOthers = R"([Software\\Classes\\.txt] 1700000000
+#time=1da0c3b1e2f4a10
+@="txtfile"
+"Content Type"="text/plain"
+"PerceivedType"=dword:00000001
+"Blob"=hex:00,11,22,33,44,55,66,77,88,99,aa,bb,cc,dd,ee,ff,00,11,22,33,44,55,66,\
+  77,88,99
+"Multi"=hex(7):41,00,00,00,00,00
+
+)";
+
+QByteArray registry(const QByteArray &body, const QByteArray &arch = "win32")
+{
+    return kHeader + "#arch=" + arch + "\n\n" + kOthers + body;
+}
+
+QByteArray withValue(const QByteArray &section, const QByteArray &data)
+{
+    return section + "\"Install Path\"=" + data + "\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A prefix whose registry has our key with `value`; "" gives the key without the value, "#" a
+// registry without the key, "!" a damaged file.
+void writePrefix(const QString &prefix, const QString &value)
+{
+    QByteArray file;
+    if (value == QLatin1String("#"))
+        file = registry({});
+    else if (value == QLatin1String("!"))
+        file = "WINE REGISTRY Versio";
+    else if (value.isEmpty())
+        file = registry(kPlain + "\"Version\"=\"1.0\"\n");
+    else
+        file = registry(withValue(kPlain, '"' + value.toUtf8().replace("\\", "\\\\") + '"'));
+    writeFile(prefix + QStringLiteral("/system.reg"), file);
+}
+
+RegistryEnvironment environmentIn(const QTemporaryDir &dir)
+{
+    return {dir.filePath(QStringLiteral("home")).toStdString(), std::nullopt};
+}
+
+QString text(const std::optional<std::string> &value)
+{
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+} // namespace
+
+class TestRegistry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsOneRegistryFile_data();
+    void readsOneRegistryFile();
+    void valueOfAnotherTypeIsAnError_data();
+    void valueOfAnotherTypeIsAnError();
+    void unreadableFileIsNoKey_data();
+    void unreadableFileIsNoKey();
+    void triesPrefixesInOrder_data();
+    void triesPrefixesInOrder();
+};
+
+// The key in ~/.wine's system.reg, written in the many ways Wine writes and a user may edit.
+void TestRegistry::readsOneRegistryFile_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("keyFound");
+    QTest::addColumn<QString>("value"); // null: no value
+    QTest::addColumn<int>("branch");
+
+    const auto plain = [](const QByteArray &data) { return registry(withValue(kPlain, data)); };
+    const QString games = QStringLiteral("C:\\Games\\Halvorn");
+    const int plainBranch = int(RegistryBranch::Plain);
+    const int wowBranch = int(RegistryBranch::Wow6432Node);
+
+    QTest::newRow("plain branch") << plain(R"("C:\\Games\\Halvorn")") << true << games
+                                  << plainBranch;
+    QTest::newRow("Wow6432Node branch of a 64-bit prefix")
+        << registry(withValue(kWow, R"("C:\\Games\\Halvorn")"), "win64") << true << games
+        << wowBranch;
+    QTest::newRow("both branches, 64-bit prefix: the 32-bit program's one")
+        << registry(withValue(kPlain, R"("C:\\Plain")") + withValue(kWow, R"("C:\\Wow")"), "win64")
+        << true << QStringLiteral("C:\\Wow") << wowBranch;
+    QTest::newRow("both branches, 32-bit prefix: the plain one")
+        << registry(withValue(kWow, R"("C:\\Wow")") + withValue(kPlain, R"("C:\\Plain")")) << true
+        << QStringLiteral("C:\\Plain") << plainBranch;
+    QTest::newRow("key with no value")
+        << registry(kPlain + "\"Version\"=\"1.0\"\n@=\"C:\\\\Default\"\n") << true << QString()
+        << plainBranch;
+    QTest::newRow("key known only through a key below it")
+        << registry(withValue(
+               R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0\\Patches] 1)"
+               "\n",
+               R"("C:\\Patches")"))
+        << true << QString() << plainBranch;
+    QTest::newRow("no key") << registry({}) << false << QString() << plainBranch;
+    QTest::newRow("a key whose name only starts like ours")
+        << registry(withValue(R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.01] 1)"
+                              "\n",
+                              R"("C:\\Other")"))
+        << false << QString() << plainBranch;
+    QTest::newRow("key and value names in other case")
+        << registry(R"([software\\MORVANE entertainment Company LLC\\halvorn\\V1.0] 1)"
+                    "\n\"install PATH\"=\"C:\\\\Games\\\\Halvorn\"\n")
+        << true << games << plainBranch;
+    QTest::newRow("escapes: quotes, \\x with and without four digits, surrogate pair")
+        << plain(R"("C:\\Caf\xe9 \x00e9a \"Q\" \x4e2d\xd83c\xdfae")") << true
+        << QStringLiteral(u"C:\\Caf\u00e9 \u00e9a \"Q\" \u4e2d\U0001F3AE") << plainBranch;
+    QTest::newRow("C and octal escapes; the text ends at a zero")
+        << plain(R"("a\tb\101\0cut")") << true << QStringLiteral("a\tbA") << plainBranch;
+    QTest::newRow("an unescaped byte from 128 up is Latin-1, as Wine reads it")
+        << plain("\"Caf\xE9\"") << true << QStringLiteral(u"Caf\u00e9") << plainBranch;
+    QTest::newRow("expandable string, kept as it is")
+        << plain(R"(str(2):"%ProgramFiles%\\Halvorn")") << true
+        << QStringLiteral("%ProgramFiles%\\Halvorn") << plainBranch;
+    QTest::newRow("str: form") << plain(R"(str:"C:\\Games\\Halvorn")") << true << games
+                               << plainBranch;
+    QTest::newRow("string without final zero, in hex over continuation lines")
+        << plain("hex(1):43,00,3a,00,5c,00,\\\n  47,00,\\\n  61,00") << true
+        << QStringLiteral("C:\\Ga") << plainBranch;
+    QTest::newRow("continuation lines of other values before and after")
+        << registry(kPlain + "\"A\"=hex:01,02,\\\n  03,04\n" + "\"Install Path\"=\"C:\\\\x\"\n" +
+                    "\"B\"=hex(3):05,\\\n  06\n")
+        << true << QStringLiteral("C:\\x") << plainBranch;
+    QTest::newRow("the last of two definitions counts")
+        << registry(withValue(kPlain, R"("C:\\Old")") + kOthers + withValue(kPlain, R"("C:\\New")"))
+        << true << QStringLiteral("C:\\New") << plainBranch;
+    QTest::newRow("CRLF line ends")
+        << plain(R"("C:\\Games\\Halvorn")").replace("\n", "\r\n") << true << games << plainBranch;
+    QTest::newRow("unterminated string: the line is skipped")
+        << plain(R"("C:\\Games)") << true << QString() << plainBranch;
+    QTest::newRow("a value before any key belongs to none")
+        << (kHeader + "\"Install Path\"=\"C:\\\\x\"\n") << false << QString() << plainBranch;
+    QTest::newRow("key line without its bracket")
+        << registry(withValue(R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0 1)"
+                              "\n",
+                              R"("C:\\x")"))
+        << false << QString() << plainBranch;
+    QTest::newRow("damaged: not a Wine registry")
+        << QByteArray("REGEDIT4\n\n") + kPlain + "\"Install Path\"=\"C:\\\\x\"\n"
+        << false << QString() << plainBranch;
+    QTest::newRow("damaged: cut in its first line")
+        << QByteArray("WINE REGISTRY Vers") << false << QString() << plainBranch;
+    QTest::newRow("damaged: empty") << QByteArray() << false << QString() << plainBranch;
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QTest::newRow("damaged: binary noise after the first line")
+        << kHeader + noise + "\n[\\" << false << QString() << plainBranch;
+}
+
+void TestRegistry::readsOneRegistryFile()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, keyFound);
+    QFETCH(QString, value);
+    QFETCH(int, branch);
+
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("home/.wine"));
+    writeFile(prefix + QStringLiteral("/system.reg"), file);
+    const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
+    QCOMPARE(found.keyFound, keyFound);
+    QCOMPARE(text(found.value), value);
+    if (!keyFound) {
+        QCOMPARE(found.searched.size(), std::size_t(1));
+        return;
+    }
+    QCOMPARE(int(found.branch), branch);
+    QCOMPARE(QString::fromStdString(found.prefix), prefix);
+    QCOMPARE(QString::fromStdString(found.source), prefix + QStringLiteral("/system.reg"));
+    const QString key = branch == int(RegistryBranch::Plain)
+                            ? QStringLiteral("Software\\Morvane Entertainment Company LLC")
+                            : QStringLiteral("Software\\Wow6432Node\\Morvane Entertainment");
+    QVERIFY2(QString::fromStdString(found.keyPath).startsWith(key), found.keyPath.c_str());
+}
+
+void TestRegistry::valueOfAnotherTypeIsAnError_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("dword") << QByteArray("dword:00000001") << QStringLiteral("REG_DWORD");
+    QTest::newRow("binary") << QByteArray("hex:43,00,3a,00") << QStringLiteral("REG_BINARY");
+    QTest::newRow("binary over two lines")
+        << QByteArray("hex:43,00,\\\n  3a,00") << QStringLiteral("REG_BINARY");
+    QTest::newRow("multi-string") << QByteArray(R"(str(7):"C:\\x")")
+                                  << QStringLiteral("REG_MULTI_SZ");
+    QTest::newRow("multi-string in hex")
+        << QByteArray("hex(7):43,00,00,00,00,00") << QStringLiteral("REG_MULTI_SZ");
+    QTest::newRow("qword") << QByteArray("hex(b):01,00,00,00,00,00,00,00")
+                           << QStringLiteral("REG_QWORD");
+}
+
+// Also when a later prefix holds a proper string: the first prefix with the key decides.
+void TestRegistry::valueOfAnotherTypeIsAnError()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, type);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("home/.wine/system.reg"));
+    writeFile(file, registry(withValue(kWow, data), "win64"));
+    writePrefix(dir.filePath(QStringLiteral("home/.local/share/Steam/steamapps/compatdata/1/pfx")),
+                QStringLiteral("C:\\Games"));
+    try {
+        (void)readMachineString(kKey, kValue, environmentIn(dir));
+        QFAIL("no error raised");
+    } catch (const RegistryTypeError &e) {
+        QCOMPARE(QString::fromStdString(e.what()),
+                 QStringLiteral("The registry value \"Install Path\" of HKEY_LOCAL_MACHINE\\"
+                                "Software\\Wow6432Node\\Morvane Entertainment Company LLC\\"
+                                "Halvorn\\v1.0 is not a string but %1 (in %2)")
+                     .arg(type, file));
+        QCOMPARE(QString::fromStdString(e.valueName()), QStringLiteral("Install Path"));
+    }
+}
+
+void TestRegistry::unreadableFileIsNoKey_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a link to nothing") << QStringLiteral("dangling");
+    QTest::newRow("a named pipe (must not wait for a writer)") << QStringLiteral("fifo");
+}
+
+// ~/.wine's system.reg cannot be read: the next prefix is tried.
+void TestRegistry::unreadableFileIsNoKey()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("home/.wine/system.reg"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file));
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), file));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    const QString proton =
+        dir.filePath(QStringLiteral("home/.steam/root/steamapps/compatdata/7/pfx"));
+    writePrefix(proton, QStringLiteral("C:\\Proton"));
+
+    const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
+    QCOMPARE(text(found.value), QStringLiteral("C:\\Proton"));
+    QCOMPARE(QString::fromStdString(found.prefix), proton);
+    QCOMPARE(found.searched.size(), std::size_t(1));
+    QVERIFY2(QString::fromStdString(found.searched.front()).startsWith(file + QStringLiteral(": ")),
+             found.searched.front().c_str());
+}
+
+// Fixtures relative to the home folder; "%1" in a file stands for the home folder.
+void TestRegistry::triesPrefixesInOrder_data()
+{
+    QTest::addColumn<QStringList>("prefixes"); // "folder|value" as writePrefix() takes them
+    QTest::addColumn<QString>("winePrefix");   // empty: not set
+    QTest::addColumn<QStringList>("files");    // "path|content"
+    QTest::addColumn<QStringList>("links");    // "link|target"
+    QTest::addColumn<QString>("prefix");       // expected; empty: key not found
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("searched"); // places reported as looked at without the key
+
+    const QString steam = QStringLiteral(".local/share/Steam/steamapps/compatdata/");
+    const QString vdf = QStringLiteral(".steam/steam/steamapps/libraryfolders.vdf|");
+
+    QTest::newRow("WINEPREFIX before ~/.wine")
+        << QStringList{QStringLiteral("games/pfx|C:\\Custom"), QStringLiteral(".wine|C:\\Wine")}
+        << QStringLiteral("games/pfx") << QStringList{} << QStringList{}
+        << QStringLiteral("games/pfx") << QStringLiteral("C:\\Custom") << 0;
+    QTest::newRow("WINEPREFIX set: ~/.wine is not looked at")
+        << QStringList{QStringLiteral("games/pfx|#"), QStringLiteral(".wine|C:\\Wine")}
+        << QStringLiteral("games/pfx") << QStringList{} << QStringList{} << QString() << QString()
+        << 1;
+    QTest::newRow("WINEPREFIX without the key, then Proton")
+        << QStringList{QStringLiteral("games/pfx|#"), steam + QStringLiteral("5/pfx|C:\\Proton")}
+        << QStringLiteral("games/pfx") << QStringList{} << QStringList{}
+        << steam + QStringLiteral("5/pfx") << QStringLiteral("C:\\Proton") << 1;
+    QTest::newRow("~/.wine before Proton")
+        << QStringList{QStringLiteral(".wine|C:\\Wine"), steam + QStringLiteral("5/pfx|C:\\P")}
+        << QString() << QStringList{} << QStringList{} << QStringLiteral(".wine")
+        << QStringLiteral("C:\\Wine") << 0;
+    QTest::newRow("first prefix with the key wins, value or not")
+        << QStringList{QStringLiteral(".wine|"), steam + QStringLiteral("5/pfx|C:\\Proton")}
+        << QString() << QStringList{} << QStringList{} << QStringLiteral(".wine") << QString() << 0;
+    QTest::newRow("a damaged ~/.wine is passed over")
+        << QStringList{QStringLiteral(".wine|!"), steam + QStringLiteral("5/pfx|C:\\Proton")}
+        << QString() << QStringList{} << QStringList{} << steam + QStringLiteral("5/pfx")
+        << QStringLiteral("C:\\Proton") << 1;
+    QTest::newRow("Proton prefixes by app number, not by name")
+        << QStringList{steam + QStringLiteral("100/pfx|C:\\Hundred"),
+                       steam + QStringLiteral("20/pfx|C:\\Twenty")}
+        << QString() << QStringList{} << QStringList{} << steam + QStringLiteral("20/pfx")
+        << QStringLiteral("C:\\Twenty") << 1;
+    QTest::newRow("Proton prefix in a second library (current libraryfolders.vdf)")
+        << QStringList{QStringLiteral("disk/Lib/steamapps/compatdata/9/pfx|C:\\Second"),
+                       QStringLiteral(".steam/steam/steamapps/compatdata/3/pfx|#")}
+        << QString()
+        << QStringList{vdf +
+                       QStringLiteral("\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t"
+                                      "\"%1/.steam/steam\"\n\t}\n\t\"1\"\n\t{\n\t\t\"path\"\t"
+                                      "\t\"%1/disk/Lib\"\n\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n")}
+        << QStringList{} << QStringLiteral("disk/Lib/steamapps/compatdata/9/pfx")
+        << QStringLiteral("C:\\Second") << 2;
+    QTest::newRow("Proton prefix in a second library (older libraryfolders.vdf)")
+        << QStringList{QStringLiteral("disk/Lib/steamapps/compatdata/9/pfx|C:\\Second")}
+        << QString()
+        << QStringList{vdf + QStringLiteral("\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t"
+                                            "\"1\"\n\t\"1\"\t\"%1/disk/Lib\"\n}\n")}
+        << QStringList{} << QStringLiteral("disk/Lib/steamapps/compatdata/9/pfx")
+        << QStringLiteral("C:\\Second") << 1;
+    QTest::newRow("a damaged libraryfolders.vdf names no library")
+        << QStringList{QStringLiteral("disk/Lib/steamapps/compatdata/9/pfx|C:\\Second")}
+        << QString() << QStringList{vdf + QStringLiteral("\"libraryfolders\" { \"1\" { \"path")}
+        << QStringList{} << QString() << QString() << 2;
+    QTest::newRow("Flatpak Steam")
+        << QStringList{QStringLiteral(".var/app/com.valvesoftware.Steam/.local/share/Steam/"
+                                      "steamapps/compatdata/4/pfx|C:\\Flatpak")}
+        << QString() << QStringList{} << QStringList{}
+        << QStringLiteral(
+               ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4/pfx")
+        << QStringLiteral("C:\\Flatpak") << 1;
+    QTest::newRow("Snap Steam")
+        << QStringList{QStringLiteral("snap/steam/common/.local/share/Steam/steamapps/compatdata/"
+                                      "4/pfx|C:\\Snap")}
+        << QString() << QStringList{} << QStringList{}
+        << QStringLiteral("snap/steam/common/.local/share/Steam/steamapps/compatdata/4/pfx")
+        << QStringLiteral("C:\\Snap") << 1;
+    QTest::newRow("one Steam folder behind several links is searched once")
+        << QStringList{steam + QStringLiteral("5/pfx|#")} << QString()
+        << QStringList{QStringLiteral(".local/share/Steam/steamapps/libraryfolders.vdf|"
+                                      "\"libraryfolders\" { \"0\" { \"path\" "
+                                      "\"%1/.steam/root\" } }")}
+        << QStringList{QStringLiteral(".steam/steam|../.local/share/Steam"),
+                       QStringLiteral(".steam/root|../.local/share/Steam")}
+        << QString() << QString() << 2;
+}
+
+void TestRegistry::triesPrefixesInOrder()
+{
+    QFETCH(QStringList, prefixes);
+    QFETCH(QString, winePrefix);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, links);
+    QFETCH(QString, prefix);
+    QFETCH(QString, value);
+    QFETCH(int, searched);
+
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    for (const QString &entry : prefixes)
+        writePrefix(home + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0),
+                    entry.section(QLatin1Char('|'), 1));
+    for (const QString &entry : files)
+        writeFile(home + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0),
+                  entry.section(QLatin1Char('|'), 1).arg(home).toUtf8());
+    for (const QString &entry : links) {
+        const QString link = home + QLatin1Char('/') + entry.section(QLatin1Char('|'), 0, 0);
+        QVERIFY(QDir().mkpath(QFileInfo(link).absolutePath()));
+        QCOMPARE(::symlink(QFile::encodeName(entry.section(QLatin1Char('|'), 1)).constData(),
+                           QFile::encodeName(link).constData()),
+                 0);
+    }
+    RegistryEnvironment environment{home.toStdString(), std::nullopt};
+    if (!winePrefix.isEmpty())
+        environment.winePrefix = (home + QLatin1Char('/') + winePrefix).toStdString();
+
+    const RegistryLookup found = readMachineString(kKey, kValue, environment);
+    QCOMPARE(found.keyFound, !prefix.isEmpty());
+    QCOMPARE(QString::fromStdString(found.prefix),
+             prefix.isEmpty() ? QString() : home + QLatin1Char('/') + prefix);
+    QCOMPARE(text(found.value), value);
+    QCOMPARE(int(found.searched.size()), searched);
+}
+
+QTEST_GUILESS_MAIN(TestRegistry)
+#include "tst_registry.moc"
