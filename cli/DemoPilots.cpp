@@ -66,7 +66,7 @@ QStringList writeDemoPilots(const QString &folder)
         throw std::runtime_error("cannot make the folder " + folder.toStdString());
     QStringList written;
     for (std::size_t i = 0; i < kPilots.size(); ++i) {
-        const QString path = dir.absoluteFilePath(u"Player_%1.sav"_s.arg(i + 1, 2, 10, u'0'));
+        const QString path = dir.absoluteFilePath(u"Player_%1.sav"_s.arg(int(i + 1), 2, 10, QLatin1Char('0')));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw std::runtime_error("cannot make " + path.toStdString() + ": " +

@@ -118,7 +118,7 @@ QString passcodeText(unsigned passcode)
     if (parts && !parts->word.empty())
         s += u' ' + text(parts->word);
     if (parts && !parts->description.empty())
-        s += u" (" + text(parts->description) + u')';
+        s += u" ("_s + text(parts->description) + u')';
     return s;
 }
 

@@ -90,9 +90,6 @@ int cmdLocate(const QStringList &arguments)
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
     out() << quoted(found.explanation) << '\n';
-    for (const std::string &place : found.registry.searched)
-        out() << "  looked in: " << quoted(place) << '\n';
-    out() << "profile folder: " << quoted(found.folder) << '\n';
     const auto names = veltrix::scanFolder(found.folder);
     if (names.empty()) {
         out().flush();
