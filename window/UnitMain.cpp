@@ -1,5 +1,10 @@
 #include "window/UnitMain.h"
 
+#include "toolkit/Application.h"
+#include "toolkit/Control.h"
+#include "toolkit/Invoke.h"
+#include "toolkit/Screen.h"
+
 #include "library/ProfileFolder.h"
 #include "library/ProfilePaths.h"
 #include "library/FolderScan.h"
@@ -80,7 +85,7 @@ FrmMainServices FrmMainServices::defaults()
     FrmMainServices s;
     s.registry = veltrix::machineRegistry();
     s.openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
-    s.postQuit = [] { toolkit::postQuit(); };
+    s.postQuit = [] { toolkit::Application::postQuit(); };
     return s;
 }
 
@@ -97,14 +102,15 @@ void TFrmMain::buildControls()
 {
     using namespace toolkit;
     setClientSize(400, 300);
-    setColour(kBlack);
+    setColor(kBlack);
     setWindowTitle(u"FrmMain"_s);
     setAcceptDrops(true);
     onShow = [this](QObject *s) { FormShow(s); };
     onClose = [this](QObject *s, CloseAction &a) { FormClose(s, a); };
     onPaint = [this](QObject *s, QPainter &p) { FormPaint(s, p); };
 
-    BvlBorder = new Bevel(this, u"BvlBorder"_s, Bevel::RaisedFrame);
+    BvlBorder = new Bevel(this, u"BvlBorder"_s);
+    BvlBorder->setKind(Bevel::Kind::RaisedFrame);
     BvlBorder->setGeometry(0, 0, 400, 300);
 
     auto holder = [this](const QString &name) {
@@ -126,39 +132,42 @@ void TFrmMain::buildControls()
 
     PnlEditor = new Panel(this, u"PnlEditor"_s);
     PnlEditor->setGeometry(2, 2, 396, 296);
-    PnlEditor->setColour(kBlack);
+    PnlEditor->setColor(kBlack);
     PnlEditor->setVisible(false);
 
-    ImgListIntro = new ImageList(this, u"ImgListIntro"_s, QSize(289, 300));
+    ImgListIntro = new ImageList(this, u"ImgListIntro"_s);
+    ImgListIntro->setImageSize(QSize(289, 300));
     TmrIntro = new Timer(this, u"TmrIntro"_s);
     TmrIntro->setInterval(1977);
     TmrIntro->onTimer = [this](QObject *s) { TmrIntroTimer(s); };
     OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
-    OpenDlg->setOptions(OpenDialog::HideReadOnly | OpenDialog::AllowMultiSelect |
-                        OpenDialog::PathMustExist | OpenDialog::FileMustExist);
+    OpenDlg->setOptions(FileDialog::HideReadOnly | FileDialog::AllowMultiSelect |
+                        FileDialog::PathMustExist | FileDialog::FileMustExist);
     SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
-    SaveDlg->setOptions(SaveDialog::OverwritePrompt | SaveDialog::HideReadOnly);
+    SaveDlg->setOptions(FileDialog::OverwritePrompt | FileDialog::HideReadOnly);
 
     // The editor panel's painted controls, bottom to top.
     QWidget *pnl = PnlEditor;
-    auto bevel = [pnl](const QString &name, Bevel::Style style, int x, int y, int w, int h) {
-        auto *b = new Bevel(pnl, name, style);
+    auto bevel = [pnl](const QString &name, Bevel::Kind kind, int x, int y, int w, int h) {
+        auto *b = new Bevel(pnl, name);
+        b->setKind(kind);
         b->setGeometry(x, y, w, h);
         return b;
     };
     auto shape = [pnl](const QString &name, Shape::Kind kind, int x, int y, int w, int h,
-                       QColor pen, std::optional<QColor> brush) {
-        auto *s = new Shape(pnl, name, kind);
+                       QColor pen, QColor fill) {
+        auto *s = new Shape(pnl, name);
+        s->setKind(kind);
         s->setGeometry(x, y, w, h);
-        s->setPenColour(pen);
-        s->setBrushColour(brush);
+        s->setPenColor(pen);
+        s->setFillColor(fill);
         return s;
     };
     auto label = [pnl](const QString &name, int x, int y, int w, int h, QColor colour,
                        Qt::Alignment align, const QString &caption) {
         auto *l = new Label(pnl, name);
         l->setGeometry(x, y, w, h);
-        l->setFontColour(colour);
+        l->setFontColor(colour);
         l->setAlignment(align);
         l->setCaption(caption);
         return l;
@@ -166,7 +175,6 @@ void TFrmMain::buildControls()
     auto item = [pnl](const QString &name, int x, int y, int w, int h) {
         auto *image = new Image(pnl, name);
         image->setGeometry(x, y, w, h);
-        image->setStretch(true);
         toolkit::setTag(image, 1);
         image->setPicture(picture(name));
         return image;
@@ -178,19 +186,19 @@ void TFrmMain::buildControls()
         return b;
     };
 
-    ShpHint = shape(u"ShpHint"_s, Shape::Rectangle, 92, 273, 302, 21, kLime, std::nullopt);
-    BvlCorner = bevel(u"BvlCorner"_s, Bevel::SunkenBox, 292, 0, 104, 99);
-    BvlBottom = bevel(u"BvlBottom"_s, Bevel::SunkenBox, 90, 218, 306, 53);
-    ShpRank = shape(u"ShpRank"_s, Shape::Rectangle, 119, 245, 248, 23, kAqua, kTeal);
-    BvlHint = bevel(u"BvlHint"_s, Bevel::SunkenBox, 90, 271, 306, 25);
-    BvlTop = bevel(u"BvlTop"_s, Bevel::SunkenBox, 0, 0, 292, 59);
+    ShpHint = shape(u"ShpHint"_s, Shape::Kind::Rectangle, 92, 273, 302, 21, kLime, QColor());
+    BvlCorner = bevel(u"BvlCorner"_s, Bevel::Kind::SunkenBox, 292, 0, 104, 99);
+    BvlBottom = bevel(u"BvlBottom"_s, Bevel::Kind::SunkenBox, 90, 218, 306, 53);
+    ShpRank = shape(u"ShpRank"_s, Shape::Kind::Rectangle, 119, 245, 248, 23, kAqua, kTeal);
+    BvlHint = bevel(u"BvlHint"_s, Bevel::Kind::SunkenBox, 90, 271, 306, 25);
+    BvlTop = bevel(u"BvlTop"_s, Bevel::Kind::SunkenBox, 0, 0, 292, 59);
     LblHint = label(u"LblHint"_s, 97, 275, 296, 19, kLime, Qt::AlignLeft, QString());
-    BvlAward = bevel(u"BvlAward"_s, Bevel::SunkenFrame, 89, 59, 203, 159);
-    BvlOrden = bevel(u"BvlOrden"_s, Bevel::SunkenBox, 292, 99, 104, 119);
+    BvlAward = bevel(u"BvlAward"_s, Bevel::Kind::SunkenFrame, 89, 59, 203, 159);
+    BvlOrden = bevel(u"BvlOrden"_s, Bevel::Kind::SunkenBox, 292, 99, 104, 119);
     ImgIGold = item(u"ImgIGold"_s, 293, 100, 102, 39);
     ImgISilver = item(u"ImgISilver"_s, 293, 139, 102, 39);
     ImgIBronze = item(u"ImgIBronze"_s, 293, 178, 102, 39);
-    BvlBonuse = bevel(u"BvlBonuse"_s, Bevel::SunkenBox, 0, 59, 90, 237);
+    BvlBonuse = bevel(u"BvlBonuse"_s, Bevel::Kind::SunkenBox, 0, 59, 90, 237);
     ImgBShieldA = item(u"ImgBShieldA"_s, 1, 60, 44, 47);
     ImgBClusterS = item(u"ImgBClusterS"_s, 45, 60, 44, 47);
     ImgBTorpedoS = item(u"ImgBTorpedoS"_s, 45, 107, 44, 47);
@@ -205,14 +213,14 @@ void TFrmMain::buildControls()
     SpdBtnMisnL->setGlyph(picture(u"SpdBtnMisnL"_s));
     SpdBtnMisnR = stepper(u"SpdBtnMisnR"_s, 370, 220, true);
     SpdBtnMisnR->setGlyph(picture(u"SpdBtnMisnR"_s));
-    ShpMission = shape(u"ShpMission"_s, Shape::Rectangle, 119, 220, 248, 23, kAqua, kTeal);
+    ShpMission = shape(u"ShpMission"_s, Shape::Kind::Rectangle, 119, 220, 248, 23, kAqua, kTeal);
     LblMission = label(u"LblMission"_s, 124, 223, 238, 17, kAqua, Qt::AlignHCenter,
                        u"Zentaria\u00A9: Halvorn\u2122"_s);
     LblRank = label(u"LblRank"_s, 124, 248, 238, 17, kAqua, Qt::AlignHCenter,
                     u"Player Profile and Game Data Editor !"_s);
     SpdBtnRankL = stepper(u"SpdBtnRankL"_s, 93, 245, false);
     SpdBtnRankR = stepper(u"SpdBtnRankR"_s, 370, 245, true);
-    ShpName = shape(u"ShpName"_s, Shape::Rectangle, 29, 33, 234, 23, kRed, kMaroon);
+    ShpName = shape(u"ShpName"_s, Shape::Kind::Rectangle, 29, 33, 234, 23, kRed, kMaroon);
     SpdBtnNameL = stepper(u"SpdBtnNameL"_s, 3, 33, false);
     SpdBtnNameR = stepper(u"SpdBtnNameR"_s, 266, 33, true);
     LblName = label(u"LblName"_s, 34, 36, 224, 17, kRed, Qt::AlignLeft,
@@ -221,8 +229,8 @@ void TFrmMain::buildControls()
     SpdBtnCorner->setGeometry(294, 2, 101, 96);
     SpdBtnCorner->setGlyph(picture(u"SpdBtnCorner"_s));
     SpdBtnCorner->setEnabled(false);
-    ShpWeb = shape(u"ShpWeb"_s, Shape::Circle, 338, 61, 13, 13, toolkit::palette().shadow,
-                   std::nullopt);
+    ShpWeb = shape(u"ShpWeb"_s, Shape::Kind::Circle, 338, 61, 13, 13, QColor(toolkit::classic::kButtonShadow),
+                   QColor());
 
     // The panel's window controls: the five push buttons and the two grids.
     auto button = [pnl](const QString &name, int x, int w, bool enabled, const QString &glyph) {
@@ -243,10 +251,11 @@ void TFrmMain::buildControls()
                       int cw, int ch, QColor colour) {
         auto *g = new StringGrid(pnl, name);
         g->setGeometry(x, y, w, h);
-        g->setDimensions(cols, rows);
+        g->setColCount(cols);
+        g->setRowCount(rows);
         g->setDefaultColWidth(cw);
         g->setDefaultRowHeight(ch);
-        g->setColour(colour);
+        g->setColor(colour);
         return g;
     };
     StrGridAward = grid(u"StrGridAward"_s, 91, 60, 199, 155, 5, 4, 39, 38, kMaroon);
@@ -279,7 +288,7 @@ void TFrmMain::buildControls()
         ShpWebMouseDown(s, b, x, y);
     };
     StrGridAward->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                      toolkit::DrawState st, QPainter &p) {
+                                      const toolkit::StringGrid::DrawState &st, QPainter &p) {
         StrGridAwardDrawCell(s, c, r, rect, st, p);
     };
     StrGridAward->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
@@ -289,7 +298,7 @@ void TFrmMain::buildControls()
         StrGridAwardMouseMove(s, x, y);
     };
     StrGridCode->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                     toolkit::DrawState st, QPainter &p) {
+                                     const toolkit::StringGrid::DrawState &st, QPainter &p) {
         StrGridCodeDrawCell(s, c, r, rect, st, p);
     };
     StrGridCode->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
@@ -323,7 +332,7 @@ void TFrmMain::FormCreate()
     app->setShowHint(true);
     app->setHintPause(0);
     app->onHint = [this](QObject *s) { DisplayHint(s); };
-    app->setHintColour(kLime);
+    app->setHintColor(kLime);
 
     SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
     SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
@@ -366,14 +375,14 @@ void TFrmMain::FormShow(QObject *)
     TmrIntro->setEnabled(true);
 }
 
-void TFrmMain::FormClose(QObject *, toolkit::CloseAction &Action)
+void TFrmMain::FormClose(QObject *, toolkit::Form::CloseAction &Action)
 {
     if (TmrIntro->enabled()) {
         ProfileList.reset();
-        Action = toolkit::CloseAction::Free;
+        Action = toolkit::Form::CloseAction::Free;
         return;
     }
-    Action = toolkit::CloseAction::None;
+    Action = toolkit::Form::CloseAction::None;
     PnlEditor->setVisible(false);
     IntroOpening = false;
     TmrIntro->setEnabled(true);
@@ -425,7 +434,7 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
     if (!TmrIntro->enabled())
         return;
     canvas.fillRect(QRect(QPoint(IntroLeftX + 110, 0), QPoint(IntroRightX + 90 - 1, 299)),
-                    colour());
+                    color());
     ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
     ImgListIntro->draw(canvas, IntroRightX, 0, 1);
 }
@@ -531,7 +540,7 @@ void TFrmMain::dropEvent(QDropEvent *event)
             files.push_back(url.toLocalFile().toStdString());
     }
     event->acceptProposedAction();
-    toolkit::invoke([this, files] { openFiles(files); });
+    toolkit::invoke(std::function<void()>([this, files] { openFiles(files); }));
 }
 
 // ---- Saving
@@ -629,7 +638,7 @@ void TFrmMain::ReadCodeGrid()
 }
 
 void TFrmMain::StrGridAwardDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
-                                    toolkit::DrawState State, QPainter &canvas)
+                                    const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
     const QString t = StrGridAward->cell(ACol, ARow);
     canvas.fillRect(Rect, kBlack);
@@ -647,7 +656,7 @@ void TFrmMain::StrGridAwardDrawCell(QObject *, int ACol, int ARow, const QRect &
 }
 
 void TFrmMain::StrGridCodeDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
-                                   toolkit::DrawState State, QPainter &canvas)
+                                   const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
     canvas.fillRect(Rect, kBlack);
     const QString t = StrGridCode->cell(ACol, ARow);

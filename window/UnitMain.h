@@ -13,7 +13,19 @@
 
 #include "library/ProfileFolder.h"
 #include "profile/PlayerProfile.h"
-#include "toolkit/Controls.h"
+#include "toolkit/Bevel.h"
+#include "toolkit/BitBtn.h"
+#include "toolkit/Form.h"
+#include "toolkit/Image.h"
+#include "toolkit/ImageList.h"
+#include "toolkit/Label.h"
+#include "toolkit/OpenDialog.h"
+#include "toolkit/Panel.h"
+#include "toolkit/SaveDialog.h"
+#include "toolkit/Shape.h"
+#include "toolkit/SpeedButton.h"
+#include "toolkit/StringGrid.h"
+#include "toolkit/Timer.h"
 
 #include <QColor>
 #include <QString>
@@ -137,7 +149,7 @@ public:
     // Handlers and operations of the window.
     void FormCreate();
     void FormShow(QObject *Sender);
-    void FormClose(QObject *Sender, toolkit::CloseAction &Action);
+    void FormClose(QObject *Sender, toolkit::Form::CloseAction &Action);
     void FormPaint(QObject *Sender, QPainter &canvas);
     void TmrIntroTimer(QObject *Sender);
 
@@ -153,11 +165,11 @@ public:
     void ShpWebMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
 
     void StrGridAwardDrawCell(QObject *Sender, int ACol, int ARow, const QRect &Rect,
-                              toolkit::DrawState State, QPainter &canvas);
+                              const toolkit::StringGrid::DrawState &State, QPainter &canvas);
     void StrGridAwardMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
     void StrGridAwardMouseMove(QObject *Sender, int X, int Y);
     void StrGridCodeDrawCell(QObject *Sender, int ACol, int ARow, const QRect &Rect,
-                             toolkit::DrawState State, QPainter &canvas);
+                             const toolkit::StringGrid::DrawState &State, QPainter &canvas);
     void StrGridCodeMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
     void StrGridCodeMouseMove(QObject *Sender, int X, int Y);
 
