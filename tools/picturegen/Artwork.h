@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <string>
+
+namespace picturegen {
+
+// Drawing of every picture, cursor and icon of the program. Each function returns a picture
+// whose palette is exactly the colours the file holds.
+
+enum class Metal { Gold, Silver, Bronze };
+
+struct TitleHalves
+{
+    Picture left;
+    Picture right;
+    // Columns where the right half starts (window x 111) and, per row, the first window x of
+    // the right half's own picture part.
+    static constexpr int rightX = 111;
+};
+
+TitleHalves titleHalves();
+// The 56 x 27 word pictures of the button bar. `leftEnd` / `rightEnd` carry the ends of the
+// bar's long frame.
+Picture buttonPicture(const std::string &word, bool leftEnd, bool rightEnd);
+Picture arrowPicture(bool pointsRight);
+Picture medalPicture(Metal metal);
+Picture tickPicture();
+Picture cornerEmblem();
+Picture upgradePicture(const std::string &holder);
+Picture insigniaPicture(Metal metal);
+// Palette {screen, black, white}.
+Picture handCursor();
+// Index 0 is see-through.
+Picture helmetIcon();
+
+// Where the corner emblem stands on its button and where the web circle lies over it, in
+// emblem pixels: the centre of the 13 x 13 circle.
+struct CornerPlacement
+{
+    static constexpr int emblemX = 2; // left of the face, inside the button's 2-pixel edge
+    static constexpr int emblemY = 1; // (96 - 94) / 2: centred vertically
+    static constexpr int webCentreX = 338 + 6 - 294 - emblemX;
+    static constexpr int webCentreY = 61 + 6 - 2 - emblemY;
+};
+
+} // namespace picturegen

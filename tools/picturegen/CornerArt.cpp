@@ -1,0 +1,81 @@
+#include "Artwork.h"
+#include "Shading.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace picturegen {
+
+namespace {
+
+// A 1-pixel circle line: the pixels whose centres lie within half a pixel of the radius.
+Mask circleLine(int w, int h, double cx, double cy, double r)
+{
+    return Mask::disc(w, h, cx, cy, r + 0.5) - Mask::disc(w, h, cx, cy, r - 0.5);
+}
+
+} // namespace
+
+Picture cornerEmblem()
+{
+    enum { Lime, Black };
+    const int W = 99, H = 94;
+    Picture p(W, H, {qRgb(0, 255, 0), qRgb(0, 0, 0)}, Lime);
+    // The web ring sits where the 13 x 13 circle lies over the picture; the emblem is centred
+    // on the same column above it.
+    const double cx = CornerPlacement::webCentreX;
+    const double ringY = CornerPlacement::webCentreY;
+    const double cy = 45.0;
+
+    Mask lines(W, H);
+    lines |= circleLine(W, H, cx, cy, 44.0);
+    lines |= circleLine(W, H, cx, cy, 35.0);
+    // Sixteen stars around the band between the two circles.
+    for (int i = 0; i < 16; ++i) {
+        const double a = (i * 22.5 - 90.0 + 11.25) * std::numbers::pi / 180.0;
+        const double sx = cx + 39.5 * std::cos(a), sy = cy + 39.5 * std::sin(a);
+        lines |= starMask(W, H, sx, sy, 3.4, 1.4, i * 22.5 + 11.25);
+    }
+    // Inside: a planet crossed by its orbit, over a line to the small ring below.
+    const double px = cx, py = cy - 6.0;
+    lines |= circleLine(W, H, px, py, 13.0);
+    const Mask planet = Mask::disc(W, H, px, py, 13.0);
+    Mask orbit = Mask::painted(W, H, [&](QPainter &q) {
+        q.setPen(QPen(Qt::white, 1.0));
+        q.setBrush(Qt::NoBrush);
+        q.translate(px + 0.5, py + 0.5);
+        q.rotate(-18.0);
+        q.drawEllipse(QPointF(0, 0), 27.0, 7.5);
+    });
+    // The orbit passes behind the planet above and in front of it below.
+    Mask behind(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            behind.set(x, y, planet.at(x, y) && (y - py) < -(x - px) * 0.32);
+    lines |= orbit - behind;
+    // Bands across the planet.
+    for (int k = -1; k <= 1; k += 2) {
+        Mask band = Mask::painted(W, H, [&](QPainter &q) {
+            q.setPen(QPen(Qt::white, 1.0));
+            q.drawLine(QPointF(px - 14, py + 4.5 * k + 0.5 + 4.0), QPointF(px + 14, py + 4.5 * k + 0.5 - 4.0));
+        });
+        lines |= band & Mask::disc(W, H, px, py, 12.0) & behind.dilated().dilated() ;
+    }
+    // The small ring, with a short stem up to the orbit.
+    lines |= circleLine(W, H, cx, ringY, 4.0);
+    lines |= Mask::rect(W, H, int(cx), int(py) + 14, 1, int(ringY) - 5 - (int(py) + 14) + 1);
+    // Two small sparkles in the sky of the emblem.
+    for (const QPointF &s : {QPointF(cx - 22, cy - 20), QPointF(cx + 21, cy + 12), QPointF(cx - 17, cy + 17)}) {
+        lines.set(int(s.x()), int(s.y()));
+        lines.set(int(s.x()) - 1, int(s.y()));
+        lines.set(int(s.x()) + 1, int(s.y()));
+        lines.set(int(s.x()), int(s.y()) - 1);
+        lines.set(int(s.x()), int(s.y()) + 1);
+    }
+    p.fill(lines, Black);
+    return p;
+}
+
+} // namespace picturegen

@@ -1,0 +1,270 @@
+#include "FileFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace picturegen {
+
+namespace {
+
+void put16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+void put32(QByteArray &b, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+void put32be(QByteArray &b, quint32 v)
+{
+    for (int i = 3; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// BITMAPINFOHEADER; `height` is the stored height (twice the picture's for icons and cursors).
+void putInfoHeader(QByteArray &b, int width, int height, int bits, int imageSize, int colours,
+                   bool withResolution)
+{
+    put32(b, 40);
+    put32(b, quint32(width));
+    put32(b, quint32(height));
+    put16(b, 1);
+    put16(b, bits);
+    put32(b, 0); // BI_RGB: no compression
+    put32(b, quint32(imageSize));
+    put32(b, withResolution ? 3780u : 0u); // 96 dots per inch
+    put32(b, withResolution ? 3780u : 0u);
+    put32(b, quint32(colours));
+    put32(b, quint32(colours));
+}
+
+void putPalette(QByteArray &b, const std::vector<QRgb> &palette)
+{
+    for (QRgb c : palette) {
+        b.append(char(qBlue(c)));
+        b.append(char(qGreen(c)));
+        b.append(char(qRed(c)));
+        b.append(char(0));
+    }
+}
+
+int rowBytes(int width, int bits)
+{
+    return ((width * bits + 31) / 32) * 4;
+}
+
+// Bottom-up rows of `bits` per pixel; `value(x, y)` gives each pixel's stored number.
+template<typename F>
+QByteArray packedRows(int width, int height, int bits, F value)
+{
+    const int stride = rowBytes(width, bits);
+    QByteArray out;
+    for (int y = height - 1; y >= 0; --y) {
+        QByteArray row(stride, '\0');
+        for (int x = 0; x < width; ++x) {
+            const int v = value(x, y);
+            const int bit = x * bits;
+            const int shift = 8 - bits - (bit % 8);
+            row[bit / 8] = char(quint8(row[bit / 8]) | quint8(v << shift));
+        }
+        out.append(row);
+    }
+    return out;
+}
+
+QByteArray bmpWithBits(const Picture &picture, int bits)
+{
+    const int colours = int(picture.palette().size());
+    if (colours > (1 << bits))
+        throw std::logic_error("too many colours for the bitmap depth");
+    const QByteArray pixels = packedRows(picture.width(), picture.height(), bits,
+                                         [&](int x, int y) { return picture.at(x, y); });
+    const int offset = 14 + 40 + 4 * colours;
+    QByteArray b;
+    b.append("BM");
+    put32(b, quint32(offset + pixels.size()));
+    put32(b, 0);
+    put32(b, quint32(offset));
+    putInfoHeader(b, picture.width(), picture.height(), bits, int(pixels.size()), colours, true);
+    putPalette(b, picture.palette());
+    b.append(pixels);
+    return b;
+}
+
+void requireIconSize(const Picture &picture)
+{
+    if (picture.width() != 32 || picture.height() != 32)
+        throw std::logic_error("icons and cursors are 32 x 32");
+}
+
+QByteArray iconDirectory(int type, int colourCount, int field1, int field2, int bytes)
+{
+    QByteArray b;
+    put16(b, 0);
+    put16(b, type); // 1 icon, 2 cursor
+    put16(b, 1);
+    b.append(char(32));
+    b.append(char(32));
+    b.append(char(colourCount));
+    b.append(char(0));
+    put16(b, field1); // icon: planes; cursor: hot spot x
+    put16(b, field2); // icon: bits per pixel; cursor: hot spot y
+    put32(b, quint32(bytes));
+    put32(b, 6 + 16);
+    return b;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data)
+        c = table[(c ^ quint8(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+quint32 adler32(const QByteArray &data)
+{
+    quint32 a = 1, b = 0;
+    for (char ch : data) {
+        a = (a + quint8(ch)) % 65521u;
+        b = (b + a) % 65521u;
+    }
+    return (b << 16) | a;
+}
+
+void putChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    put32be(png, quint32(data.size()));
+    QByteArray typed(type);
+    typed.append(data);
+    png.append(typed);
+    put32be(png, crc32(typed));
+}
+
+} // namespace
+
+QByteArray bmp4(const Picture &picture)
+{
+    return bmpWithBits(picture, 4);
+}
+
+QByteArray bmp1(const Picture &picture)
+{
+    return bmpWithBits(picture, 1);
+}
+
+QByteArray cursorFile(const Picture &picture, int hotX, int hotY)
+{
+    requireIconSize(picture);
+    if (picture.palette().size() != 3)
+        throw std::logic_error("a cursor picture has three indices: screen, black, white");
+    // XOR bits: 1 = white; AND bits: 1 = the screen shows through.
+    const QByteArray xorBits =
+        packedRows(32, 32, 1, [&](int x, int y) { return picture.at(x, y) == 2 ? 1 : 0; });
+    const QByteArray andBits =
+        packedRows(32, 32, 1, [&](int x, int y) { return picture.at(x, y) == 0 ? 1 : 0; });
+    QByteArray image;
+    putInfoHeader(image, 32, 64, 1, int(xorBits.size() + andBits.size()), 2, false);
+    putPalette(image, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    image.append(xorBits);
+    image.append(andBits);
+    QByteArray b = iconDirectory(2, 2, hotX, hotY, int(image.size()));
+    b.append(image);
+    return b;
+}
+
+QByteArray iconFile(const Picture &picture, int transparent)
+{
+    requireIconSize(picture);
+    std::vector<QRgb> table;
+    std::vector<int> remap(picture.palette().size(), 0);
+    for (std::size_t i = 0; i < picture.palette().size(); ++i) {
+        if (int(i) == transparent)
+            continue;
+        remap[i] = int(table.size());
+        table.push_back(picture.palette()[i]);
+    }
+    if (table.size() > 16)
+        throw std::logic_error("an icon has at most 16 colours");
+    // The see-through pixels carry colour 0 under a set AND bit; black is the usual choice.
+    int black = 0;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i] == qRgb(0, 0, 0))
+            black = int(i);
+    table.resize(16, qRgb(0, 0, 0));
+    const QByteArray xorBits = packedRows(32, 32, 4, [&](int x, int y) {
+        const int i = picture.at(x, y);
+        return i == transparent ? black : remap[std::size_t(i)];
+    });
+    const QByteArray andBits =
+        packedRows(32, 32, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
+    QByteArray image;
+    putInfoHeader(image, 32, 64, 4, int(xorBits.size() + andBits.size()), 0, false);
+    putPalette(image, table);
+    image.append(xorBits);
+    image.append(andBits);
+    QByteArray b = iconDirectory(1, 16, 1, 4, int(image.size()));
+    b.append(image);
+    return b;
+}
+
+QByteArray pngFile(const Picture &picture, int transparent)
+{
+    QByteArray raw;
+    for (int y = 0; y < picture.height(); ++y) {
+        raw.append(char(0)); // filter: none
+        for (int x = 0; x < picture.width(); ++x) {
+            const int i = picture.at(x, y);
+            const QRgb c = picture.palette()[std::size_t(i)];
+            const bool clear = i == transparent;
+            raw.append(char(clear ? 0 : qRed(c)));
+            raw.append(char(clear ? 0 : qGreen(c)));
+            raw.append(char(clear ? 0 : qBlue(c)));
+            raw.append(char(clear ? 0 : 255));
+        }
+    }
+    QByteArray zlib;
+    zlib.append(char(0x78));
+    zlib.append(char(0x01));
+    qsizetype pos = 0;
+    do {
+        const qsizetype n = std::min<qsizetype>(65535, raw.size() - pos);
+        zlib.append(char(pos + n >= raw.size() ? 1 : 0)); // stored block, last one marked
+        put16(zlib, int(n));
+        put16(zlib, int(~n & 0xFFFF));
+        zlib.append(raw.mid(pos, n));
+        pos += n;
+    } while (pos < raw.size());
+    put32be(zlib, adler32(raw));
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put32be(header, quint32(picture.width()));
+    put32be(header, quint32(picture.height()));
+    header.append(char(8)); // bits per channel
+    header.append(char(6)); // RGBA
+    header.append(char(0));
+    header.append(char(0));
+    header.append(char(0));
+    putChunk(png, "IHDR", header);
+    putChunk(png, "IDAT", zlib);
+    putChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+} // namespace picturegen

@@ -1,0 +1,66 @@
+// Draws every picture of the program and writes the files under resources/pictures:
+//   picturegen OUTPUT_FOLDER [--contact-sheet SHEET.png]
+// The output is the same byte for byte on every run and every machine.
+
+#include "Catalogue.h"
+#include "ContactSheet.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <exception>
+
+using namespace picturegen;
+
+static int fail(const QString &message)
+{
+    std::fprintf(stderr, "picturegen: %s\n", message.toLocal8Bit().constData());
+    return 1;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Draws the pictures, cursor and icon."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("Folder to write the pictures into."));
+    const QCommandLineOption sheetOption(QStringLiteral("contact-sheet"),
+                                         QStringLiteral("Also write all pictures, enlarged, to <png>."),
+                                         QStringLiteral("png"));
+    parser.addOption(sheetOption);
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        return fail(QStringLiteral("give exactly one output folder (see --help)"));
+
+    const QString folder = parser.positionalArguments().constFirst();
+    try {
+        const std::vector<NamedPicture> pictures = allPictures();
+        if (parser.isSet(sheetOption)) {
+            const QString sheetPath = parser.value(sheetOption);
+            if (!contactSheet(pictures).save(sheetPath, "PNG"))
+                return fail(QStringLiteral("cannot write the contact sheet %1").arg(sheetPath));
+        }
+        const std::vector<std::string> found = problems(pictures);
+        for (const std::string &problem : found)
+            std::fprintf(stderr, "picturegen: %s\n", problem.c_str());
+        if (!found.empty())
+            return fail(QStringLiteral("nothing written"));
+        const std::vector<OutputFile> files = allFiles(pictures);
+        if (!QDir().mkpath(folder))
+            return fail(QStringLiteral("cannot create the folder %1").arg(folder));
+        for (const OutputFile &f : files) {
+            QSaveFile out(QDir(folder).filePath(f.name));
+            if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size() ||
+                !out.commit())
+                return fail(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+        }
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}
