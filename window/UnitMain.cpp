@@ -13,7 +13,10 @@
 #include "profile/ProfileFile.h"
 #include "profile/Windows1252.h"
 
+#include <QCursor>
 #include <QDesktopServices>
+#include <QFile>
+#include <QPixmap>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -59,6 +62,20 @@ QChar nameChar(const QObject *sender, int position)
 {
     const QString name = sender ? sender->objectName() : QString();
     return name.size() >= position ? name.at(position - 1) : QChar();
+}
+
+// A cursor from a Windows cursor file among the program's resources, with its hot spot.
+QCursor loadCursor(const QString &resource)
+{
+    QFile file(resource);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QImage image = QImage::fromData(bytes, "CUR");
+    if (image.isNull() || bytes.size() < 14)
+        throw std::runtime_error("The cursor " + resource.toStdString() + " cannot be read");
+    // The first directory entry keeps the hot spot where an icon keeps planes and depth.
+    const int hotX = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
+    const int hotY = quint8(bytes[12]) | (quint8(bytes[13]) << 8);
+    return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 
 int strictInt(const QString &cell)
@@ -345,7 +362,7 @@ void TFrmMain::FormCreate()
     // The system menu of the toolkit's hidden application window: Qt has no such window, and
     // the borderless main window has no window menu of its own, so there is nothing to remove.
 
-    toolkit::Screen::setCursor(1, toolkit::loadCursor(u":/pictures/MS_HAND.cur"_s));
+    toolkit::Screen::setCursor(1, loadCursor(u":/pictures/MS_HAND.cur"_s));
     ShpWeb->setCursor(toolkit::Screen::cursor(1));
 }
 

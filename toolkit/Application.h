@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+
+namespace toolkit {
+
+// The application object of the window toolkit: title, icon, the default error handler, the
+// hint settings and the current hint. A helper beside the QApplication, made once by the
+// program (or by a test) after the QApplication exists.
+//
+// The current hint is worked out anew each time the event loop is about to wait (after every
+// mouse move, timer tick or other message, never while idle), from the control under the
+// pointer: see controlAt() and hintOf() in HintLookup.h.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ErrorReporter = std::function<void(const QString &message)>;
+    using QuitAction = std::function<void()>;
+
+    explicit Application(QObject *parent = nullptr);
+    ~Application() override;
+
+    // The one instance, or nullptr when none exists.
+    static Application *instance();
+
+    QString title() const { return m_title; }
+    // Also the application display name.
+    void setTitle(const QString &title);
+    QIcon icon() const { return m_icon; }
+    // Also the default icon of every window.
+    void setIcon(const QIcon &icon);
+
+    // The default error handler: a critical message box titled with the title. Tests install
+    // a reporter that records the message instead; an empty reporter restores the box.
+    void setErrorReporter(ErrorReporter reporter);
+    void showError(const QString &message);
+
+    // Hint settings. They are kept for the window's sake; no tooltip is ever shown.
+    bool showHint() const { return m_showHint; }
+    void setShowHint(bool on) { m_showHint = on; }
+    int hintPause() const { return m_hintPause; }
+    void setHintPause(int milliseconds) { m_hintPause = milliseconds; }
+    QColor hintColor() const { return m_hintColor; }
+    void setHintColor(const QColor &color) { m_hintColor = color; }
+
+    // The current hint: the long part of the hint of the control under the pointer.
+    QString hint() const { return m_hint; }
+    // Runs onHint when the text differs from the current hint.
+    void setHint(const QString &hint);
+    // Runs whenever the current hint changes; the sender is this object.
+    std::function<void(QObject *sender)> onHint;
+
+    // One pass of the hint tracking, for the pointer position or for a given global point.
+    void updateHint();
+    void updateHintAt(const QPoint &global);
+    // Passes of the hint tracking so far (to show that idle costs nothing).
+    quint64 hintPasses() const { return m_hintPasses; }
+
+    // Ends the event loop after the events already queued, without asking any window to
+    // close (QCoreApplication::quit would send close requests that a window may refuse).
+    // Tests replace the action so that their own event loops keep running.
+    static void postQuit();
+    void setQuitAction(QuitAction action);
+
+private:
+    void runQuit();
+
+    QString m_title;
+    QIcon m_icon;
+    ErrorReporter m_reporter;
+    QuitAction m_quit;
+    bool m_showHint = true;
+    int m_hintPause = 500;
+    QColor m_hintColor;
+    QString m_hint;
+    quint64 m_hintPasses = 0;
+};
+
+} // namespace toolkit

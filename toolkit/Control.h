@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace toolkit {
+
+// What every control carries beside its Qt name and its enabled and visible state: a hint
+// text ("short|long") and an integer tag. Kept as dynamic properties, so that the form, the
+// timer and any plain QObject carry them the same way.
+QString hint(const QObject *control);
+void setHint(QObject *control, const QString &hint);
+int tag(const QObject *control);
+void setTag(QObject *control, int tag);
+
+// Window controls are the ones with a window of their own in the classic toolkit: the form,
+// panels, push buttons and grids (and any other QWidget). Painted controls (labels, shapes,
+// bevels, images, speed buttons) are drawn by their parent and always lie below the window
+// controls of that parent.
+bool isWindowControl(const QWidget *control);
+
+// Raises the window controls among the children of `parent` above its painted controls,
+// keeping the order within each group. Call it once the children are created.
+void raiseWindowControls(QWidget *parent);
+
+} // namespace toolkit

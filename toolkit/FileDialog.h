@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace toolkit {
+
+// The shared part of the open and save dialogs: a Qt file dialog (Qt's own, not the desktop's,
+// so the name is typed in a plain edit box everywhere) set up from classic settings each time
+// it runs. Filters come as "Description|*.ext;*.ext2|Description|*.*", a trailing '|'
+// allowed, and match file names without regard to case.
+class FileDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Option {
+        HideReadOnly = 0x01, // Qt's dialog has no read-only check box: nothing to hide
+        AllowMultiSelect = 0x02,
+        PathMustExist = 0x04,
+        FileMustExist = 0x08,
+        OverwritePrompt = 0x10,
+    };
+    Q_DECLARE_FLAGS(Options, Option)
+    Q_FLAG(Options)
+
+    // Runs the configured dialog and says whether the user accepted a name. The default shows
+    // it modally; tests drive the dialog instead.
+    using Executor = std::function<bool(QFileDialog &dialog)>;
+
+    QString filter() const { return m_filter; }
+    void setFilter(const QString &filter) { m_filter = filter; }
+    // Added, after a dot, to a typed name that has no extension.
+    QString defaultExt() const { return m_defaultExt; }
+    void setDefaultExt(const QString &extension) { m_defaultExt = extension; }
+    // Where the dialog opens; the current folder when empty.
+    QString initialDir() const { return m_initialDir; }
+    void setInitialDir(const QString &folder) { m_initialDir = folder; }
+    Options options() const { return m_options; }
+    void setOptions(Options options) { m_options = options; }
+    // Empty: Qt's own title ("Open", "Save As").
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+
+    // Shows the dialog; true when the user accepted. Only then do fileName and files change.
+    bool execute();
+    // The first chosen file, a full path with the system's separators.
+    QString fileName() const { return m_fileName; }
+    // All chosen files in the dialog's order.
+    QStringList files() const { return m_files; }
+
+    void setExecutor(Executor executor) { m_executor = std::move(executor); }
+
+    // The Qt name filters for a classic filter string: "Description (patterns)" per pair, the
+    // patterns separated by blanks, "*.*" as "*" (every file, also one without a dot).
+    // Shown with Qt's details hidden, each reads as its classic description.
+    static QStringList nameFilters(const QString &filter);
+    // Puts the settings on a Qt dialog (also for tests that check them).
+    void configure(QFileDialog &dialog) const;
+
+protected:
+    FileDialog(QWidget *parent, const QString &name, bool save, Options options);
+
+private:
+    QWidget *parentWidget() const;
+
+    bool m_save;
+    QString m_filter;
+    QString m_defaultExt;
+    QString m_initialDir;
+    QString m_title;
+    Options m_options;
+    QString m_fileName;
+    QStringList m_files;
+    Executor m_executor;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(FileDialog::Options)
+
+} // namespace toolkit

@@ -1,0 +1,90 @@
+#include "toolkit/Form.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Invoke.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace toolkit {
+
+Form::Form(QWidget *parent, const QString &name)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void Form::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void Form::setClientSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void Form::showEvent(QShowEvent *event)
+{
+    // Qt sends this before the window is mapped, so onShow runs before anything shows.
+    if (!event->spontaneous() && !m_shown) {
+        m_shown = true;
+        centreOnScreen();
+        toolkit::invoke(onShow, this);
+    }
+    QWidget::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent *event)
+{
+    CloseAction action = CloseAction::Free;
+    if (!toolkit::invoke(onClose, this, action))
+        action = CloseAction::None;
+    if (action == CloseAction::None) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Application::postQuit();
+}
+
+void Form::paintEvent(QPaintEvent *)
+{
+    const PaintScope scope;
+    QPainter painter(this);
+    painter.setBrush(m_color);
+    toolkit::invoke(onPaint, this, painter);
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+#ifndef Q_OS_WIN
+    // Windows turns Alt+F4 into a close request by itself, and so do X11 window managers,
+    // which then keep the key; without a window manager the key arrives here.
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+#endif
+    QWidget::keyPressEvent(event);
+}
+
+void Form::centreOnScreen()
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect area = where->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+} // namespace toolkit

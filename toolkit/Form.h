@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+namespace toolkit {
+
+// The program's one top-level window: no title bar, frame or border icons, a fixed client
+// size, centred on the screen when first shown. It never erases its background: it paints
+// only what onPaint paints, and whatever was on screen stays where nothing paints.
+class Form : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // None refuses the close request (the window stays); Free closes the window and ends
+    // the application.
+    enum class CloseAction { None, Free };
+
+    explicit Form(QWidget *parent = nullptr, const QString &name = {});
+
+    QColor color() const { return m_color; }
+    // The window's colour, also the painter's brush in onPaint.
+    void setColor(const QColor &color);
+    void setClientSize(int width, int height);
+
+    // Once, the first time the window is shown, before it appears on the screen.
+    std::function<void(QObject *sender)> onShow;
+    // Each close request: close(), the window system's close (window manager, Alt+F4). The
+    // action starts as Free; a handler that throws refuses the close.
+    std::function<void(QObject *sender, CloseAction &action)> onClose;
+    std::function<void(QObject *sender, QPainter &painter)> onPaint;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void centreOnScreen();
+
+    QColor m_color = Qt::black;
+    bool m_shown = false;
+};
+
+} // namespace toolkit

@@ -1,0 +1,63 @@
+#include "toolkit/HintLookup.h"
+
+#include "toolkit/Control.h"
+#include "toolkit/Form.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace toolkit {
+
+namespace {
+
+// The topmost child of `parent` (later children lie on top) of the wanted kind, visible and
+// containing the point, given in the parent's coordinates.
+QWidget *childAt(const QWidget *parent, const QPoint &local, bool windowControls)
+{
+    const QObjectList &children = parent->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (!(*it)->isWidgetType())
+            continue;
+        auto *child = static_cast<QWidget *>(*it);
+        if (child->isWindow() || isWindowControl(child) != windowControls ||
+            !child->isVisible() || !child->geometry().contains(local))
+            continue;
+        if (windowControls && !child->isEnabled())
+            continue;
+        return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QWidget *controlAt(const QPoint &global)
+{
+    auto *form = qobject_cast<Form *>(QApplication::topLevelAt(global));
+    if (!form || !form->isEnabled())
+        return nullptr;
+    QWidget *window = form;
+    while (QWidget *inner = childAt(window, window->mapFromGlobal(global), true))
+        window = inner;
+    if (QWidget *painted = childAt(window, window->mapFromGlobal(global), false))
+        return painted;
+    return window;
+}
+
+QString hintOf(const QWidget *control)
+{
+    for (const QWidget *w = control; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QString text = hint(w);
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+QString longHint(const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+} // namespace toolkit

@@ -1,0 +1,63 @@
+#include "toolkit/Image.h"
+
+#include "toolkit/Invoke.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace toolkit {
+
+Image::Image(QWidget *parent, const QString &name) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+void Image::setPicture(const QImage &picture)
+{
+    QImage converted = picture.convertToFormat(QImage::Format_RGB32);
+    if (converted == m_picture)
+        return;
+    m_picture = std::move(converted);
+    update();
+}
+
+void Image::editPicture(const std::function<void(QImage &picture)> &edit)
+{
+    QImage copy = m_picture;
+    edit(copy);
+    if (copy.format() != QImage::Format_RGB32)
+        copy = copy.convertToFormat(QImage::Format_RGB32);
+    m_picture = std::move(copy);
+    update();
+}
+
+void Image::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(rect(), m_picture);
+}
+
+void Image::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void Image::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressed)
+        return;
+    m_pressed = false;
+    if (rect().contains(event->position().toPoint()))
+        toolkit::invoke(onClick, this);
+}
+
+void Image::mouseDoubleClickEvent(QMouseEvent *)
+{
+    // The second press of a double click: no click follows its release.
+    m_pressed = false;
+}
+
+} // namespace toolkit

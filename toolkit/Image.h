@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+namespace toolkit {
+
+// A mutable bitmap picture (QImage, Format_RGB32) drawn stretched to the control without
+// smoothing, and redrawn whenever it changes. A click is a press and release of the left
+// button over the control; the second press of a double click is no click, so a double click
+// clicks once. The right and middle buttons do nothing.
+class Image : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Image(QWidget *parent = nullptr, const QString &name = {});
+
+    const QImage &picture() const { return m_picture; }
+    // Takes a copy, converted to Format_RGB32.
+    void setPicture(const QImage &picture);
+    // Changes the picture in place: `edit` works on a copy that replaces the picture only when
+    // it returns, so a throwing edit leaves the picture as it was.
+    void editPicture(const std::function<void(QImage &picture)> &edit);
+
+    std::function<void(QObject *sender)> onClick;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_picture;
+    bool m_pressed = false;
+};
+
+} // namespace toolkit

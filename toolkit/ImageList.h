@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+
+class QColor;
+class QImage;
+class QPainter;
+
+namespace toolkit {
+
+// Images of one size, each drawn through a mask: pixels of its mask colour are not drawn.
+// The masks are made once, when an image is added.
+class ImageList : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImageList(QObject *parent = nullptr, const QString &name = {});
+
+    QSize imageSize() const { return m_size; }
+    // Clears the list when the size changes.
+    void setImageSize(const QSize &size);
+    int count() const { return int(m_images.size()); }
+
+    // Cuts the bitmap into as many images of imageSize as fit side by side (the first
+    // imageSize.height() rows) and adds them; returns the index of the first. Throws
+    // std::invalid_argument when not one image fits.
+    int addMasked(const QImage &bitmap, const QColor &maskColour);
+    // Throws std::out_of_range for an index not in the list.
+    void draw(QPainter &painter, int x, int y, int index) const;
+
+private:
+    QSize m_size{16, 16};
+    QList<QPixmap> m_images;
+};
+
+} // namespace toolkit

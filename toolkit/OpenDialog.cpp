@@ -1,0 +1,10 @@
+#include "toolkit/OpenDialog.h"
+
+namespace toolkit {
+
+OpenDialog::OpenDialog(QWidget *parent, const QString &name)
+    : FileDialog(parent, name, false, {})
+{
+}
+
+} // namespace toolkit

@@ -1,0 +1,10 @@
+#include "toolkit/SaveDialog.h"
+
+namespace toolkit {
+
+SaveDialog::SaveDialog(QWidget *parent, const QString &name)
+    : FileDialog(parent, name, true, {})
+{
+}
+
+} // namespace toolkit

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "toolkit/FileDialog.h"
+
+namespace toolkit {
+
+// The file-save dialog. With OverwritePrompt it asks before a chosen existing file is
+// replaced.
+class SaveDialog : public FileDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SaveDialog(QWidget *parent = nullptr, const QString &name = {});
+};
+
+} // namespace toolkit

@@ -1,0 +1,71 @@
+#include "toolkit/Shape.h"
+
+#include "toolkit/Classic3D.h"
+#include "toolkit/Invoke.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace toolkit {
+
+Shape::Shape(QWidget *parent, const QString &name) : QWidget(parent)
+{
+    setObjectName(name);
+}
+
+void Shape::setKind(Kind kind)
+{
+    if (kind == m_kind)
+        return;
+    m_kind = kind;
+    update();
+}
+
+void Shape::setPenColor(const QColor &color)
+{
+    if (color == m_penColor)
+        return;
+    m_penColor = color;
+    update();
+}
+
+void Shape::setFillColor(const QColor &color)
+{
+    if (color == m_fillColor)
+        return;
+    m_fillColor = color;
+    update();
+}
+
+void Shape::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (m_kind == Kind::Rectangle) {
+        if (m_fillColor.isValid())
+            painter.fillRect(rect().adjusted(1, 1, -1, -1), m_fillColor);
+        classic::drawFrame(painter, rect(), m_penColor);
+        return;
+    }
+    const int side = std::min(width(), height());
+    const QRect box((width() - side) / 2, (height() - side) / 2, side, side);
+    // A cosmetic pen on an aliased painter traces the circle through the box's outer pixels,
+    // symmetric in both axes.
+    painter.setPen(QPen(m_penColor, 0));
+    painter.setBrush(m_fillColor.isValid() ? QBrush(m_fillColor) : QBrush(Qt::NoBrush));
+    painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+}
+
+void Shape::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    toolkit::invoke(onMouseDown, this, event->button(), at.x(), at.y());
+}
+
+void Shape::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+} // namespace toolkit
