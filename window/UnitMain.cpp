@@ -102,7 +102,6 @@ FrmMainServices FrmMainServices::defaults()
     FrmMainServices s;
     s.registry = veltrix::machineRegistry();
     s.openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
-    s.postQuit = [] { toolkit::Application::postQuit(); };
     return s;
 }
 
@@ -416,7 +415,7 @@ void TFrmMain::TmrIntroTimer(QObject *)
 {
     if (toolkit::tag(TmrIntro) == 2) {
         TmrIntro->setEnabled(false);
-        m_services.postQuit();
+        toolkit::Application::postQuit();
     }
     if (IntroRightX > width() && IntroOpening) {
         TmrIntro->setEnabled(false);
@@ -451,7 +450,7 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
     if (!TmrIntro->enabled())
         return;
     canvas.fillRect(QRect(QPoint(IntroLeftX + 110, 0), QPoint(IntroRightX + 90 - 1, 299)),
-                    color());
+                    canvas.brush());
     ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
     ImgListIntro->draw(canvas, IntroRightX, 0, 1);
 }

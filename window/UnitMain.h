@@ -43,8 +43,6 @@ struct FrmMainServices
     veltrix::RegistryReader registry;
     // Hands an address to the desktop's default handler; never blocks, reports nothing.
     std::function<void(const QString &)> openUrl;
-    // Ends the event loop after the closing animation.
-    std::function<void()> postQuit;
 
     static FrmMainServices defaults();
 };

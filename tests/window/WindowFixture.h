@@ -1,0 +1,125 @@
+#pragma once
+
+// A real TFrmMain on the offscreen platform, with the outside world replaced: the registry
+// names a folder in a temporary directory, errors are recorded instead of shown, the web
+// opener and the quit are recorded.
+
+#include "profile/ProfileLayout.h"
+#include "toolkit/Application.h"
+#include "toolkit/Control.h"
+#include "window/UnitMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace fixture {
+
+using namespace Qt::StringLiterals;
+
+// The bytes of a profile file: `size` bytes of a fixed pattern with the fields of `p` and the
+// name put in.
+inline QByteArray profileBytes(const veltrix::PlayerProfile &p, const QByteArray &name,
+                               int size = 161)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 29 + 3) & 0xFF);
+    bytes.replace(4, 19, name.leftJustified(19, ' ', true));
+    auto *data = reinterpret_cast<std::uint8_t *>(bytes.data());
+    veltrix::encodeProfile(p, std::span<std::uint8_t, veltrix::layout::kMinimumSize>(
+                                  data, veltrix::layout::kMinimumSize));
+    return bytes;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write fixture " + path.toStdString());
+    f.write(bytes);
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Window
+{
+public:
+    Window()
+    {
+        QFont::insertSubstitution(u"MS Sans Serif"_s, u"Liberation Sans"_s);
+        app.setErrorReporter([this](const QString &message) { errors << message; });
+        app.setQuitAction([this] { ++quits; });
+        installPath = dir.path();
+        QDir(dir.path()).mkpath(u"PlayerProfiles"_s);
+    }
+
+    // The profile folder the registry leads to.
+    QString folder() const { return dir.filePath(u"PlayerProfiles"_s); }
+    QString file(const QString &name) const { return folder() + u'/' + name; }
+
+    void addProfile(const QString &name, const veltrix::PlayerProfile &p,
+                    const QByteArray &pilot = "Pilot", int size = 161)
+    {
+        writeFile(file(name), profileBytes(p, pilot, size));
+    }
+
+    // Builds the window; `show` also runs FormShow (finding and loading the profiles).
+    TFrmMain &create(bool show = true)
+    {
+        FrmMainServices services;
+        services.registry = [this](const std::string &, const std::string &) {
+            if (registryTypeError)
+                throw veltrix::RegistryTypeError("Software\\Test", "Install Path", "REG_DWORD",
+                                                 "fixture");
+            veltrix::RegistryLookup found;
+            found.keyFound = installPath.has_value();
+            if (installPath)
+                found.value = installPath->toStdString();
+            found.source = "fixture";
+            return found;
+        };
+        services.openUrl = [this](const QString &address) { opened << address; };
+        w = std::make_unique<TFrmMain>(std::move(services));
+        if (show) {
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                throw std::runtime_error("the window was not exposed");
+        }
+        return *w;
+    }
+
+    // Runs the intro to its end at once: the ticks that show the editor panel.
+    void finishIntro()
+    {
+        while (w->TmrIntro->enabled())
+            w->TmrIntroTimer(w->TmrIntro);
+    }
+
+    QTemporaryDir dir;
+    toolkit::Application app;
+    std::optional<QString> installPath;
+    bool registryTypeError = false;
+    QStringList errors;
+    QStringList opened;
+    int quits = 0;
+    std::unique_ptr<TFrmMain> w;
+};
+
+// A point of the window's client area for a point of the editor panel.
+inline QPoint onPanel(int x, int y)
+{
+    return {x + 2, y + 2};
+}
+
+} // namespace fixture
