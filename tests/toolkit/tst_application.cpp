@@ -97,8 +97,8 @@ void TestApplication::errorsInPaintAreReportedAfterThePaint()
     form.setClientSize(20, 10);
     form.onPaint = [](QObject *, QPainter &) { throw std::runtime_error("paint failed"); };
     StringGrid grid;
-    grid.onDrawCell = [](QObject *, int col, int row, const QRect &,
-                         const StringGrid::DrawState &, QPainter &) {
+    grid.onDrawCell = [](QObject *, int col, int row, const QRect &, const StringGrid::DrawState &,
+                         QPainter &) {
         if (col == 1 && row == 0)
             throw std::runtime_error("cell failed");
     };

@@ -212,9 +212,8 @@ void TestFileDialog::openSeveralTypedFiles()
                                  QStringLiteral("Player Profile Backup File (*.BAK)"),
                                  QStringLiteral("All Files (*.*)")}));
     const QString first = QDir::toNativeSeparators(dir.filePath(QStringLiteral("player_02.sav")));
-    QCOMPARE(open.files(),
-             (QStringList{first, QDir::toNativeSeparators(
-                                     dir.filePath(QStringLiteral("player_01.sav")))}));
+    QCOMPARE(open.files(), (QStringList{first, QDir::toNativeSeparators(dir.filePath(
+                                                   QStringLiteral("player_01.sav")))}));
     QCOMPARE(open.fileName(), first);
 }
 

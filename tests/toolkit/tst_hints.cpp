@@ -119,23 +119,31 @@ void TestHints::controlUnderThePointer_data()
     const QString welcome = QStringLiteral("Welcome");
     QTest::newRow("between labels: the bevel") << QPoint(65, 15) << "BvlTop" << welcome;
     QTest::newRow("disabled push button passed over to the label behind")
-        << QPoint(20, 15) << "LblA" << "Label A";
-    QTest::newRow("disabled painted control still found")
-        << QPoint(75, 15) << "LblOff" << " Disabled label";
-    QTest::newRow("hidden control skipped") << QPoint(15, 40) << "LblUnder" << " under";
-    QTest::newRow("no bar: the whole text") << QPoint(115, 15) << "ImgNoBar" << "no bar";
+        << QPoint(20, 15) << "LblA"
+        << "Label A";
+    QTest::newRow("disabled painted control still found") << QPoint(75, 15) << "LblOff"
+                                                          << " Disabled label";
+    QTest::newRow("hidden control skipped") << QPoint(15, 40) << "LblUnder"
+                                            << " under";
+    QTest::newRow("no bar: the whole text") << QPoint(115, 15) << "ImgNoBar"
+                                            << "no bar";
     QTest::newRow("bevel without hint: the form's") << QPoint(95, 55) << "BvlTop" << welcome;
     QTest::newRow("speed button without hint") << QPoint(112, 72) << "SpdBtn" << welcome;
-    QTest::newRow("later painted control on top") << QPoint(125, 80) << "LblOver" << " over";
-    QTest::newRow("push button above painted controls")
-        << QPoint(65, 70) << "BitBtnOn" << " button";
-    QTest::newRow("long part keeps later bars") << QPoint(170, 80) << "StrGrid" << " grid|extra";
+    QTest::newRow("later painted control on top") << QPoint(125, 80) << "LblOver"
+                                                  << " over";
+    QTest::newRow("push button above painted controls") << QPoint(65, 70) << "BitBtnOn"
+                                                        << " button";
+    QTest::newRow("long part keeps later bars") << QPoint(170, 80) << "StrGrid"
+                                                << " grid|extra";
     QTest::newRow("panel itself") << QPoint(100, 90) << "PnlEditor" << welcome;
-    QTest::newRow("nested panel: own hint") << QPoint(100, 110) << "PnlInner" << " inner";
-    QTest::newRow("disabled label without hint: its panel's")
-        << QPoint(10, 105) << "LblInner" << " inner";
-    QTest::newRow("outside the window") << QPoint(-5, 10) << "" << "";
-    QTest::newRow("below the window") << QPoint(100, 121) << "" << "";
+    QTest::newRow("nested panel: own hint") << QPoint(100, 110) << "PnlInner"
+                                            << " inner";
+    QTest::newRow("disabled label without hint: its panel's") << QPoint(10, 105) << "LblInner"
+                                                              << " inner";
+    QTest::newRow("outside the window") << QPoint(-5, 10) << ""
+                                        << "";
+    QTest::newRow("below the window") << QPoint(100, 121) << ""
+                                      << "";
 }
 
 void TestHints::controlUnderThePointer()
@@ -197,12 +205,18 @@ void TestHints::longHint_data()
 {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QString>("longPart");
-    QTest::newRow("program's form") << "| Player Rank" << " Player Rank";
-    QTest::newRow("short and long") << "Open|Open a file" << "Open a file";
-    QTest::newRow("no bar") << "Plain" << "Plain";
-    QTest::newRow("bar at the end") << "Short|" << "";
-    QTest::newRow("second bar stays") << "a|b|c" << "b|c";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("program's form") << "| Player Rank"
+                                    << " Player Rank";
+    QTest::newRow("short and long") << "Open|Open a file"
+                                    << "Open a file";
+    QTest::newRow("no bar") << "Plain"
+                            << "Plain";
+    QTest::newRow("bar at the end") << "Short|"
+                                    << "";
+    QTest::newRow("second bar stays") << "a|b|c"
+                                      << "b|c";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestHints::longHint()

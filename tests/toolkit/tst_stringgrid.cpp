@@ -241,9 +241,7 @@ void TestStringGrid::doubleClickIsTwoPresses()
     StringGrid grid;
     makeAwardGrid(grid);
     QList<Qt::MouseButton> presses;
-    grid.onMouseDown = [&](QObject *, Qt::MouseButton button, int, int) {
-        presses.append(button);
-    };
+    grid.onMouseDown = [&](QObject *, Qt::MouseButton button, int, int) { presses.append(button); };
     doubleClick(&grid, Qt::LeftButton, QPoint(45, 45));
     doubleClick(&grid, Qt::RightButton, QPoint(45, 45));
     QCOMPARE(presses, (QList<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
@@ -281,12 +279,10 @@ void TestStringGrid::cursorKeysMoveTheCurrentCell_data()
     QTest::newRow("left") << QPoint(1, 1) << int(Qt::Key_Left) << none << QPoint(0, 1);
     QTest::newRow("down") << QPoint(1, 1) << int(Qt::Key_Down) << none << QPoint(1, 2);
     QTest::newRow("up") << QPoint(1, 1) << int(Qt::Key_Up) << none << QPoint(1, 0);
-    QTest::newRow("left at the edge") << QPoint(0, 2) << int(Qt::Key_Left) << none
-                                      << QPoint(0, 2);
-    QTest::newRow("right at the edge") << QPoint(4, 2) << int(Qt::Key_Right) << none
-                                       << QPoint(4, 2);
-    QTest::newRow("down at the edge") << QPoint(2, 3) << int(Qt::Key_Down) << none
-                                      << QPoint(2, 3);
+    QTest::newRow("left at the edge") << QPoint(0, 2) << int(Qt::Key_Left) << none << QPoint(0, 2);
+    QTest::newRow("right at the edge")
+        << QPoint(4, 2) << int(Qt::Key_Right) << none << QPoint(4, 2);
+    QTest::newRow("down at the edge") << QPoint(2, 3) << int(Qt::Key_Down) << none << QPoint(2, 3);
     QTest::newRow("home") << QPoint(3, 2) << int(Qt::Key_Home) << none << QPoint(0, 2);
     QTest::newRow("end") << QPoint(1, 2) << int(Qt::Key_End) << none << QPoint(4, 2);
     QTest::newRow("ctrl+home") << QPoint(3, 2) << int(Qt::Key_Home) << int(Qt::ControlModifier)
