@@ -17,7 +17,13 @@ class Bevel : public QWidget
     Q_OBJECT
 
 public:
-    enum class Kind { SunkenBox, RaisedBox, SunkenFrame, RaisedFrame };
+    enum class Kind
+    {
+        SunkenBox,
+        RaisedBox,
+        SunkenFrame,
+        RaisedFrame
+    };
 
     explicit Bevel(QWidget *parent = nullptr, const QString &name = {});
 

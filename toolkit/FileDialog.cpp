@@ -68,8 +68,7 @@ bool FileDialog::execute()
 {
     QFileDialog dialog(parentWidget());
     configure(dialog);
-    const bool accepted =
-        m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
+    const bool accepted = m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
     if (!accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

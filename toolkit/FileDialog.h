@@ -21,7 +21,8 @@ class FileDialog : public QObject
     Q_OBJECT
 
 public:
-    enum Option {
+    enum Option
+    {
         HideReadOnly = 0x01, // Qt's dialog has no read-only check box: nothing to hide
         AllowMultiSelect = 0x02,
         PathMustExist = 0x04,

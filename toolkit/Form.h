@@ -19,7 +19,11 @@ class Form : public QWidget
 public:
     // None refuses the close request (the window stays); Free closes the window and ends
     // the application.
-    enum class CloseAction { None, Free };
+    enum class CloseAction
+    {
+        None,
+        Free
+    };
 
     explicit Form(QWidget *parent = nullptr, const QString &name = {});
 

@@ -19,8 +19,8 @@ QWidget *childAt(const QWidget *parent, const QPoint &local, bool windowControls
         if (!(*it)->isWidgetType())
             continue;
         auto *child = static_cast<QWidget *>(*it);
-        if (child->isWindow() || isWindowControl(child) != windowControls ||
-            !child->isVisible() || !child->geometry().contains(local))
+        if (child->isWindow() || isWindowControl(child) != windowControls || !child->isVisible() ||
+            !child->geometry().contains(local))
             continue;
         if (windowControls && !child->isEnabled())
             continue;

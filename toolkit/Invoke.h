@@ -15,6 +15,7 @@ void reportError(const QString &message);
 
 // The error boundary. Every handler of a control runs through here: an exception it throws is
 // caught and reported, and never reaches Qt's event loop. Returns false when the handler threw.
+// Call it as toolkit::invoke: with a std::function argument, lookup also finds std::invoke.
 template<typename... Params, typename... Args>
 bool invoke(const std::function<void(Params...)> &handler, Args &&...args)
 {

@@ -2,9 +2,7 @@
 
 namespace toolkit {
 
-OpenDialog::OpenDialog(QWidget *parent, const QString &name)
-    : FileDialog(parent, name, false, {})
-{
-}
+OpenDialog::OpenDialog(QWidget *parent, const QString &name) : FileDialog(parent, name, false, {})
+{}
 
 } // namespace toolkit

@@ -2,9 +2,6 @@
 
 namespace toolkit {
 
-SaveDialog::SaveDialog(QWidget *parent, const QString &name)
-    : FileDialog(parent, name, true, {})
-{
-}
+SaveDialog::SaveDialog(QWidget *parent, const QString &name) : FileDialog(parent, name, true, {}) {}
 
 } // namespace toolkit

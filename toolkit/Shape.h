@@ -14,7 +14,11 @@ class Shape : public QWidget
     Q_OBJECT
 
 public:
-    enum class Kind { Rectangle, Circle };
+    enum class Kind
+    {
+        Rectangle,
+        Circle
+    };
 
     explicit Shape(QWidget *parent = nullptr, const QString &name = {});
 

@@ -67,8 +67,8 @@ public:
     GridCell mouseToCell(int x, int y) const;
     bool isActiveControl() const;
 
-    std::function<void(QObject *sender, int col, int row, const QRect &rect,
-                       const DrawState &state, QPainter &painter)>
+    std::function<void(QObject *sender, int col, int row, const QRect &rect, const DrawState &state,
+                       QPainter &painter)>
         onDrawCell;
     // Every press of any button, the second press of a double click included, after the grid
     // took the focus (and, for the left button, made the pressed cell current).

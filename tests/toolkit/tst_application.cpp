@@ -1,4 +1,166 @@
+#include "toolkit/Application.h"
+#include "toolkit/BitBtn.h"
+#include "toolkit/Form.h"
+#include "toolkit/Invoke.h"
+#include "toolkit/StringGrid.h"
+#include "toolkit/Timer.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace toolkit;
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void throwingHandlerReachesTheReporter();
+    void loopGoesOnAfterAnError();
+    void errorsInPaintAreReportedAfterThePaint();
+    void defaultReporterShowsABoxTitledWithTheTitle();
+    void titleAndIcon();
+    void onHintRunsOnlyWhenTheHintChanges();
+    void postedQuitRunsFromTheLoop();
+
+private:
+    Application *m_app = nullptr;
+    QStringList m_errors;
+};
+
+void TestApplication::init()
+{
+    m_app = new Application;
+    m_errors.clear();
+    m_app->setErrorReporter([this](const QString &message) { m_errors.append(message); });
+}
+
+void TestApplication::cleanup()
+{
+    delete m_app;
+    m_app = nullptr;
+}
+
+void TestApplication::throwingHandlerReachesTheReporter()
+{
+    BitBtn button(nullptr, QStringLiteral("BitBtnOpen"));
+    button.onClick = [](QObject *) {
+        throw std::runtime_error("Cannot open file C:\\Halvorn\\Player_01.sav");
+    };
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot open file C:\\Halvorn\\Player_01.sav")});
+
+    // UTF-8 text of the core survives; other exceptions are caught too.
+    button.onClick = [](QObject *) { throw std::runtime_error("Zentaria\xC2\xA9"); };
+    button.click();
+    button.onClick = [](QObject *) { throw 42; };
+    button.click();
+    QCOMPARE(m_errors.size(), 3);
+    QCOMPARE(m_errors[1], QStringLiteral("Zentaria\u00A9"));
+    QVERIFY(!m_errors[2].isEmpty());
+
+    std::function<void(int)> handler = [](int) {};
+    QVERIFY(toolkit::invoke(handler, 1));
+    handler = [](int n) { throw std::logic_error(std::to_string(n)); };
+    QVERIFY(!toolkit::invoke(handler, 7));
+    QCOMPARE(m_errors.last(), QStringLiteral("7"));
+    QVERIFY(toolkit::invoke(std::function<void()>()));
+}
+
+void TestApplication::loopGoesOnAfterAnError()
+{
+    Timer timer;
+    int ticks = 0;
+    timer.onTimer = [&](QObject *) {
+        ++ticks;
+        throw std::runtime_error("tick " + std::to_string(ticks));
+    };
+    timer.setInterval(5);
+    timer.setEnabled(true);
+    QTRY_VERIFY(ticks >= 3);
+    timer.setEnabled(false);
+    QCOMPARE(m_errors.size(), ticks);
+    QCOMPARE(m_errors.first(), QStringLiteral("tick 1"));
+}
+
+void TestApplication::errorsInPaintAreReportedAfterThePaint()
+{
+    Form form;
+    form.setClientSize(20, 10);
+    form.onPaint = [](QObject *, QPainter &) { throw std::runtime_error("paint failed"); };
+    StringGrid grid;
+    grid.onDrawCell = [](QObject *, int col, int row, const QRect &, const StringGrid::DrawState &,
+                         QPainter &) {
+        if (col == 1 && row == 0)
+            throw std::runtime_error("cell failed");
+    };
+    form.grab();
+    grid.grab();
+    QVERIFY(m_errors.isEmpty()); // no message box while a painter is active
+    QTRY_COMPARE(m_errors,
+                 (QStringList{QStringLiteral("paint failed"), QStringLiteral("cell failed")}));
+}
+
+void TestApplication::defaultReporterShowsABoxTitledWithTheTitle()
+{
+    m_app->setErrorReporter({});
+    m_app->setTitle(QStringLiteral("Veltrix 2.0"));
+    QString title, text;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    reportError(QStringLiteral("Cannot open file"));
+    QCOMPARE(title, QStringLiteral("Veltrix 2.0"));
+    QCOMPARE(text, QStringLiteral("Cannot open file"));
+}
+
+void TestApplication::titleAndIcon()
+{
+    m_app->setTitle(QStringLiteral("Veltrix 2.0"));
+    QCOMPARE(m_app->title(), QStringLiteral("Veltrix 2.0"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Veltrix 2.0"));
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::darkRed);
+    m_app->setIcon(QIcon(pixmap));
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QCOMPARE(Application::instance(), m_app);
+}
+
+void TestApplication::onHintRunsOnlyWhenTheHintChanges()
+{
+    QList<QObject *> senders;
+    QStringList seen;
+    m_app->onHint = [&](QObject *sender) {
+        senders.append(sender);
+        seen.append(m_app->hint());
+    };
+    m_app->setHint(QStringLiteral(" Player Rank"));
+    m_app->setHint(QStringLiteral(" Player Rank"));
+    m_app->setHint(QString());
+    QCOMPARE(seen, (QStringList{QStringLiteral(" Player Rank"), QString()}));
+    QCOMPARE(senders, (QList<QObject *>{m_app, m_app}));
+}
+
+void TestApplication::postedQuitRunsFromTheLoop()
+{
+    int quits = 0;
+    m_app->setQuitAction([&] { ++quits; });
+    Application::postQuit();
+    QCOMPARE(quits, 0); // posted, not run at once
+    QTRY_COMPARE(quits, 1);
+}
+
+QTEST_MAIN(TestApplication)
 #include "tst_application.moc"

@@ -174,8 +174,8 @@ void TestButtons::pressedButtonShiftsItsGlyph()
     BitBtn push;
     push.resize(10, 9);
     push.setGlyph(picture());
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(&speed),
-                                    static_cast<QAbstractButton *>(&push)}) {
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(&speed), static_cast<QAbstractButton *>(&push)}) {
         QCOMPARE(render(*button).pixel(3, 3), qRgb(0, 0, 0));
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
         const QImage down = render(*button);

@@ -1,4 +1,169 @@
+#include "toolkit/Image.h"
+#include "toolkit/ImageList.h"
+
+#include <QPainter>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include <stdexcept>
+
+using namespace toolkit;
+
+namespace {
+
+const QRgb kBlue = qRgb(0, 0, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+
+QImage twoByTwo()
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgb(10, 20, 30));
+    image.setPixel(1, 0, qRgb(200, 0, 0));
+    image.setPixel(0, 1, qRgb(0, 200, 0));
+    image.setPixel(1, 1, qRgb(0, 0, 200));
+    return image;
+}
+
+} // namespace
+
+class TestImage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pictureIsStretchedWithoutSmoothing();
+    void editingChangesThePictureInPlace();
+    void clickIsLeftPressAndReleaseOver();
+    void doubleClickClicksOnce();
+    void imageListDrawsThroughTheMask();
+    void imageListCutsWideBitmaps();
+};
+
+void TestImage::pictureIsStretchedWithoutSmoothing()
+{
+    Image image(nullptr, QStringLiteral("ImgBTie"));
+    image.resize(6, 4);
+    image.setPicture(twoByTwo());
+    QCOMPARE(image.picture().format(), QImage::Format_RGB32);
+    const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            QCOMPARE(shown.pixel(x, y), twoByTwo().pixel(x / 3, y / 2));
+}
+
+void TestImage::editingChangesThePictureInPlace()
+{
+    Image image;
+    image.resize(2, 2);
+    image.setPicture(twoByTwo());
+    const QImage before = image.picture();
+    const auto tint = [](QImage &picture) {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.fillRect(picture.rect(), QColor(0, 0, 128));
+    };
+    image.editPicture(tint);
+    QCOMPARE(image.picture().pixel(1, 1), qRgb(0, 0, 200 ^ 128));
+    QCOMPARE(image.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(1, 1),
+             qRgb(0, 0, 200 ^ 128));
+    image.editPicture(tint);
+    QCOMPARE(image.picture(), before);
+
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, image.editPicture([](QImage &picture) {
+        picture.fill(Qt::white);
+        throw std::runtime_error("half done");
+    }));
+    QCOMPARE(image.picture(), before);
+}
+
+void TestImage::clickIsLeftPressAndReleaseOver()
+{
+    Image image(nullptr, QStringLiteral("ImgIGold"));
+    image.resize(102, 39);
+    QList<QObject *> clicks;
+    image.onClick = [&](QObject *sender) { clicks.append(sender); };
+
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(50, 20));
+    QCOMPARE(clicks, QList<QObject *>{&image});
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(50, 20));
+    QTest::mouseClick(&image, Qt::MiddleButton, {}, QPoint(50, 20));
+    QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(150, 20)); // released elsewhere
+    QTest::mousePress(&image, Qt::RightButton, {}, QPoint(50, 20));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(50, 20)); // no left press before
+    QTest::mouseRelease(&image, Qt::RightButton, {}, QPoint(50, 20));
+    QCOMPARE(clicks.size(), 1);
+}
+
+void TestImage::doubleClickClicksOnce()
+{
+    Image image;
+    image.resize(44, 47);
+    int clicks = 0;
+    image.onClick = [&](QObject *) { ++clicks; };
+    // What Qt delivers for a double click.
+    QTest::mousePress(&image, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(&image, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks, 1);
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks, 2);
+}
+
+void TestImage::imageListDrawsThroughTheMask()
+{
+    // A 4-bit picture as the door halves come: palette with blue where the other half shows.
+    QImage half(3, 2, QImage::Format_RGB32);
+    half.fill(kBlue);
+    half.setPixel(0, 0, qRgb(0, 0, 254)); // nearly blue is no mask colour
+    half.setPixel(2, 1, qRgb(255, 255, 0));
+    ImageList list(nullptr, QStringLiteral("ImgListIntro"));
+    list.setImageSize(QSize(3, 2));
+    QCOMPARE(list.addMasked(half.convertToFormat(QImage::Format_Indexed8), QColor(kBlue)), 0);
+    QCOMPARE(list.addMasked(half, QColor(kBlue)), 1);
+    QCOMPARE(list.count(), 2);
+
+    QImage canvas(5, 4, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    {
+        QPainter painter(&canvas);
+        list.draw(painter, 1, 1, 0);
+    }
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            QRgb want = kRed;
+            if (x == 1 && y == 1)
+                want = qRgb(0, 0, 254);
+            else if (x == 3 && y == 2)
+                want = qRgb(255, 255, 0);
+            QCOMPARE(canvas.pixel(x, y), want);
+        }
+    }
+    QPainter painter(&canvas);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, list.draw(painter, 0, 0, 2));
+}
+
+void TestImage::imageListCutsWideBitmaps()
+{
+    QImage strip(6, 2, QImage::Format_RGB32);
+    strip.fill(Qt::black);
+    strip.setPixel(4, 0, qRgb(1, 2, 3));
+    ImageList list;
+    list.setImageSize(QSize(3, 2));
+    QCOMPARE(list.addMasked(strip, QColor(kBlue)), 0);
+    QCOMPARE(list.count(), 2);
+    QImage canvas(3, 2, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    {
+        QPainter painter(&canvas);
+        list.draw(painter, 0, 0, 1);
+    }
+    QCOMPARE(canvas.pixel(1, 0), qRgb(1, 2, 3));
+
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             list.addMasked(QImage(2, 2, QImage::Format_RGB32), QColor(kBlue)));
+    QCOMPARE(list.count(), 2);
+}
+
+QTEST_MAIN(TestImage)
 #include "tst_image.moc"

@@ -181,8 +181,8 @@ void TestPaintedControls::circleShape()
         }
     }
     const int mid = side / 2;
-    for (const QPoint p : {QPoint(mid, 0), QPoint(0, mid), QPoint(side - 1, mid),
-                           QPoint(mid, side - 1)})
+    for (const QPoint p :
+         {QPoint(mid, 0), QPoint(0, mid), QPoint(side - 1, mid), QPoint(mid, side - 1)})
         QCOMPARE(image.pixel(p + QPoint(left, 0)), pen);
 }
 
