@@ -1,3 +1,5 @@
+#include "resources/Pictures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,6 +31,11 @@ QByteArray resourceBytes(const QString &name)
 QImage picture(const QString &name)
 {
     return QImage(QStringLiteral(":/pictures/") + name);
+}
+
+QImage bitmap(const char *holder)
+{
+    return QImage(veltrix::picturePath(QString::fromLatin1(holder)));
 }
 
 quint32 le(const QByteArray &b, int at, int size)
@@ -109,15 +116,15 @@ void TestPictures::bitmapFormat_data()
     for (const char *m : {"ImgMGold", "ImgMSilver", "ImgMBronze"})
         row(m, 39, 38, 16, true);
     row("ImgCheck", 27, 30, 4, true);
-    for (const char *b : {"ImgAwards", "ImgCodes", "BitBtnOpen", "BitBtnSave", "BitBtnSaveAs",
-                          "BitBtnQuit"})
+    for (const char *b :
+         {"ImgAwards", "ImgCodes", "BitBtnOpen", "BitBtnSave", "BitBtnSaveAs", "BitBtnQuit"})
         row(b, 56, 27, 3, false);
     row("SpdBtnMisnL", 23, 23, 4, false);
     row("SpdBtnMisnR", 23, 23, 4, false);
     row("SpdBtnCorner", 99, 94, 2, false);
-    for (const char *u : {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS",
-                          "ImgBBombA", "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie",
-                          "ImgBFalcon"})
+    for (const char *u :
+         {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS", "ImgBBombA",
+          "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie", "ImgBFalcon"})
         row(u, 44, 47, 16, true);
     for (const char *i : {"ImgIGold", "ImgISilver", "ImgIBronze"})
         row(i, 102, 39, 16, true);
@@ -169,8 +176,8 @@ void TestPictures::bitmapFormat()
 // which both show the same colour.
 void TestPictures::titleHalvesInterlock()
 {
-    const QImage left = picture(QStringLiteral("ImgLeft.bmp"));
-    const QImage right = picture(QStringLiteral("ImgRight.bmp"));
+    const QImage left = bitmap("ImgLeft");
+    const QImage right = bitmap("ImgRight");
     QCOMPARE(left.size(), QSize(289, 300));
     QCOMPARE(right.size(), QSize(289, 300));
     QVERIFY(left.colorTable().contains(blue));
@@ -189,8 +196,8 @@ void TestPictures::titleHalvesInterlock()
             const bool l = opaqueAt(left, 0, x, y);
             const bool r = opaqueAt(right, 111, x, y);
             QVERIFY2(l || r, qPrintable(QStringLiteral("uncovered at %1, %2").arg(x).arg(y)));
-            QCOMPARE(l, x < leftEnd);          // the left half is one piece from x 0
-            QCOMPARE(r, x >= rightStart);      // the right half one piece to x 399
+            QCOMPARE(l, x < leftEnd);     // the left half is one piece from x 0
+            QCOMPARE(r, x >= rightStart); // the right half one piece to x 399
             if (l && r) {
                 ++overlap;
                 QCOMPARE(left.pixel(x, y), right.pixel(x - 111, y));
@@ -213,11 +220,11 @@ void TestPictures::buttonsDrawOneFrame()
     {
         const char *file;
         bool leftEnd, rightEnd;
-    } buttons[] = {{"BitBtnOpen.bmp", true, false}, {"BitBtnSave.bmp", false, false},
-                   {"BitBtnSaveAs.bmp", false, false}, {"ImgAwards.bmp", false, false},
-                   {"ImgCodes.bmp", false, false},  {"BitBtnQuit.bmp", false, true}};
+    } buttons[] = {{"BitBtnOpen", true, false},    {"BitBtnSave", false, false},
+                   {"BitBtnSaveAs", false, false}, {"ImgAwards", false, false},
+                   {"ImgCodes", false, false},     {"BitBtnQuit", false, true}};
     for (const auto &b : buttons) {
-        const QImage img = picture(QString::fromLatin1(b.file));
+        const QImage img = bitmap(b.file);
         const QList<QRgb> table = img.colorTable();
         QCOMPARE(QSet<QRgb>(table.begin(), table.end()), (QSet<QRgb>{white, lime, black}));
         QCOMPARE(img.pixel(0, img.height() - 1), lime);
@@ -239,7 +246,8 @@ void TestPictures::buttonsDrawOneFrame()
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if (img.pixel(x, y) == black && (y < rows[0] || y > rows[1]))
-                    QFAIL(qPrintable(QStringLiteral("%1: black outside the frame").arg(QLatin1String(b.file))));
+                    QFAIL(qPrintable(
+                        QStringLiteral("%1: black outside the frame").arg(QLatin1String(b.file))));
     }
 }
 
@@ -247,8 +255,8 @@ void TestPictures::buttonsDrawOneFrame()
 // arrows are mirror images pointing left and right.
 void TestPictures::arrowsAreOpaqueButTheirCorner()
 {
-    const QImage l = picture(QStringLiteral("SpdBtnMisnL.bmp"));
-    const QImage r = picture(QStringLiteral("SpdBtnMisnR.bmp"));
+    const QImage l = bitmap("SpdBtnMisnL");
+    const QImage r = bitmap("SpdBtnMisnR");
     for (const QImage &img : {l, r}) {
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 23; ++x) {
@@ -284,7 +292,7 @@ void TestPictures::arrowsAreOpaqueButTheirCorner()
 // then has its centre over emblem pixel (48, 64): the small ring's hole must be centred there.
 void TestPictures::cornerRingLiesUnderTheWebCircle()
 {
-    const QImage img = picture(QStringLiteral("SpdBtnCorner.bmp"));
+    const QImage img = bitmap("SpdBtnCorner");
     QCOMPARE(img.pixel(0, img.height() - 1), lime);
     const int placedX = 294 + 2, placedY = 2 + (96 - 94) / 2;
     const QPoint centre(338 + 6 - placedX, 61 + 6 - placedY);
@@ -362,7 +370,7 @@ void TestPictures::handCursor()
     QCOMPARE(bit(xorAt, 3, 0), 0);
 
     // Qt reads it (through its ico plugin) as the program will.
-    const QImage img = picture(QStringLiteral("MS_HAND.cur"));
+    const QImage img = QImage(veltrix::handCursorPath());
     QCOMPARE(img.size(), QSize(32, 32));
     QCOMPARE(qAlpha(img.pixel(0, 0)), 0);
     QCOMPARE(img.pixel(3, 0), qRgba(0, 0, 0, 255));
@@ -384,8 +392,8 @@ void TestPictures::programIcon()
     QCOMPARE(le(b, at + 14, 2), 4u);
     QCOMPARE(b.size(), at + 40 + 16 * 4 + 32 * 16 + 32 * 4);
 
-    const QImage ico = picture(QStringLiteral("MAINICON.ico")).convertToFormat(QImage::Format_ARGB32);
-    const QImage png = picture(QStringLiteral("veltrix.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage ico = QImage(veltrix::programIconPath()).convertToFormat(QImage::Format_ARGB32);
+    const QImage png = QImage(veltrix::programIconPngPath()).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(ico.size(), QSize(32, 32));
     QCOMPARE(png, ico);
     QSet<QRgb> colours;
@@ -416,14 +424,19 @@ void TestPictures::generatorReproducesTheFiles()
              gen.readAllStandardError().constData());
 
     const QStringList drawn = QDir(out.path()).entryList(QDir::Files, QDir::Name);
-    const QStringList committed = QDir(QStringLiteral(VELTRIX_PICTURES_DIR)).entryList(QDir::Files, QDir::Name);
-    const QStringList embedded = QDir(QStringLiteral(":/pictures")).entryList(QDir::Files, QDir::Name);
+    const QStringList committed =
+        QDir(QStringLiteral(VELTRIX_PICTURES_DIR)).entryList(QDir::Files, QDir::Name);
+    const QStringList embedded =
+        QDir(QStringLiteral(":/pictures")).entryList(QDir::Files, QDir::Name);
     QCOMPARE(committed, drawn);
     QCOMPARE(embedded, drawn);
     for (const QString &name : drawn) {
         QFile a(out.filePath(name)), c(QDir(QStringLiteral(VELTRIX_PICTURES_DIR)).filePath(name));
         QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
-        QVERIFY2(a.readAll() == c.readAll(), qPrintable(name + QStringLiteral(" differs")));
+        const QByteArray committedBytes = c.readAll();
+        QVERIFY2(a.readAll() == committedBytes, qPrintable(name + QStringLiteral(" differs")));
+        QVERIFY2(resourceBytes(name) == committedBytes,
+                 qPrintable(name + QStringLiteral(" is embedded in an older version")));
     }
 }
 

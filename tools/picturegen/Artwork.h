@@ -6,18 +6,22 @@
 
 namespace picturegen {
 
-// Drawing of every picture, cursor and icon of the program. Each function returns a picture
-// whose palette is exactly the colours the file holds.
+// Drawing of every picture, cursor and icon of the program (in the *Art.cpp files). Each
+// function returns a picture whose palette is exactly the colours its file holds.
 
-enum class Metal { Gold, Silver, Bronze };
+enum class Metal
+{
+    Gold,
+    Silver,
+    Bronze
+};
 
+// The two 289 x 300 halves of the title picture, for window x 0 and x 111; pure blue is
+// their see-through colour.
 struct TitleHalves
 {
     Picture left;
     Picture right;
-    // Columns where the right half starts (window x 111) and, per row, the first window x of
-    // the right half's own picture part.
-    static constexpr int rightX = 111;
 };
 
 TitleHalves titleHalves();

@@ -7,14 +7,19 @@ namespace {
 
 constexpr int buttonWidth = 56;
 constexpr int buttonHeight = 27;
-enum ButtonColour { Lime, Black, White };
+enum ButtonColour
+{
+    Lime,
+    Ink,
+    Engraving
+};
 
 // An engraved stroke: black on the mask, white one pixel below and to the right, so that it
 // reads as cut into the button face once the lime is gone.
 void engrave(Picture &p, const Mask &stroke)
 {
-    p.fill(stroke.shifted(1, 1) - stroke, White);
-    p.fill(stroke, Black);
+    p.fill(stroke.shifted(1, 1) - stroke, Engraving);
+    p.fill(stroke, Ink);
 }
 
 } // namespace
@@ -57,7 +62,13 @@ Picture buttonPicture(const std::string &word, bool leftEnd, bool rightEnd)
 
 Picture arrowPicture(bool pointsRight)
 {
-    enum { Black, Aqua, Teal, Olive };
+    enum
+    {
+        Black,
+        Aqua,
+        Teal,
+        Olive
+    };
     Picture p(23, 23, {qRgb(0, 0, 0), qRgb(0, 255, 255), qRgb(0, 128, 128), qRgb(128, 128, 0)},
               Black);
     const Mask all = p.full();

@@ -28,9 +28,9 @@ std::vector<NamedPicture> allPictures()
     add("SpdBtnMisnL", arrowPicture(false));
     add("SpdBtnMisnR", arrowPicture(true));
     add("SpdBtnCorner", cornerEmblem());
-    for (const char *holder : {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS",
-                               "ImgBBombA", "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA",
-                               "ImgBTie", "ImgBFalcon"})
+    for (const char *holder :
+         {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS", "ImgBBombA",
+          "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie", "ImgBFalcon"})
         add(holder, upgradePicture(holder));
     add("ImgIGold", insigniaPicture(Metal::Gold));
     add("ImgISilver", insigniaPicture(Metal::Silver));

@@ -42,7 +42,7 @@ public:
         if (m_x + image.width() > maxWidth && m_x > margin)
             newRow();
         m_items.push_back({image, label, m_x, m_y + labelHeight});
-        m_x += std::max(image.width(), BitmapFont::small().textWidth(label) / 1) + margin;
+        m_x += std::max(image.width(), BitmapFont::small().textWidth(label)) + margin;
         m_rowHeight = std::max(m_rowHeight, image.height() + labelHeight);
     }
 
@@ -66,8 +66,8 @@ public:
         for (const Item &it : m_items)
             p.drawImage(it.x, it.y, it.image);
         p.end();
-        QImage big = small.scaled(small.width() * zoom, small.height() * zoom, Qt::IgnoreAspectRatio,
-                                  Qt::FastTransformation);
+        QImage big = small.scaled(small.width() * zoom, small.height() * zoom,
+                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
         // Labels at sheet resolution so they stay small.
         for (const Item &it : m_items) {
             const Mask text = BitmapFont::small().render(big.width(), big.height(), it.x * zoom,
@@ -158,8 +158,11 @@ QImage buttonBar(const Sheet &s, const char *credits, bool disabled)
         int x, w;
         const char *name;
     };
-    const B buttons[] = {{2, 58, "BitBtnOpen"}, {60, 57, "BitBtnSave"}, {117, 58, "BitBtnSaveAs"},
-                         {175, 58, credits}, {233, 57, "BitBtnQuit"}};
+    const B buttons[] = {{2, 58, "BitBtnOpen"},
+                         {60, 57, "BitBtnSave"},
+                         {117, 58, "BitBtnSaveAs"},
+                         {175, 58, credits},
+                         {233, 57, "BitBtnQuit"}};
     for (const B &b : buttons) {
         drawButtonEdge(img, b.x, 2, b.w, 29);
         const Picture &pic = s.picture(b.name);
@@ -251,23 +254,23 @@ QImage contactSheet(const std::vector<NamedPicture> &pictures)
     s.newRow();
     s.place(buttonBar(s, "ImgAwards", true), "BUTTON BAR - SAVE DISABLED");
     s.newRow();
-    for (const char *name : {"BitBtnOpen", "BitBtnSave", "BitBtnSaveAs", "ImgAwards", "ImgCodes",
-                             "BitBtnQuit"})
+    for (const char *name :
+         {"BitBtnOpen", "BitBtnSave", "BitBtnSaveAs", "ImgAwards", "ImgCodes", "BitBtnQuit"})
         s.place(s.picture(name).toImage(), upper(QString::fromLatin1(name)));
     s.newRow();
-    for (const char *name : {"SpdBtnMisnL", "SpdBtnMisnR", "ImgMGold", "ImgMSilver", "ImgMBronze",
-                             "ImgCheck"})
+    for (const char *name :
+         {"SpdBtnMisnL", "SpdBtnMisnR", "ImgMGold", "ImgMSilver", "ImgMBronze", "ImgCheck"})
         s.place(s.picture(name).toImage(), upper(QString::fromLatin1(name)));
     s.place(awardGrid(s), "AWARD GRID");
     s.newRow();
-    for (const char *name : {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS",
-                             "ImgBBombA", "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie",
-                             "ImgBFalcon"})
+    for (const char *name :
+         {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS", "ImgBBombA",
+          "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie", "ImgBFalcon"})
         s.place(s.picture(name).toImage(), upper(QString::fromLatin1(name)).substr(4));
     s.newRow();
-    for (const char *name : {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS",
-                             "ImgBBombA", "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie",
-                             "ImgBFalcon"})
+    for (const char *name :
+         {"ImgBShieldA", "ImgBClusterS", "ImgBMissileS", "ImgBTorpedoS", "ImgBBombA",
+          "ImgBMissileA", "ImgBTorpedoA", "ImgBLaserA", "ImgBTie", "ImgBFalcon"})
         s.place(tinted(s.picture(name), qRgb(0, 0, 128)), "TINTED");
     s.newRow();
     for (const char *name : {"ImgIGold", "ImgISilver", "ImgIBronze"})

@@ -20,7 +20,11 @@ Mask circleLine(int w, int h, double cx, double cy, double r)
 
 Picture cornerEmblem()
 {
-    enum { Lime, Black };
+    enum
+    {
+        Lime,
+        Black
+    };
     const int W = 99, H = 94;
     Picture p(W, H, {qRgb(0, 255, 0), qRgb(0, 0, 0)}, Lime);
     // The web ring sits where the 13 x 13 circle lies over the picture; the emblem is centred
@@ -46,7 +50,7 @@ Picture cornerEmblem()
         q.setPen(QPen(Qt::white, 1.0));
         q.setBrush(Qt::NoBrush);
         q.translate(px + 0.5, py + 0.5);
-        q.rotate(-18.0);
+        q.setTransform(exactTurn(35, -12, 37), true); // about 19 degrees up
         q.drawEllipse(QPointF(0, 0), 27.0, 7.5);
     });
     // The orbit passes behind the planet above and in front of it below.
@@ -55,19 +59,12 @@ Picture cornerEmblem()
         for (int x = 0; x < W; ++x)
             behind.set(x, y, planet.at(x, y) && (y - py) < -(x - px) * 0.32);
     lines |= orbit - behind;
-    // Bands across the planet.
-    for (int k = -1; k <= 1; k += 2) {
-        Mask band = Mask::painted(W, H, [&](QPainter &q) {
-            q.setPen(QPen(Qt::white, 1.0));
-            q.drawLine(QPointF(px - 14, py + 4.5 * k + 0.5 + 4.0), QPointF(px + 14, py + 4.5 * k + 0.5 - 4.0));
-        });
-        lines |= band & Mask::disc(W, H, px, py, 12.0) & behind.dilated().dilated() ;
-    }
     // The small ring, with a short stem up to the orbit.
     lines |= circleLine(W, H, cx, ringY, 4.0);
     lines |= Mask::rect(W, H, int(cx), int(py) + 14, 1, int(ringY) - 5 - (int(py) + 14) + 1);
     // Two small sparkles in the sky of the emblem.
-    for (const QPointF &s : {QPointF(cx - 22, cy - 20), QPointF(cx + 21, cy + 12), QPointF(cx - 17, cy + 17)}) {
+    for (const QPointF &s :
+         {QPointF(cx - 22, cy - 20), QPointF(cx + 21, cy + 12), QPointF(cx - 17, cy + 17)}) {
         lines.set(int(s.x()), int(s.y()));
         lines.set(int(s.x()) - 1, int(s.y()));
         lines.set(int(s.x()) + 1, int(s.y()));

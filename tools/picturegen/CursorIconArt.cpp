@@ -9,6 +9,7 @@ Picture handCursor()
 {
     // A pointing hand, index finger up; its fingertip's black cap is at columns 3 and 4 of the
     // top row, the hot spot at (0, 0).
+    // clang-format off
     static const std::vector<const char *> hand = {
         "...kk..........",
         "..kwwk.........",
@@ -33,7 +34,13 @@ Picture handCursor()
         "....kwwwwwwwk..",
         "....kkkkkkkkk..",
     };
-    enum { Screen, Black, White };
+    // clang-format on
+    enum
+    {
+        Screen,
+        Black,
+        White
+    };
     Picture p(32, 32, {qRgb(0, 128, 128), qRgb(0, 0, 0), qRgb(255, 255, 255)}, Screen);
     p.fill(Mask::fromRows(32, 32, 0, 0, hand, "k"), Black);
     p.fill(Mask::fromRows(32, 32, 0, 0, hand, "w"), White);
@@ -42,6 +49,7 @@ Picture handCursor()
 
 Picture helmetIcon()
 {
+    // clang-format off
     enum {
         Clear, Black,
         G1, G2, G3, G4, G5, G6, G7, // greys, dark to light
@@ -49,6 +57,7 @@ Picture helmetIcon()
         V1, V2, V3, V4,             // visor glass
         Glint
     };
+    // clang-format on
     Picture p(32, 32,
               {qRgb(255, 0, 255), qRgb(0, 0, 0), qRgb(52, 54, 60), qRgb(84, 86, 94),
                qRgb(116, 118, 128), qRgb(150, 152, 162), qRgb(182, 184, 192), qRgb(212, 214, 220),
@@ -60,16 +69,17 @@ Picture helmetIcon()
     const std::vector<int> greys{G1, G2, G3, G4, G5, G6, G7};
     // Shell: a round dome over cheek guards that close in towards the chin.
     const Mask dome = Mask::ellipse(W, H, 15.5, 14.5, 13.6, 13.2);
-    const Mask jaw = Mask::polygon(
-        W, H, QPolygonF({QPointF(2.5, 15), QPointF(29.5, 15), QPointF(28.5, 24), QPointF(23, 30),
-                         QPointF(9, 30), QPointF(3.5, 24)}));
+    const Mask jaw =
+        Mask::polygon(W, H,
+                      QPolygonF({QPointF(2.5, 15), QPointF(29.5, 15), QPointF(28.5, 24),
+                                 QPointF(23, 30), QPointF(9, 30), QPointF(3.5, 24)}));
     const Mask shell = dome | jaw;
     fillSphere(p, shell, 14.0, 12.0, 17.0, greys, false);
     // Visor opening, trimmed in dark red.
     const Mask visor = Mask::polygon(
-        W, H, QPolygonF({QPointF(6.5, 15.5), QPointF(9.5, 11.5), QPointF(22.5, 11.5),
-                         QPointF(25.5, 15.5), QPointF(24.5, 21), QPointF(19.5, 23.5),
-                         QPointF(12.5, 23.5), QPointF(7.5, 21)}));
+        W, H,
+        QPolygonF({QPointF(6.5, 15.5), QPointF(9.5, 11.5), QPointF(22.5, 11.5), QPointF(25.5, 15.5),
+                   QPointF(24.5, 21), QPointF(19.5, 23.5), QPointF(12.5, 23.5), QPointF(7.5, 21)}));
     const Mask trim = visor.dilated().dilated() - visor;
     p.fill(trim & shell, [&](int x, int y) {
         if (y < 13 || (x < 9 && y < 19))

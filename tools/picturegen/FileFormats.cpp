@@ -59,8 +59,7 @@ int rowBytes(int width, int bits)
 }
 
 // Bottom-up rows of `bits` per pixel; `value(x, y)` gives each pixel's stored number.
-template<typename F>
-QByteArray packedRows(int width, int height, int bits, F value)
+template<typename F> QByteArray packedRows(int width, int height, int bits, F value)
 {
     const int stride = rowBytes(width, bits);
     QByteArray out;
@@ -211,8 +210,8 @@ QByteArray iconFile(const Picture &picture, int transparent)
         const int i = picture.at(x, y);
         return i == transparent ? black : remap[std::size_t(i)];
     });
-    const QByteArray andBits =
-        packedRows(32, 32, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
+    const QByteArray andBits = packedRows(
+        32, 32, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
     QByteArray image;
     putInfoHeader(image, 32, 64, 4, int(xorBits.size() + andBits.size()), 0, false);
     putPalette(image, table);

@@ -18,16 +18,15 @@ std::vector<QRgb> metalRamp(Metal metal)
 {
     switch (metal) {
     case Metal::Gold:
-        return {qRgb(142, 128, 0), qRgb(180, 146, 6), qRgb(212, 170, 20), qRgb(236, 196, 40),
+        return {qRgb(142, 128, 0),  qRgb(180, 146, 6),   qRgb(212, 170, 20), qRgb(236, 196, 40),
                 qRgb(250, 218, 70), qRgb(255, 236, 108), qRgb(255, 250, 127)};
     case Metal::Silver:
-        return {qRgb(128, 130, 140), qRgb(150, 154, 164), qRgb(174, 178, 188),
-                qRgb(198, 202, 212), qRgb(220, 224, 232), qRgb(238, 240, 246),
-                qRgb(255, 255, 255)};
+        return {qRgb(128, 130, 140), qRgb(150, 154, 164), qRgb(174, 178, 188), qRgb(198, 202, 212),
+                qRgb(220, 224, 232), qRgb(238, 240, 246), qRgb(255, 255, 255)};
     case Metal::Bronze:
         break;
     }
-    return {qRgb(100, 48, 14), qRgb(126, 62, 22), qRgb(150, 76, 32), qRgb(172, 90, 42),
+    return {qRgb(100, 48, 14),  qRgb(126, 62, 22),  qRgb(150, 76, 32), qRgb(172, 90, 42),
             qRgb(194, 104, 54), qRgb(214, 116, 66), qRgb(234, 127, 84)};
 }
 
@@ -40,19 +39,16 @@ Accents accents(Metal metal)
 {
     switch (metal) {
     case Metal::Gold:
-        return {qRgb(72, 40, 0),    qRgb(112, 76, 0),   qRgb(96, 64, 0),
-                qRgb(96, 0, 0),     qRgb(176, 16, 16),  qRgb(232, 64, 40),
-                qRgb(255, 255, 255), qRgb(120, 96, 0)};
+        return {qRgb(72, 40, 0),   qRgb(112, 76, 0),  qRgb(96, 64, 0),     qRgb(96, 0, 0),
+                qRgb(176, 16, 16), qRgb(232, 64, 40), qRgb(255, 255, 255), qRgb(120, 96, 0)};
     case Metal::Silver:
-        return {qRgb(56, 58, 68),   qRgb(92, 96, 108),  qRgb(76, 78, 90),
-                qRgb(10, 20, 128),  qRgb(24, 56, 176),  qRgb(80, 120, 230),
-                qRgb(255, 255, 200), qRgb(108, 110, 122)};
+        return {qRgb(56, 58, 68),  qRgb(92, 96, 108),  qRgb(76, 78, 90),    qRgb(10, 20, 128),
+                qRgb(24, 56, 176), qRgb(80, 120, 230), qRgb(255, 255, 200), qRgb(108, 110, 122)};
     case Metal::Bronze:
         break;
     }
-    return {qRgb(40, 16, 2),    qRgb(70, 30, 8),    qRgb(58, 24, 6),
-            qRgb(0, 60, 24),    qRgb(8, 100, 40),   qRgb(40, 127, 64),
-            qRgb(255, 200, 150), qRgb(82, 36, 10)};
+    return {qRgb(40, 16, 2),  qRgb(70, 30, 8),   qRgb(58, 24, 6),     qRgb(0, 60, 24),
+            qRgb(8, 100, 40), qRgb(40, 127, 64), qRgb(255, 200, 150), qRgb(82, 36, 10)};
 }
 
 } // namespace
@@ -67,7 +63,17 @@ Picture insigniaPicture(Metal metal)
                            a.sparkle, a.bevel}); // 8..15
     Picture p(W, H, pal, 0);
     const std::vector<int> metalIdx{1, 2, 3, 4, 5, 6, 7};
-    enum { Deep = 8, Line, Shadow, EDark, Enamel, ELight, Sparkle, Bevel };
+    enum
+    {
+        Deep = 8,
+        Line,
+        Shadow,
+        EDark,
+        Enamel,
+        ELight,
+        Sparkle,
+        Bevel
+    };
 
     // Wings: five rows of feathers, each shorter than the one above and laid over the one
     // below, swept up to the tip; the rows cast a thin shadow and split into single feathers.
@@ -118,7 +124,8 @@ Picture insigniaPicture(Metal metal)
     const QPolygonF shieldShape({QPointF(cx - 10.5 + 0.5, 3), QPointF(cx + 11.5 + 0.5, 3),
                                  QPointF(cx + 11.5 + 0.5, 20), QPointF(cx + 0.5 + 0.5, 36.5),
                                  QPointF(cx - 10.5 + 0.5, 20)});
-    const Mask shield = Mask::polygon(W, H, shieldShape) | Mask::polygon(W, H, shieldShape).mirroredX();
+    const Mask shield =
+        Mask::polygon(W, H, shieldShape) | Mask::polygon(W, H, shieldShape).mirroredX();
     p.fill(shield.outerEdge(), Deep);
     p.fill(shield, [&](int x, int y) {
         const double t = 0.55 + 0.25 * ((x - cx) * lightX + (y - 15) * lightY) / 16.0;

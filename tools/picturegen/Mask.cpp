@@ -10,8 +10,7 @@ namespace picturegen {
 
 Mask::Mask(int width, int height)
     : m_width(width), m_height(height), m_bits(std::size_t(width) * std::size_t(height), false)
-{
-}
+{}
 
 bool Mask::at(int x, int y) const
 {

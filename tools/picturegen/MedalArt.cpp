@@ -13,7 +13,7 @@ constexpr int medalHeight = 38;
 
 struct MedalStyle
 {
-    std::vector<QRgb> metal;  // 6 shades, dark to bright
+    std::vector<QRgb> metal; // 6 shades, dark to bright
     QRgb sparkle;
     std::vector<QRgb> ribbon; // dark, main, light
     std::vector<QRgb> stripe; // dark, main
@@ -66,8 +66,8 @@ Picture medalPicture(Metal metal)
 {
     const MedalStyle s = style(metal);
     std::vector<QRgb> palette{qRgb(0, 0, 0)};
-    palette.insert(palette.end(), s.metal.begin(), s.metal.end()); // 1..6
-    palette.push_back(s.sparkle);                                  // 7
+    palette.insert(palette.end(), s.metal.begin(), s.metal.end());   // 1..6
+    palette.push_back(s.sparkle);                                    // 7
     palette.insert(palette.end(), s.ribbon.begin(), s.ribbon.end()); // 8..10
     palette.insert(palette.end(), s.stripe.begin(), s.stripe.end()); // 11..12
     palette.push_back(s.extra);                                      // 13
@@ -150,11 +150,11 @@ Picture medalPicture(Metal metal)
         Mask chevrons(W, H);
         for (int k = 0; k < 2; ++k) {
             const double y = cy - 3.5 + 5.5 * k;
-            chevrons |= Mask::polygon(
-                W, H,
-                QPolygonF({QPointF(cx - 6.5, y + 1.5), QPointF(cx + 0.5, y - 4),
-                           QPointF(cx + 7.5, y + 1.5), QPointF(cx + 7.5, y + 4.5),
-                           QPointF(cx + 0.5, y - 1), QPointF(cx - 6.5, y + 4.5)}));
+            chevrons |=
+                Mask::polygon(W, H,
+                              QPolygonF({QPointF(cx - 6.5, y + 1.5), QPointF(cx + 0.5, y - 4),
+                                         QPointF(cx + 7.5, y + 1.5), QPointF(cx + 7.5, y + 4.5),
+                                         QPointF(cx + 0.5, y - 1), QPointF(cx - 6.5, y + 4.5)}));
         }
         const Mask boss = Mask::disc(W, H, cx, cy - 7, 1.6);
         p.fill((chevrons | boss).outerEdge(false) & face, 13);
@@ -184,13 +184,19 @@ Picture medalPicture(Metal metal)
 
 Picture tickPicture()
 {
-    enum { Black, Dark, Gold, Light };
-    Picture p(27, 30,
-              {qRgb(0, 0, 0), qRgb(150, 72, 0), qRgb(255, 168, 0), qRgb(255, 232, 128)}, Black);
-    const Mask tick = Mask::polygon(27, 30,
-                                    QPolygonF({QPointF(2, 15), QPointF(7, 11), QPointF(11, 16),
-                                               QPointF(21, 3), QPointF(25.5, 7),
-                                               QPointF(11.5, 26)}));
+    enum
+    {
+        Black,
+        Dark,
+        Gold,
+        Light
+    };
+    Picture p(27, 30, {qRgb(0, 0, 0), qRgb(150, 72, 0), qRgb(255, 168, 0), qRgb(255, 232, 128)},
+              Black);
+    const Mask tick =
+        Mask::polygon(27, 30,
+                      QPolygonF({QPointF(2, 15), QPointF(7, 11), QPointF(11, 16), QPointF(21, 3),
+                                 QPointF(25.5, 7), QPointF(11.5, 26)}));
     p.fill(tick, Gold);
     p.fill(tick - tick.shifted(1, 1), Light);
     p.fill(tick - tick.shifted(-1, -1) - (tick - tick.shifted(1, 1)), Dark);

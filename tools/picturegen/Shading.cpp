@@ -6,8 +6,7 @@
 
 namespace picturegen {
 
-void fillRaised(Picture &p, const Mask &shape, const std::vector<int> &ramp, double base,
-                int edge)
+void fillRaised(Picture &p, const Mask &shape, const std::vector<int> &ramp, double base, int edge)
 {
     const Mask lit = shape - shape.shifted(edge, edge);
     const Mask dark = shape - shape.shifted(-edge, -edge);
@@ -71,6 +70,12 @@ void fillCylinderX(Picture &p, const Mask &shape, double cy, double halfHeight,
         const double t = std::clamp(0.05 + 0.95 * l, 0.0, 1.0);
         return dither ? ditherRamp(ramp, t, x, y) : stepRamp(ramp, t);
     });
+}
+
+QTransform exactTurn(int adjacent, int opposite, int hypotenuse)
+{
+    const double c = double(adjacent) / hypotenuse, s = double(opposite) / hypotenuse;
+    return QTransform(c, s, -s, c, 0, 0);
 }
 
 Mask starMask(int width, int height, double cx, double cy, double outer, double inner,

@@ -21,30 +21,49 @@ constexpr int halfWidth = 289;
 constexpr int rightAt = 111;
 
 // One palette for the whole scene; each half takes the 15 colours it uses, plus blue.
-enum SceneColour {
-    Black, StarDim, White,
-    LogoDeep, LogoDark, LogoMid, LogoLight, LogoHi,
-    Parch1, Parch2, Parch3, Parch4, Ink, Seal1, Seal2,
-    Hull0, Hull1, Hull2, Hull3, GlassDark, GlassLight, Laser,
+enum SceneColour
+{
+    Black,
+    StarDim,
+    White,
+    LogoDeep,
+    LogoDark,
+    LogoMid,
+    LogoLight,
+    LogoHi,
+    Parch1,
+    Parch2,
+    Parch3,
+    Parch4,
+    Ink,
+    Seal1,
+    Seal2,
+    Hull0,
+    Hull1,
+    Hull2,
+    Hull3,
+    GlassDark,
+    GlassLight,
+    Laser,
     SceneColours
 };
 
 const std::vector<QRgb> scenePalette{
-    qRgb(0, 0, 0), qRgb(96, 96, 120), qRgb(255, 255, 255),
-    qRgb(72, 20, 0), qRgb(156, 64, 0), qRgb(224, 134, 0), qRgb(255, 198, 36), qRgb(255, 244, 168),
-    qRgb(116, 78, 36), qRgb(172, 130, 72), qRgb(214, 180, 118), qRgb(240, 218, 164),
-    qRgb(58, 30, 10), qRgb(112, 0, 8), qRgb(184, 24, 24),
-    qRgb(40, 44, 60), qRgb(88, 96, 116), qRgb(146, 154, 172), qRgb(200, 206, 220),
-    qRgb(16, 40, 80), qRgb(96, 200, 240), qRgb(232, 32, 16)};
+    qRgb(0, 0, 0),      qRgb(96, 96, 120),   qRgb(255, 255, 255), qRgb(72, 20, 0),
+    qRgb(156, 64, 0),   qRgb(224, 134, 0),   qRgb(255, 198, 36),  qRgb(255, 244, 168),
+    qRgb(116, 78, 36),  qRgb(172, 130, 72),  qRgb(214, 180, 118), qRgb(240, 218, 164),
+    qRgb(58, 30, 10),   qRgb(112, 0, 8),     qRgb(184, 24, 24),   qRgb(40, 44, 60),
+    qRgb(88, 96, 116),  qRgb(146, 154, 172), qRgb(200, 206, 220), qRgb(16, 40, 80),
+    qRgb(96, 200, 240), qRgb(232, 32, 16)};
 
 const QRgb maskBlue = qRgb(0, 0, 255);
 
-const std::vector<SceneColour> leftColours{Black, StarDim, White, LogoDeep, LogoDark,
-                                           LogoMid, LogoLight, LogoHi, Parch1, Parch2,
-                                           Parch3, Parch4, Ink, Seal1, Seal2};
-const std::vector<SceneColour> rightColours{Black, StarDim, White, LogoDeep, LogoDark,
-                                            LogoMid, LogoLight, LogoHi, Hull0, Hull1,
-                                            Hull2, Hull3, GlassDark, GlassLight, Laser};
+const std::vector<SceneColour> leftColours{Black,   StarDim,   White,  LogoDeep, LogoDark,
+                                           LogoMid, LogoLight, LogoHi, Parch1,   Parch2,
+                                           Parch3,  Parch4,    Ink,    Seal1,    Seal2};
+const std::vector<SceneColour> rightColours{Black,   StarDim,   White,     LogoDeep,   LogoDark,
+                                            LogoMid, LogoLight, LogoHi,    Hull0,      Hull1,
+                                            Hull2,   Hull3,     GlassDark, GlassLight, Laser};
 
 // The seam: in row y the right half owns window columns from seam(y) on, and one column
 // before it as well (the overlap), the left half everything before seam(y). It runs through
@@ -116,11 +135,13 @@ void drawLogo(Picture &p)
     drawGold(p, font.render(SW, SH, x, top, unit, "HALVORN"), top, bottom);
     // A blade under the name, pointed at both ends, with a glint in the middle.
     const int by = bottom + 6;
-    const Mask blade = Mask::polygon(SW, SH, QPolygonF({QPointF(24, by + 1.5), QPointF(60, by),
-                                                        QPointF(340, by), QPointF(376, by + 1.5),
-                                                        QPointF(340, by + 3), QPointF(60, by + 3)}));
+    const Mask blade = Mask::polygon(
+        SW, SH,
+        QPolygonF({QPointF(24, by + 1.5), QPointF(60, by), QPointF(340, by), QPointF(376, by + 1.5),
+                   QPointF(340, by + 3), QPointF(60, by + 3)}));
     p.fill(blade.dilated(false), LogoDeep);
-    p.fill(blade, [&](int, int y) { return y == by ? LogoHi : (y == by + 1 ? LogoLight : LogoMid); });
+    p.fill(blade,
+           [&](int, int y) { return y == by ? LogoHi : (y == by + 1 ? LogoLight : LogoMid); });
     p.fill(Mask::rect(SW, SH, 199, by - 3, 2, 9), White);
     p.fill(Mask::rect(SW, SH, 196, by, 8, 2), White);
 }
@@ -141,7 +162,8 @@ void drawParchment(Picture &p)
     p.fill(sheet, [&](int x, int y) {
         const double dx = std::min(x - left, right - x) / 18.0;
         const double dy = std::min(y - top, bottom - y) / 18.0;
-        const double t = 0.25 + 0.75 * std::min(1.0, std::min(dx, dy)) - 0.15 * ((x + 2 * y) % 53 < 3);
+        const double t =
+            0.25 + 0.75 * std::min(1.0, std::min(dx, dy)) - 0.15 * ((x + 2 * y) % 53 < 3);
         return ditherRamp({Parch2, Parch3, Parch4}, t, x, y);
     });
     p.fill(sheet.innerEdge(false), Parch1);
@@ -203,12 +225,14 @@ void drawParchment(Picture &p)
         seal |= Mask::disc(SW, SH, sx + sr * std::cos(a), sy + sr * std::sin(a), 2.6);
     }
     // Ribbon tails under the seal.
-    const Mask tails = Mask::polygon(SW, SH, QPolygonF({QPointF(sx - 6, sy), QPointF(sx - 2, sy),
-                                                        QPointF(sx - 8, sy + 26), QPointF(sx - 11, sy + 22),
-                                                        QPointF(sx - 15, sy + 24)})) |
-                       Mask::polygon(SW, SH, QPolygonF({QPointF(sx + 3, sy), QPointF(sx + 7, sy),
-                                                        QPointF(sx + 16, sy + 24), QPointF(sx + 12, sy + 22),
-                                                        QPointF(sx + 9, sy + 26)}));
+    const Mask tails =
+        Mask::polygon(SW, SH,
+                      QPolygonF({QPointF(sx - 6, sy), QPointF(sx - 2, sy), QPointF(sx - 8, sy + 26),
+                                 QPointF(sx - 11, sy + 22), QPointF(sx - 15, sy + 24)})) |
+        Mask::polygon(
+            SW, SH,
+            QPolygonF({QPointF(sx + 3, sy), QPointF(sx + 7, sy), QPointF(sx + 16, sy + 24),
+                       QPointF(sx + 12, sy + 22), QPointF(sx + 9, sy + 26)}));
     p.fill(tails, Seal1);
     p.fill(tails - tails.shifted(1, 0), Seal2);
     p.fill(seal.outerEdge(false), Ink);
@@ -225,9 +249,8 @@ void drawParchment(Picture &p)
 // The starfighter on the right, nose towards the upper right, drawn as lit facets.
 void drawStarfighter(Picture &p)
 {
-    QTransform t;
-    t.translate(300, 158);
-    t.rotate(-27.0);
+    // Turned about 28 degrees, nose up (a 15-8-17 triangle).
+    const QTransform t = exactTurn(15, -8, 17) * QTransform::fromTranslate(300, 158);
     auto facet = [&](std::initializer_list<QPointF> pts) {
         return Mask::polygon(SW, SH, t.map(QPolygonF(QList<QPointF>(pts))));
     };
@@ -264,7 +287,8 @@ void drawStarfighter(Picture &p)
     const Mask podHi = facetM(pod);
     const Mask bodyHi = facet({{74, 0}, {40, -7}, {0, -10}, {-50, -10}, {-58, -6}, {-58, 0}});
     const Mask bodyLo = facet({{74, 0}, {40, 7}, {0, 10}, {-50, 10}, {-58, 6}, {-58, 0}});
-    const Mask all = wingLo | wingHi | gunLo | gunHi | finLo | finHi | podLo | podHi | bodyHi | bodyLo;
+    const Mask all =
+        wingLo | wingHi | gunLo | gunHi | finLo | finHi | podLo | podHi | bodyHi | bodyLo;
     p.fill(all.outerEdge(false), Hull0);
     p.fill(wingLo, Hull1);
     p.fill(wingHi, [&](int x, int y) { return ditherRamp({Hull2, Hull3}, 0.45, x, y); });
@@ -277,7 +301,8 @@ void drawStarfighter(Picture &p)
     p.fill(bodyLo, Hull2);
     p.fill(bodyHi, Hull3);
     // Lit edges, panel lines, stripes.
-    p.fill(bodyHi - bodyHi.shifted(1, 1) - bodyHi.shifted(0, 0).shifted(-1, -1).innerEdge(false), White);
+    p.fill(bodyHi - bodyHi.shifted(1, 1) - bodyHi.shifted(0, 0).shifted(-1, -1).innerEdge(false),
+           White);
     p.fill((wingHi | gunHi) - (wingHi | gunHi).shifted(1, 1), White);
     p.fill(bodyLo - bodyLo.shifted(-1, -1), Hull1);
     for (int side = -1; side <= 1; side += 2) {
@@ -306,7 +331,8 @@ void drawStarfighter(Picture &p)
     p.fill(glint & canopy, GlassLight);
     // Engine mouths.
     for (int side = -1; side <= 1; side += 2) {
-        const Mask glow = facet({{-62, side * 9.0}, {-62, side * 16.0}, {-65, side * 16.0}, {-65, side * 9.0}});
+        const Mask glow =
+            facet({{-62, side * 9.0}, {-62, side * 16.0}, {-65, side * 16.0}, {-65, side * 9.0}});
         p.fill(glow, LogoLight);
         const QPointF c = t.map(QPointF(-64, side * 12.5));
         p.set(int(c.x()), int(c.y()), LogoHi);

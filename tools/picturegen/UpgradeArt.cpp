@@ -82,8 +82,8 @@ std::vector<QRgb> ordnancePalette(bool red)
     else
         p.insert(p.end(), {qRgb(112, 64, 0), qRgb(176, 116, 0), qRgb(228, 176, 0),
                            qRgb(255, 218, 40), qRgb(255, 244, 124)});
-    p.insert(p.end(), {qRgb(70, 74, 132), qRgb(112, 116, 152), qRgb(164, 168, 190),
-                       qRgb(220, 224, 236)});
+    p.insert(p.end(),
+             {qRgb(70, 74, 132), qRgb(112, 116, 152), qRgb(164, 168, 190), qRgb(220, 224, 236)});
     p.insert(p.end(), {qRgb(255, 92, 0), qRgb(255, 172, 0), qRgb(255, 240, 112)});
     if (red)
         p.insert(p.end(), {qRgb(112, 0, 24), qRgb(255, 40, 40)});
@@ -104,7 +104,8 @@ void drawRings(Picture &p, const Ordnance &o, bool seeker)
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
                 const double a = std::atan2(y - ringCy, x - ringCx) * 180.0 / std::numbers::pi;
-                const int seg = int(std::floor((a + 180.0) / 15.0));
+                // Dashes of 15 degrees, their ends off any angle a pixel centre can lie at.
+                const int seg = int(std::floor((a + 187.5) / 15.0));
                 if (seg % 2 == 1)
                     dashed.set(x, y, false);
             }
@@ -186,21 +187,21 @@ Picture clusterPicture()
     Picture p(W, H, ordnancePalette(true), 0);
     drawRings(p, ordnance, true);
     // Three small missiles fanned out from one launcher.
-    for (double angle : {-24.0, 24.0, 0.0}) {
-        QTransform t;
-        t.translate(axis, 40.0);
-        t.rotate(angle);
-        t.scale(0.78, 0.78);
-        t.translate(-axis, -40.0);
-        t.translate(0, 4.0);
-        drawMissile(p, ordnance, t, angle == 0.0);
+    // Fanned out by about 23 degrees each way (a 12-5-13 triangle).
+    for (int side : {-1, 1, 0}) {
+        const QTransform t = QTransform::fromTranslate(0, 4.0) *
+                             QTransform::fromTranslate(-axis, -40.0) *
+                             QTransform::fromScale(0.78, 0.78) *
+                             (side == 0 ? QTransform() : exactTurn(12, 5 * side, 13)) *
+                             QTransform::fromTranslate(axis, 40.0);
+        drawMissile(p, ordnance, t, side == 0);
     }
     // The clamp that holds them.
     const Mask clamp = poly(mirrored({{5, 33}, {5, 36}}));
     p.fill(clamp, ordnance.metal[1]);
     p.fill(clamp - clamp.shifted(0, 1), ordnance.metal[3]);
     p.fill(clamp - clamp.shifted(0, -1), ordnance.metal[0]);
-    p.set(21, 12, ordnance.glow);
+    p.set(21, 17, ordnance.glow);
     return p;
 }
 
@@ -210,14 +211,16 @@ Picture torpedoPicture(bool red, bool seeker)
     drawRings(p, ordnance, seeker);
     // A long round-nosed body, a glowing warhead, four fins and a ducted tail.
     const Mask hull = poly(mirrored({{1.5, 5}, {3, 6}, {4, 8}, {4.5, 10.5}, {4.5, 31}, {3, 35}}));
-    const Mask fins = polyPair({{4.5, 27}, {8, 32}, {8, 35}, {4.5, 33}}) | poly(mirrored({{0.5, 30}, {0.5, 39}}));
+    const Mask fins =
+        polyPair({{4.5, 27}, {8, 32}, {8, 35}, {4.5, 33}}) | poly(mirrored({{0.5, 30}, {0.5, 39}}));
     p.fill(fins, [&](int x, int y) { return ditherRamp(ordnance.metal, 0.5, x, y); });
     p.fill(fins - fins.shifted(1, 1), ordnance.metal[3]);
     p.fill(fins - fins.shifted(-1, -1), ordnance.metal[0]);
     shadeRound(p, hull, QTransform(), 4.5, ordnance.body);
     const Mask cap = Mask::ellipse(W, H, ringCx, 8.6, 3.6, 3.6) & hull;
     p.fill(cap, [&](int x, int y) {
-        const double d = std::hypot((x - ringCx + 0.8) / 3.6, (y - 7.8) / 3.6);
+        const double u = (x - ringCx + 0.8) / 3.6, v = (y - 7.8) / 3.6;
+        const double d = std::sqrt(u * u + v * v);
         return d < 0.4 ? ordnance.glow : d < 0.8 ? ordnance.flame[2] : ordnance.flame[1];
     });
     for (double y : {12.0, 24.5}) {
@@ -245,13 +248,14 @@ Picture bombPicture()
     Picture p(W, H, ordnancePalette(false), 0);
     drawRings(p, ordnance, false);
     // Nose down: a round body tapering up to a box of fins.
-    const Mask body = Mask::ellipse(W, H, ringCx, 26.0, 7.6, 10.5) |
-                      poly(mirrored({{2.5, 11}, {6.5, 21}}));
+    const Mask body =
+        Mask::ellipse(W, H, ringCx, 26.0, 7.6, 10.5) | poly(mirrored({{2.5, 11}, {6.5, 21}}));
     shadeRound(p, body, QTransform(), 7.6, ordnance.body);
     // Two dark bands.
     for (double y : {22.0, 25.0}) {
         const Mask band = poly(mirrored({{8, y}, {8, y + 1.5}})) & body;
-        shadeRound(p, band, QTransform(), 7.6, {ordnance.metal[0], ordnance.metal[1], ordnance.metal[2]});
+        shadeRound(p, band, QTransform(), 7.6,
+                   {ordnance.metal[0], ordnance.metal[1], ordnance.metal[2]});
     }
     // Box fins: a frame with a cross inside.
     const Mask box = poly(mirrored({{6, 4}, {6, 12}})) - poly(mirrored({{5, 5}, {5, 11}}));
@@ -304,12 +308,12 @@ Picture starfighter(bool blue)
     Picture p(W, H, pal, 0);
     const Craft &c = craft;
 
-    const Mask wings = poly(mirrored({{2, 21}, {16, 32}, {17, 36}, {3, 34}}));
+    const Mask wings = poly(mirrored({{2, 21}, {16.5, 31}, {16.5, 36}, {3, 34}}));
     const Mask canards = poly(mirrored({{1.5, 11}, {6, 15}, {6, 16}, {2.5, 16}}));
     const Mask engines = polyPair({{3, 29}, {6.5, 29}, {6.5, 41}, {3, 41}});
-    const Mask fuselage = poly(mirrored({{0.5, 2}, {1.5, 6}, {2.5, 12}, {3, 20}, {3, 38},
-                                         {2, 41}}));
-    const Mask cannons = polyPair({{16, 23}, {17, 23}, {17, 37}, {16, 37}});
+    const Mask fuselage =
+        poly(mirrored({{0.5, 2}, {1.5, 6}, {2.5, 12}, {3, 20}, {3, 38}, {2, 41}}));
+    const Mask cannons = polyPair({{15.5, 22}, {17.5, 22}, {17.5, 37}, {15.5, 37}});
 
     if (blue) {
         // Shield: a thin bubble of light around the craft.
@@ -346,10 +350,11 @@ Picture starfighter(bool blue)
         }
     p.fill(cannons, c.metal[1]);
     p.fill(cannons - cannons.shifted(1, 0), c.metal[2]);
-    p.fill(engines, [&](int x, int y) {
-        const double u = std::abs(x + 0.5 - axis);
-        return ditherRamp(c.metal, u < 4.8 ? 0.85 : 0.35, x, y);
-    });
+    p.fill(cannons - cannons.shifted(0, 1), c.metal[2]);
+    p.fill(engines, c.metal[1]);
+    p.fill(engines - engines.shifted(1, 0), c.metal[2]);
+    p.fill(engines - engines.shifted(-1, 0), c.metal[0]);
+    p.fill(engines - engines.shifted(0, 1), c.metal[2]);
     shadeRound(p, fuselage, QTransform(), 3.0, c.hull);
     p.fill(canards, c.hull[2]);
     p.fill(canards - canards.shifted(0, 1), c.hull[4]);
@@ -358,7 +363,9 @@ Picture starfighter(bool blue)
     p.fill(canopy, c.glass[0]);
     p.set(21, 13, c.glass[1]);
     p.set(21, 14, c.glass[1]);
-    p.fill((wings | fuselage | engines).outerEdge(false) - (wings | fuselage | engines | cannons | canards), 0);
+    p.fill((wings | fuselage | engines | cannons).outerEdge(false) -
+               (wings | fuselage | engines | cannons | canards),
+           0);
     // Engine exhausts.
     for (double side : {-1.0, 1.0}) {
         const int x0 = int(axis + side * 3.0) - (side < 0 ? 3 : 0);
@@ -375,32 +382,57 @@ Picture starfighter(bool blue)
 // Wedge-winged fighter: a short pod between two big forward-pointing wedges.
 Picture wedgeFighter()
 {
-    std::vector<QRgb> pal{qRgb(0, 0, 0),
-                          qRgb(48, 50, 130), qRgb(80, 84, 148), qRgb(116, 120, 170),
-                          qRgb(160, 164, 200), qRgb(212, 216, 240),
-                          qRgb(96, 0, 0), qRgb(168, 16, 16), qRgb(236, 48, 32),
-                          qRgb(36, 8, 8), qRgb(255, 120, 90),
-                          qRgb(60, 120, 200), qRgb(120, 200, 255), qRgb(220, 250, 255),
-                          qRgb(30, 32, 128), qRgb(255, 200, 80)};
+    std::vector<QRgb> pal{
+        qRgb(0, 0, 0),       qRgb(48, 50, 130),   qRgb(80, 84, 148),  qRgb(116, 120, 170),
+        qRgb(160, 164, 200), qRgb(212, 216, 240), qRgb(96, 0, 0),     qRgb(168, 16, 16),
+        qRgb(236, 48, 32),   qRgb(36, 8, 8),      qRgb(255, 120, 90), qRgb(60, 120, 200),
+        qRgb(120, 200, 255), qRgb(220, 250, 255), qRgb(30, 32, 128),  qRgb(255, 200, 80)};
     Picture p(W, H, pal, 0);
-    enum { S1 = 1, S2, S3, S4, S5, R1, R2, R3, G1, G2, E1, E2, E3, Deep, Lamp };
+    enum
+    {
+        S1 = 1,
+        S2,
+        S3,
+        S4,
+        S5,
+        R1,
+        R2,
+        R3,
+        G1,
+        G2,
+        E1,
+        E2,
+        E3,
+        Deep,
+        Lamp
+    };
     const std::vector<int> steel{S1, S2, S3, S4, S5};
-    const Mask wings = poly(mirrored({{3, 17}, {19, 3}, {17.5, 8}, {14, 28}, {9, 40}, {3, 35}}));
+    const Mask wings = poly(mirrored({{3, 16}, {19.5, 2}, {15, 39}, {3, 33}}));
+    // Twin guns at the front of the pod.
+    const Mask guns = polyPair({{1, 6}, {2.5, 6}, {2.5, 13}, {1, 13}});
     const Mask pod = poly(mirrored({{1.5, 12}, {3.5, 15}, {4, 30}, {3, 36}, {1.5, 38}}));
-    // Wing plates: lit on the upper left.
-    p.fill(wings, [&](int x, int y) {
-        const double rel = (x + 0.5 - axis);
-        // Flat plates: one shade each, a second one along the panel line.
-        const bool panel = (y + int(std::abs(rel) * 0.6)) % 9 == 0;
-        return rel < 0 ? (panel ? S3 : S4) : (panel ? S2 : S3);
+    // Wing plates: dark panels in a bright frame, with ribs fanning out from the pod.
+    p.fill(wings, [&](int x, int) { return x + 0.5 < axis ? S2 : S1; });
+    Mask ribs(W, H);
+    for (double side : {-1.0, 1.0})
+        for (const QPointF &end : {QPointF(17.0, 12.0), QPointF(15.5, 24.0), QPointF(14.0, 35.0)})
+            for (double u = 0.0; u <= 1.0; u += 0.02) {
+                const double rx = 3.5 + (end.x() - 3.5) * u;
+                const double ry = 24.0 + (end.y() - 24.0) * u;
+                ribs.set(int(std::floor(axis + side * rx - (side < 0 ? 1e-9 : 0))), int(ry));
+            }
+    p.fill(ribs & wings, S3);
+    const Mask frameEdge = wings.innerEdge(false);
+    p.fill(frameEdge, [&](int x, int y) {
+        const bool lit = !wings.at(x - 1, y) || !wings.at(x, y - 1);
+        return lit ? S5 : Deep;
     });
-    p.fill(wings.innerEdge(false), Deep);
-    p.fill(wings - wings.shifted(1, 1) - wings.shifted(-1, 0).innerEdge(false), S5);
     // Red wedge stripes along the leading edges.
     Mask stripes(W, H);
     for (double side : {-1.0, 1.0}) {
         QPolygonF s;
-        for (const QPointF &pt : {QPointF(4.5, 19), QPointF(16.5, 8), QPointF(16, 10), QPointF(5, 22)})
+        for (const QPointF &pt :
+             {QPointF(4.5, 18), QPointF(17.5, 6.5), QPointF(17, 9), QPointF(5, 21)})
             s << QPointF(axis + side * pt.x(), pt.y());
         stripes |= poly(s);
     }
@@ -409,6 +441,8 @@ Picture wedgeFighter()
     p.fill(stripes - stripes.shifted(0, 1), R3);
     p.fill(stripes - stripes.shifted(0, -1), R1);
     // The pod.
+    p.fill(guns, S4);
+    p.fill(guns - guns.shifted(-1, 0), S2);
     shadeRound(p, pod, QTransform(), 4.0, {S1, S2, S3, S4, S5});
     const Mask glass = Mask::ellipse(W, H, ringCx, 18.5, 2.0, 3.5);
     p.fill(glass, [&](int x, int y) { return (x < 22 && y < 18) ? R3 : (y > 20 ? G1 : R1); });
@@ -422,25 +456,39 @@ Picture wedgeFighter()
     p.set(21, 37, R1);
     p.set(22, 37, R1);
     // Wingtip lamps.
-    p.set(4, 4, Lamp);
-    p.set(39, 4, Lamp);
-    p.fill((wings | pod).outerEdge(false), 0);
+    p.set(3, 3, Lamp);
+    p.set(40, 3, Lamp);
+    p.fill((wings | pod | guns).outerEdge(false), 0);
     return p;
 }
 
 // Disc-shaped freighter: a round hull with a dome, radial frames and an engine band behind.
 Picture discFreighter()
 {
-    std::vector<QRgb> pal{qRgb(0, 0, 0),
-                          qRgb(56, 50, 36), qRgb(96, 88, 66), qRgb(140, 130, 100),
-                          qRgb(184, 172, 124), qRgb(226, 214, 126),
-                          qRgb(28, 24, 16),
-                          qRgb(40, 90, 200), qRgb(120, 190, 255), qRgb(230, 250, 255),
-                          qRgb(24, 40, 60), qRgb(120, 220, 240),
-                          qRgb(200, 60, 20), qRgb(255, 160, 60),
-                          qRgb(250, 240, 200), qRgb(120, 112, 88)};
+    std::vector<QRgb> pal{
+        qRgb(0, 0, 0),       qRgb(56, 50, 36),    qRgb(96, 88, 66),    qRgb(140, 130, 100),
+        qRgb(184, 172, 124), qRgb(226, 214, 126), qRgb(28, 24, 16),    qRgb(40, 90, 200),
+        qRgb(120, 190, 255), qRgb(230, 250, 255), qRgb(24, 40, 60),    qRgb(120, 220, 240),
+        qRgb(200, 60, 20),   qRgb(255, 160, 60),  qRgb(250, 240, 200), qRgb(120, 112, 88)};
     Picture p(W, H, pal, 0);
-    enum { H1 = 1, H2, H3, H4, H5, Seam, E1, E2, E3, G1, G2, L1, L2, Shine, Panel };
+    enum
+    {
+        H1 = 1,
+        H2,
+        H3,
+        H4,
+        H5,
+        Seam,
+        E1,
+        E2,
+        E3,
+        G1,
+        G2,
+        L1,
+        L2,
+        Shine,
+        Panel
+    };
     const std::vector<int> hull{H1, H2, H3, H4, H5};
     const double cx = ringCx, cy = 23.5, r = 19.0;
     const Mask disc = Mask::disc(W, H, cx, cy, r);
@@ -448,16 +496,21 @@ Picture discFreighter()
         const double nx = (x - cx) / r, ny = (y - cy) / r;
         const double d = std::sqrt(nx * nx + ny * ny);
         // A flat saucer: the rim slopes, the top is almost level.
-        const double slope = d > 0.62 ? (d - 0.62) / 0.38 : 0.0;
         const double facing = d > 0 ? (nx * lightX + ny * lightY) / d : 0.0;
-        return ditherRamp(hull, 0.62 + slope * 0.38 * facing - 0.08 * slope, x, y);
+        if (d > 0.8) // the sloping rim: lit on the upper left
+            return facing > 0.35 ? H5 : (facing > -0.2 ? H3 : (facing > -0.7 ? H2 : H1));
+        // Hull plates, alternating between neighbouring segments.
+        const double a = std::atan2(ny, nx) * 180.0 / std::numbers::pi + 360.0;
+        const int segment = int((a + 22.5) / 45.0);
+        return (d > 12.0 / r && segment % 2 == 0) ? H3 : H4;
     });
     // Panel seams: an inner ring and eight radial frames.
     p.fill(circleLine(cx, cy, 12.0) & disc, Seam);
     for (int k = 0; k < 8; ++k) {
         const double a = (22.5 + 45.0 * k) * std::numbers::pi / 180.0;
         for (double rr = 12.5; rr < r - 1.0; rr += 0.5)
-            p.set(int(std::lround(cx + rr * std::cos(a))), int(std::lround(cy + rr * std::sin(a))), Seam);
+            p.set(int(std::lround(cx + rr * std::cos(a))), int(std::lround(cy + rr * std::sin(a))),
+                  Seam);
     }
     // Four hatches between the frames.
     for (int k = 0; k < 4; ++k) {

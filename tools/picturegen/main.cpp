@@ -29,9 +29,9 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("folder"),
                                  QStringLiteral("Folder to write the pictures into."));
-    const QCommandLineOption sheetOption(QStringLiteral("contact-sheet"),
-                                         QStringLiteral("Also write all pictures, enlarged, to <png>."),
-                                         QStringLiteral("png"));
+    const QCommandLineOption sheetOption(
+        QStringLiteral("contact-sheet"),
+        QStringLiteral("Also write all pictures, enlarged, to <png>."), QStringLiteral("png"));
     parser.addOption(sheetOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -57,7 +57,8 @@ int main(int argc, char **argv)
             QSaveFile out(QDir(folder).filePath(f.name));
             if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size() ||
                 !out.commit())
-                return fail(QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+                return fail(
+                    QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
         }
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
