@@ -287,16 +287,17 @@ void TestPictures::arrowsAreOpaqueButTheirCorner()
     QVERIFY(tip >= 0 && base > tip);
 }
 
-// The emblem stands at the left of the face of SpdBtnCorner (panel (294, 2), 101 x 96, 2-pixel
-// edge), centred vertically: its top-left at panel (296, 3). ShpWeb, 13 x 13 at panel (338, 61),
-// then has its centre over emblem pixel (48, 64): the small ring's hole must be centred there.
+// The emblem stands on SpdBtnCorner (panel (294, 2), 101 x 96) where the button puts its
+// picture, ((101 - 99 + 1) / 2, (96 - 94 + 1) / 2): its top-left at panel (295, 3). ShpWeb, 13 x 13
+// at panel (338, 61), then has its centre over emblem pixel (49, 64): the small ring's hole must
+// be centred there.
 void TestPictures::cornerRingLiesUnderTheWebCircle()
 {
     const QImage img = bitmap("SpdBtnCorner");
     QCOMPARE(img.pixel(0, img.height() - 1), lime);
-    const int placedX = 294 + 2, placedY = 2 + (96 - 94) / 2;
+    const int placedX = 294 + (101 - 99 + 1) / 2, placedY = 2 + (96 - 94 + 1) / 2;
     const QPoint centre(338 + 6 - placedX, 61 + 6 - placedY);
-    QCOMPARE(centre, QPoint(48, 64));
+    QCOMPARE(centre, QPoint(49, 64));
     QCOMPARE(img.pixel(centre), lime);
     // Flood the ring's hole from the centre; it must stay inside the circle's square.
     const QRect square(centre - QPoint(6, 6), QSize(13, 13));

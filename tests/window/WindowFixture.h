@@ -28,14 +28,15 @@ using namespace Qt::StringLiterals;
 inline QByteArray profileBytes(const veltrix::PlayerProfile &p, const QByteArray &name,
                                int size = 161)
 {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
+    const int full = std::max(size, int(veltrix::layout::kMinimumSize));
+    QByteArray bytes(full, '\0');
+    for (int i = 0; i < full; ++i)
         bytes[i] = char((i * 29 + 3) & 0xFF);
     bytes.replace(4, 19, name.leftJustified(19, ' ', true));
     auto *data = reinterpret_cast<std::uint8_t *>(bytes.data());
     veltrix::encodeProfile(p, std::span<std::uint8_t, veltrix::layout::kMinimumSize>(
                                   data, veltrix::layout::kMinimumSize));
-    return bytes;
+    return bytes.left(size);
 }
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
@@ -63,6 +64,15 @@ public:
         installPath = dir.path();
         QDir(dir.path()).mkpath(u"PlayerProfiles"_s);
     }
+
+    ~Window()
+    {
+        // A quit still queued must reach this fixture's recorder, not end the test program.
+        w.reset();
+        QCoreApplication::processEvents();
+    }
+    Window(const Window &) = delete;
+    Window &operator=(const Window &) = delete;
 
     // The profile folder the registry leads to.
     QString folder() const { return dir.filePath(u"PlayerProfiles"_s); }

@@ -113,7 +113,7 @@ void TestLife::introAndOutroTimelines()
     QCOMPARE(f.quits, 0);
     w.TmrIntroTimer(w.TmrIntro);
     QVERIFY(!w.TmrIntro->enabled());
-    QCOMPARE(f.quits, 1);
+    QTRY_COMPARE(f.quits, 1);
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -173,7 +173,7 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
     QVERIFY(w.ProfileList);
     w.close();
     QVERIFY(!w.isVisible());
-    QCOMPARE(f.quits, 1);
+    QTRY_COMPARE(f.quits, 1);
     QVERIFY(!w.ProfileList);
 }
 
@@ -199,7 +199,7 @@ void TestLife::quitButtonRunsTheOutro()
         ++ticks;
     }
     QCOMPARE(ticks, 7);
-    QCOMPARE(f.quits, 1);
+    QTRY_COMPARE(f.quits, 1);
 }
 
 void TestLife::failedStartShowsTheErrorAndStillQuits_data()
@@ -234,7 +234,7 @@ void TestLife::failedStartShowsTheErrorAndStillQuits()
     QCOMPARE(w.TmrIntro->interval(), 1997);
     QCOMPARE(w.IntroLeftX, 0);
     w.TmrIntroTimer(w.TmrIntro);
-    QCOMPARE(f.quits, 1);
+    QTRY_COMPARE(f.quits, 1);
     QVERIFY(!w.PnlEditor->isVisible());
 }
 
@@ -265,7 +265,7 @@ void TestLife::windowSystemCloseIsACloseRequest()
     QVERIFY(w.TmrIntro->enabled());
     QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier); // during the outro: at once
     QVERIFY(!w.isVisible());
-    QCOMPARE(f.quits, 1);
+    QTRY_COMPARE(f.quits, 1);
 }
 
 // The timer itself drives the intro: the panel shows after two long waits and four moves.

@@ -43,8 +43,10 @@ Picture helmetIcon();
 // emblem pixels: the centre of the 13 x 13 circle.
 struct CornerPlacement
 {
-    static constexpr int emblemX = 2; // left of the face, inside the button's 2-pixel edge
-    static constexpr int emblemY = 1; // (96 - 94) / 2: centred vertically
+    // The button places its picture at ((W - w + 1) / 2, (H - h + 1) / 2): (1, 1) on the
+    // 101 x 96 corner button.
+    static constexpr int emblemX = 1;
+    static constexpr int emblemY = 1;
     static constexpr int webCentreX = 338 + 6 - 294 - emblemX;
     static constexpr int webCentreY = 61 + 6 - 2 - emblemY;
 };
