@@ -1,0 +1,308 @@
+// Finding the profiles at start-up, stepping through them, and replacing them with Open, with
+// files named on the command line or dropped on the window.
+
+#include "WindowFixture.h"
+
+#include <QFileDialog>
+#include <QMimeData>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+veltrix::PlayerProfile withRank(int rank)
+{
+    veltrix::PlayerProfile p;
+    p.Rank = std::uint8_t(rank);
+    return p;
+}
+
+QStringList names(const TFrmMain &w)
+{
+    QStringList out;
+    for (const std::string &n : *w.ProfileList)
+        out << QString::fromStdString(n);
+    return out;
+}
+
+// An executor that picks files of `folder` as a user would type them into the dialog.
+toolkit::FileDialog::Executor choose(const QString &folder, const QStringList &files,
+                                     QStringList *initialDirs = nullptr)
+{
+    return [=](QFileDialog &dialog) {
+        if (initialDirs)
+            *initialDirs << dialog.directory().absolutePath();
+        if (files.isEmpty())
+            return false; // cancelled
+        dialog.setDirectory(folder);
+        QStringList quoted;
+        for (const QString &f : files)
+            quoted << u'"' + f + u'"';
+        dialog.selectFile(quoted.join(u' '));
+        return true;
+    };
+}
+
+} // namespace
+
+class TestProfiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpListsAndShowsTheFirst_data();
+    void startUpListsAndShowsTheFirst();
+    void steppingMovesThroughTheList();
+    void everyEntryOfALongListCanBeReached();
+    void folderComesFromTheRegistry_data();
+    void folderComesFromTheRegistry();
+    void dialogsArePreparedAtShow();
+    void openReplacesTheList();
+    void openCancelledChangesNothing();
+    void unreadableProfileIsReportedAndNotShown();
+    void filesFromTheCommandLineAndByDrop();
+};
+
+void TestProfiles::startUpListsAndShowsTheFirst_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("none") << QStringList() << QStringList();
+    QTest::newRow("one") << QStringList{u"Player_01.sav"_s} << QStringList{u"Player_01.sav"_s};
+    QTest::newRow("decoys and mixed case")
+        << QStringList{u"Player_1.sav"_s,      u"Player_100.sav"_s, u"player_03.SAV"_s,
+                       u"Player_02.sav.bak"_s, u"Player_02.prv"_s,  u"notes.txt"_s,
+                       u"PLAYER_01.sav"_s,     u"Player_AB.sav"_s}
+        << QStringList{u"PLAYER_01.sav"_s, u"player_03.SAV"_s, u"Player_AB.sav"_s};
+}
+
+void TestProfiles::startUpListsAndShowsTheFirst()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, listed);
+    fixture::Window f;
+    for (int i = 0; i < files.size(); ++i)
+        f.addProfile(files[i], withRank(i + 1), "Pilot " + QByteArray::number(i));
+    TFrmMain &w = f.create();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(names(w), listed);
+    QCOMPARE(w.CurrentProfile, std::size_t(0));
+    QVERIFY(!w.SpdBtnNameL->isEnabled());
+    QCOMPARE(w.SpdBtnNameR->isEnabled(), listed.size() > 1);
+    QCOMPARE(w.BitBtnSave->isEnabled(), !listed.isEmpty());
+    QCOMPARE(w.BitBtnSaveAs->isEnabled(), !listed.isEmpty());
+    if (!listed.isEmpty()) {
+        const int index = int(files.indexOf(listed.first()));
+        QCOMPARE(w.LblName->caption(), u"Pilot %1"_s.arg(index).leftJustified(19));
+        QCOMPARE(int(w.PlayerProfile.Rank), index + 1);
+    } else {
+        QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
+    }
+}
+
+void TestProfiles::steppingMovesThroughTheList()
+{
+    fixture::Window f;
+    for (int i = 1; i <= 3; ++i)
+        f.addProfile(u"Player_0%1.sav"_s.arg(i), withRank(i), "Pilot " + QByteArray::number(i));
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QCOMPARE(w.CurrentProfile, std::size_t(2));
+    QCOMPARE(int(w.PlayerProfile.Rank), 3);
+    QVERIFY(!w.SpdBtnNameR->isEnabled());
+    QVERIFY(w.SpdBtnNameL->isEnabled());
+    QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
+    QCOMPARE(w.CurrentProfile, std::size_t(1));
+    QCOMPARE(w.LblName->caption().trimmed(), u"Pilot 2"_s);
+    QVERIFY(w.SpdBtnNameR->isEnabled());
+    QVERIFY(w.SpdBtnNameL->isEnabled());
+    QVERIFY(f.errors.isEmpty());
+}
+
+// The index is as wide as the list: every one of 300 profiles is reachable.
+void TestProfiles::everyEntryOfALongListCanBeReached()
+{
+    fixture::Window f;
+    // Player_??.sav takes two characters: 300 distinct ones.
+    const QString chars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    for (int i = 0; i < 300; ++i)
+        f.addProfile(u"Player_"_s + chars[i / 36] + chars[i % 36] + u".sav"_s, withRank(i % 16));
+    TFrmMain &w = f.create();
+    QCOMPARE(w.ProfileList->size(), std::size_t(300));
+    for (int i = 1; i < 300; ++i)
+        w.SpdBtnNameClick(w.SpdBtnNameR);
+    QCOMPARE(w.CurrentProfile, std::size_t(299));
+    QCOMPARE(int(w.PlayerProfile.Rank), 299 % 16);
+    QVERIFY(!w.SpdBtnNameR->isEnabled());
+    QVERIFY(w.SpdBtnNameL->isEnabled());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestProfiles::folderComesFromTheRegistry_data()
+{
+    QTest::addColumn<bool>("hasKey");
+    QTest::newRow("install path") << true;
+    QTest::newRow("no registry entry") << false;
+}
+
+void TestProfiles::folderComesFromTheRegistry()
+{
+    QFETCH(bool, hasKey);
+    fixture::Window f;
+    if (!hasKey)
+        f.installPath.reset();
+    f.addProfile(u"Player_01.sav"_s, {});
+    TFrmMain &w = f.create();
+    QCOMPARE(QString::fromStdString(w.ProfileFolder),
+             hasKey ? f.folder() : u"/PlayerProfiles"_s);
+    QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestProfiles::dialogsArePreparedAtShow()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    QCOMPARE(w.OpenDlg->defaultExt(), u"sav"_s);
+    QCOMPARE(w.OpenDlg->filter(), u"Player Profile File (*.SAV)|*.SAV|Player Profile Backup File "
+                                  u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
+    QCOMPARE(w.OpenDlg->initialDir(), f.folder());
+    QCOMPARE(w.OpenDlg->options(),
+             toolkit::FileDialog::Options(
+                 toolkit::FileDialog::HideReadOnly | toolkit::FileDialog::AllowMultiSelect |
+                 toolkit::FileDialog::PathMustExist | toolkit::FileDialog::FileMustExist));
+    QCOMPARE(w.SaveDlg->defaultExt(), u"sav"_s);
+    QCOMPARE(w.SaveDlg->filter(), u"Player Profile File (*.SAV)|*.SAV|"_s);
+    QCOMPARE(w.SaveDlg->initialDir(), f.folder());
+    QCOMPARE(w.SaveDlg->options(),
+             toolkit::FileDialog::Options(toolkit::FileDialog::OverwritePrompt |
+                                          toolkit::FileDialog::HideReadOnly));
+}
+
+void TestProfiles::openReplacesTheList()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, withRank(1));
+    f.addProfile(u"Player_02.sav"_s, withRank(2));
+    const QString other = f.dir.filePath(u"elsewhere"_s);
+    QDir().mkpath(other);
+    for (int i = 7; i <= 9; ++i)
+        fixture::writeFile(other + u"/Pilot_%1.sav"_s.arg(i),
+                           fixture::profileBytes(withRank(i), "Other " + QByteArray::number(i)));
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    w.SpdBtnNameClick(w.SpdBtnNameR);
+    QCOMPARE(w.CurrentProfile, std::size_t(1));
+
+    QStringList initialDirs;
+    w.OpenDlg->setExecutor(choose(other, {u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s},
+                                  &initialDirs));
+    QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(names(w), (QStringList{u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s}));
+    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
+    QCOMPARE(w.CurrentProfile, std::size_t(0));
+    QCOMPARE(int(w.PlayerProfile.Rank), 9);
+    QCOMPARE(w.LblName->caption().trimmed(), u"Other 9"_s);
+    QVERIFY(!w.SpdBtnNameL->isEnabled());
+    QVERIFY(w.SpdBtnNameR->isEnabled());
+
+    // The dialog keeps opening in the folder found at start-up.
+    QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
+    QCOMPARE(initialDirs, (QStringList{f.folder(), f.folder()}));
+}
+
+void TestProfiles::openCancelledChangesNothing()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, withRank(1));
+    f.addProfile(u"Player_02.sav"_s, withRank(2));
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    w.SpdBtnNameClick(w.SpdBtnNameR);
+    w.OpenDlg->setExecutor(choose(QString(), {}));
+    QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
+    const QImage before = w.grab().toImage(); // with the focus on Open now
+    QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
+    QCOMPARE(names(w), (QStringList{u"Player_01.sav"_s, u"Player_02.sav"_s}));
+    QCOMPARE(w.CurrentProfile, std::size_t(1));
+    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
+    QCOMPARE(w.grab().toImage(), before);
+    QVERIFY(f.errors.isEmpty());
+}
+
+// A profile that cannot be read is reported; the window keeps showing the pilot before, which
+// can no longer be saved, since the file now selected is not the one shown. Stepping goes on.
+void TestProfiles::unreadableProfileIsReportedAndNotShown()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, withRank(1), "First");
+    f.addProfile(u"Player_02.sav"_s, withRank(2), "Broken", 60);
+    f.addProfile(u"Player_03.sav"_s, withRank(3), "Third");
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(f.errors.first(),
+             f.file(u"Player_02.sav"_s) +
+                 u" is not a player profile: it has 60 bytes, a profile has at least 161"_s);
+    QCOMPARE(w.CurrentProfile, std::size_t(1));
+    QCOMPARE(w.LblName->caption().trimmed(), u"First"_s);
+    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QCOMPARE(w.LblRank->caption(), u"Cadet"_s);
+    QVERIFY(!w.BitBtnSave->isEnabled());
+    QVERIFY(!w.BitBtnSaveAs->isEnabled());
+    QVERIFY(w.SpdBtnNameL->isEnabled());
+    QVERIFY(w.SpdBtnNameR->isEnabled());
+
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(w.LblName->caption().trimmed(), u"Third"_s);
+    QVERIFY(w.BitBtnSave->isEnabled());
+    QVERIFY(!w.SpdBtnNameR->isEnabled());
+
+    // A file that vanished says so in the words every open failure uses.
+    QFile::remove(f.file(u"Player_01.sav"_s));
+    QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
+    QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
+    QCOMPARE(f.errors.size(), 3);
+    QCOMPARE(f.errors.last(), u"Cannot open file "_s + f.file(u"Player_01.sav"_s));
+    QCOMPARE(w.CurrentProfile, std::size_t(0));
+    QVERIFY(!w.SpdBtnNameL->isEnabled());
+}
+
+void TestProfiles::filesFromTheCommandLineAndByDrop()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, withRank(1));
+    const QString other = f.dir.filePath(u"saves"_s);
+    QDir().mkpath(other);
+    fixture::writeFile(other + u"/b.sav"_s, fixture::profileBytes(withRank(5), "Bee"));
+    fixture::writeFile(other + u"/a.sav"_s, fixture::profileBytes(withRank(6), "Ay"));
+
+    TFrmMain &w = f.create(false);
+    w.setStartupFiles({(other + u"/b.sav"_s).toStdString(), (other + u"/a.sav"_s).toStdString()});
+    w.show();
+    QCOMPARE(names(w), (QStringList{u"b.sav"_s, u"a.sav"_s}));
+    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
+    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+    QCOMPARE(w.OpenDlg->initialDir(), other);
+
+    f.finishIntro();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(f.file(u"Player_01.sav"_s))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &drop);
+    QCOMPARE(names(w), QStringList{u"Player_01.sav"_s});
+    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
+    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QVERIFY(f.errors.isEmpty());
+}
+
+QTEST_MAIN(TestProfiles)
+#include "tst_profiles.moc"
