@@ -126,6 +126,16 @@ public:
     std::unique_ptr<TFrmMain> w;
 };
 
+// A double click as the window system delivers it: press, release, double-click press, release.
+// (QTest's widget overload sends the double-click event alone.)
+inline void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos = {})
+{
+    if (pos.isNull())
+        pos = widget->rect().center();
+    QTest::mouseDClick(widget->window()->windowHandle(), button, {},
+                       widget->mapTo(widget->window(), pos));
+}
+
 // A point of the window's client area for a point of the editor panel.
 inline QPoint onPanel(int x, int y)
 {
