@@ -1,0 +1,305 @@
+// Save and Save As through the window: what reaches the file, the backup, and what happens when
+// the file or the target cannot be written.
+
+#include "WindowFixture.h"
+
+#include <QFileDialog>
+
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+veltrix::PlayerProfile sample()
+{
+    veltrix::PlayerProfile p;
+    p.Rank = 4;
+    p.HighestMission = 7;
+    p.Medals = {1, 2, 3, 0, 3, 2, 1, 0, 1, 1, 2, 2, 3, 3, 0, 0, 1, 2, 3, 1};
+    for (std::size_t i = 0; i < p.Passcodes.size(); ++i)
+        p.Passcodes[i] = std::uint8_t(i % 4 == 1);
+    p.ItemFlags = {1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
+    return p;
+}
+
+// A file whose unshown bits are set, so that a write that clears them shows.
+QByteArray sampleBytes()
+{
+    QByteArray bytes = fixture::profileBytes(sample(), "Vessa Marr", 300);
+    bytes[89] = char(quint8(bytes[89]) | 0x03);
+    bytes[90] = char(quint8(bytes[90]) | 0x10);
+    bytes[160] = char(quint8(bytes[160]) | 0xF8);
+    return bytes;
+}
+
+toolkit::FileDialog::Executor saveTo(const QString &path, int *runs = nullptr)
+{
+    return [=](QFileDialog &dialog) {
+        if (runs)
+            ++*runs;
+        if (path.isEmpty())
+            return false;
+        dialog.selectFile(path);
+        return true;
+    };
+}
+
+QPoint cellCentre(const toolkit::StringGrid *grid, int c, int r)
+{
+    return grid->cellRect(c, r).center();
+}
+
+} // namespace
+
+class TestSaving : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void saveKeepsABackupAndChangesNoOtherByte();
+    void everyKindOfEditReachesTheFile();
+    void twoSavesInARow();
+    void saveAsWritesACopyAndKeepsShowingTheOriginal();
+    void saveAsOntoTheFileItself();
+    void saveAsCancelledChangesNothing();
+    void backupNames_data();
+    void backupNames();
+    void writeFailuresAreReported_data();
+    void writeFailuresAreReported();
+
+private:
+    std::unique_ptr<fixture::Window> f;
+    QString profile;
+};
+
+void TestSaving::init()
+{
+    f = std::make_unique<fixture::Window>();
+    profile = f->file(u"Player_01.sav"_s);
+    fixture::writeFile(profile, sampleBytes());
+}
+
+void TestSaving::saveKeepsABackupAndChangesNoOtherByte()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    const QByteArray before = fixture::readFile(profile);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), before);
+    // Nothing edited: not a byte changes, the unshown bits included.
+    QCOMPARE(fixture::readFile(profile), before);
+}
+
+// One change of every kind, made with the mouse, and every byte of the file checked.
+void TestSaving::everyKindOfEditReachesTheFile()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    const QByteArray before = fixture::readFile(profile);
+
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);                      // rank 4 -> 5
+    QTest::mouseClick(w.SpdBtnMisnL, Qt::LeftButton);                      // mission 7 -> 6
+    auto *a = w.StrGridAward;
+    QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 0));        // mission 3: 3 -> 0
+    QTest::mouseClick(a, Qt::RightButton, {}, cellCentre(a, 4, 3));       // mission 19: 1 -> 0
+    QTest::mouseClick(w.BitBtnCredits, Qt::LeftButton);
+    auto *c = w.StrGridCode;
+    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 0, 0));        // passcode 0 on
+    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 6, 4));        // passcode 34 off->on
+    QTest::mouseClick(w.ImgBLaserA, Qt::LeftButton);                       // flag 0 off
+    QTest::mouseClick(w.ImgIGold, Qt::LeftButton);                         // flag 12 off
+    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);                          // flag 9 on
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+
+    veltrix::PlayerProfile expected = sample();
+    expected.Rank = 5;
+    expected.HighestMission = 6;
+    expected.Medals[veltrix::medalIndexOfMission(3)] = 0;
+    expected.Medals[veltrix::medalIndexOfMission(19)] = 0;
+    expected.Passcodes[0] = 1;
+    expected.Passcodes[34] = 1;
+    expected.ItemFlags[0] = 0;
+    expected.ItemFlags[12] = 0;
+    expected.ItemFlags[9] = 1;
+    QByteArray want = before;
+    auto *data = reinterpret_cast<std::uint8_t *>(want.data());
+    veltrix::encodeProfile(expected, std::span<std::uint8_t, 161>(data, 161));
+    const QByteArray got = fixture::readFile(profile);
+    QCOMPARE(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got[i] == want[i], qPrintable(u"byte %1: %2, expected %3"_s.arg(i).arg(
+                                        quint8(got[i])).arg(quint8(want[i]))));
+    QVERIFY(got != before);
+    QCOMPARE(quint8(got[89]) & 0x03, 0x03); // unshown bits carried over
+    QCOMPARE(quint8(got[90]) & 0x10, 0x10);
+    QCOMPARE(quint8(got[160]) & 0xF8, 0xF8);
+    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), before);
+}
+
+void TestSaving::twoSavesInARow()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    const QByteArray loaded = fixture::readFile(profile);
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    const QByteArray first = fixture::readFile(profile);
+    QCOMPARE(quint8(first[49]), 5);
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(quint8(fixture::readFile(profile)[49]), 6);
+    const QByteArray backup = fixture::readFile(f->file(u"Player_01.prv"_s));
+    QCOMPARE(backup, first);
+    QVERIFY(backup != loaded);
+}
+
+void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    const QByteArray before = fixture::readFile(profile);
+    const QString copy = f->file(u"Player_07.sav"_s);
+    w.SaveDlg->setExecutor(saveTo(copy));
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+
+    QCOMPARE(fixture::readFile(profile), before);
+    QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s)));
+    QByteArray expected = before;
+    expected[49] = char(5);
+    QCOMPARE(fixture::readFile(copy), expected);
+    QCOMPARE(w.ProfileList->size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(w.ProfileList->front()), u"Player_01.sav"_s);
+
+    // A later Save writes the shown file, not the copy.
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(quint8(fixture::readFile(profile)[49]), 6);
+    QCOMPARE(quint8(fixture::readFile(copy)[49]), 5);
+}
+
+void TestSaving::saveAsOntoTheFileItself()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    const QByteArray before = fixture::readFile(profile);
+    w.SaveDlg->setExecutor(saveTo(profile));
+    QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    QByteArray expected = before;
+    expected[50] = char(8);
+    QCOMPARE(fixture::readFile(profile), expected);
+    QCOMPARE(QDir(f->folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"Player_01.sav"_s});
+}
+
+void TestSaving::saveAsCancelledChangesNothing()
+{
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    int runs = 0;
+    w.SaveDlg->setExecutor(saveTo(QString(), &runs));
+    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
+    const veltrix::PlayerProfile record = w.PlayerProfile;
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QCOMPARE(runs, 1);
+    QVERIFY(w.PlayerProfile == record); // not even read back from the controls
+    QCOMPARE(fixture::readFile(profile), sampleBytes());
+    QCOMPARE(QDir(f->folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"Player_01.sav"_s});
+}
+
+void TestSaving::backupNames_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("backup");
+    QTest::newRow("profile") << u"x/Player_01.sav"_s << u"x/Player_01.prv"_s;
+    QTest::newRow("no extension, dotted folder") << u"a.b/Player"_s << u"a.b/Player.prv"_s;
+    QTest::newRow("two dots") << u"x/Player_01.sav.old"_s << u"x/Player_01.sav.prv"_s;
+}
+
+void TestSaving::backupNames()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, backup);
+    const QString path = f->dir.filePath(file);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    fixture::writeFile(path, sampleBytes());
+    TFrmMain &w = f->create(false);
+    w.setStartupFiles({path.toStdString()});
+    w.show();
+    f->finishIntro();
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    QCOMPARE(fixture::readFile(f->dir.filePath(backup)), sampleBytes());
+    QCOMPARE(quint8(fixture::readFile(path)[49]), 5);
+}
+
+void TestSaving::writeFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("read-only profile") << u"read-only"_s;
+    QTest::newRow("profile deleted since the load") << u"deleted"_s;
+    QTest::newRow("profile replaced by a 10-byte file") << u"short"_s;
+    QTest::newRow("a .prv file saved onto itself") << u"prv"_s;
+}
+
+// The message says what went wrong with which file; the window goes on as it was, and the
+// file holds all of its old bytes.
+void TestSaving::writeFailuresAreReported()
+{
+    QFETCH(QString, what);
+    if (what == u"prv"_s) {
+        // Not a failure: the backup is the file itself, so there is none, and the edits go in.
+        const QString prv = f->file(u"Player_01.prv"_s);
+        QVERIFY(QFile::rename(profile, prv));
+        TFrmMain &w = f->create(false);
+        w.setStartupFiles({prv.toStdString()});
+        w.show();
+        f->finishIntro();
+        QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+        QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+        QVERIFY(f->errors.isEmpty());
+        QCOMPARE(quint8(fixture::readFile(prv)[49]), 5);
+        return;
+    }
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    QByteArray expectedBytes = sampleBytes();
+    if (what == u"read-only"_s) {
+        QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::ReadGroup));
+    } else if (what == u"deleted"_s) {
+        QVERIFY(QFile::remove(profile));
+        expectedBytes.clear();
+    } else {
+        expectedBytes = QByteArray(10, 'z');
+        fixture::writeFile(profile, expectedBytes);
+    }
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    w.BitBtnSave->setFocus();
+    const QImage shown = w.grab().toImage();
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(f->errors.size(), 1);
+    const QString message = f->errors.first();
+    QVERIFY2(message.contains(profile), qPrintable(message));
+    if (what == u"short"_s)
+        QVERIFY2(message.contains(u"is not a player profile: it has 10 bytes"_s),
+                 qPrintable(message));
+    else
+        QCOMPARE(message, u"Cannot open file "_s + profile);
+    QCOMPARE(fixture::readFile(profile), expectedBytes);
+    QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
+    QCOMPARE(w.grab().toImage(), shown);
+    QVERIFY(w.BitBtnSave->isEnabled());
+    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+}
+
+QTEST_MAIN(TestSaving)
+#include "tst_saving.moc"
