@@ -1,0 +1,236 @@
+// The status line under the pointer, and the web link.
+
+#include "WindowFixture.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+using fixture::onPanel;
+
+namespace {
+
+const QString kWelcome = u" Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s;
+
+} // namespace
+
+class TestHints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusLineUnderThePointer_data();
+    void statusLineUnderThePointer();
+    void disabledSaveButtonShowsWhatLiesBehind();
+    void displayHintOnlyWhenTheTextChanges();
+    void gridHintsFollowTheCells();
+    void hintsDuringTheIntro();
+    void noTooltipEverShows();
+    void webAddressIsRestoredAtStartUp();
+    void restoreWrapsModulo256();
+    void webCircleOpensTheAddressOnAnyButton();
+    void handCursorCoversTheWholeCircleSquare();
+};
+
+void TestHints::statusLineUnderThePointer_data()
+{
+    QTest::addColumn<QPoint>("at"); // in the window's client area
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name label") << onPanel(100, 40) << u" Player Name"_s;
+    QTest::newRow("name rectangle's rim") << onPanel(30, 34) << kWelcome;
+    QTest::newRow("rank label") << onPanel(240, 255) << u" Player Rank"_s;
+    QTest::newRow("mission label") << onPanel(130, 224) << u" Player Highest Mission"_s;
+    QTest::newRow("mission rectangle's rim") << onPanel(120, 242) << kWelcome;
+    QTest::newRow("status label") << onPanel(150, 280) << u" Explanation Line"_s;
+    QTest::newRow("status rectangle's rim") << onPanel(93, 274) << kWelcome;
+    QTest::newRow("status bevel's rim") << onPanel(91, 272) << kWelcome;
+    QTest::newRow("corner picture (disabled)")
+        << onPanel(310, 20)
+        << u" 20 December 2026 \u2022 The Veltrix 2.0 project \u2022 Anytown \u2022 Earth"_s;
+    QTest::newRow("web circle") << onPanel(344, 67)
+                                << u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s;
+    QTest::newRow("web circle's corner") << onPanel(338, 61)
+                                         << u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s;
+    QTest::newRow("enabled stepper") << onPanel(380, 230) << kWelcome;
+    QTest::newRow("disabled stepper") << onPanel(100, 230) << kWelcome;
+    QTest::newRow("open") << onPanel(20, 10) << u" Open a player profile file..."_s;
+    QTest::newRow("save (enabled)") << onPanel(80, 10)
+                                    << u" Save changes in this player profile file"_s;
+    QTest::newRow("save as") << onPanel(140, 10)
+                             << u" Save changes in another player profile file..."_s;
+    QTest::newRow("view button") << onPanel(200, 10) << u" View information about passcodes"_s;
+    QTest::newRow("quit") << onPanel(250, 10) << u" Exit to the desktop"_s;
+    QTest::newRow("fighter") << onPanel(20, 260) << u" TIE-Interceptor"_s;
+    QTest::newRow("freighter") << onPanel(60, 260) << u" Millennium Falcon"_s;
+    QTest::newRow("shield") << onPanel(20, 70) << u" Advanced Shield"_s;
+    QTest::newRow("lasers") << onPanel(60, 210) << u" Advanced Lasers"_s;
+    QTest::newRow("gold insignia") << onPanel(340, 110)
+                                   << u" Gold Plated Insignia - Secret Mission 3"_s;
+    QTest::newRow("bronze insignia") << onPanel(340, 200)
+                                     << u" Bronze Plated Insignia - Secret Mission 1"_s;
+    QTest::newRow("upgrade bevel") << onPanel(0, 150) << kWelcome;
+    QTest::newRow("award grid before a move") << onPanel(150, 100) << kWelcome;
+    QTest::newRow("window border") << QPoint(0, 150) << kWelcome;
+    QTest::newRow("outside the window") << QPoint(-20, 150) << QString();
+}
+
+void TestHints::statusLineUnderThePointer()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, text);
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, {});
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    f.app.updateHintAt(w.mapToGlobal(QPoint(200, 150)) + QPoint(1000, 1000));
+    f.app.updateHintAt(w.mapToGlobal(QPoint(3, 3))); // start from a known hint
+    f.app.updateHintAt(w.mapToGlobal(at));
+    QCOMPARE(w.LblHint->caption(), text);
+    QCOMPARE(f.app.hint(), text);
+}
+
+// Over a disabled push button the search finds the bevel behind it; once it is enabled, its own
+// text.
+void TestHints::disabledSaveButtonShowsWhatLiesBehind()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    const QPoint save = w.mapToGlobal(onPanel(80, 10));
+    QVERIFY(!w.BitBtnSave->isEnabled());
+    f.app.updateHintAt(save);
+    QCOMPARE(w.LblHint->caption(), kWelcome);
+    f.addProfile(u"Player_01.sav"_s, {});
+    w.openFiles({f.file(u"Player_01.sav"_s).toStdString()});
+    f.app.updateHintAt(save);
+    QCOMPARE(w.LblHint->caption(), u" Save changes in this player profile file"_s);
+}
+
+void TestHints::displayHintOnlyWhenTheTextChanges()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    int calls = 0;
+    const auto display = f.app.onHint;
+    f.app.onHint = [&](QObject *sender) {
+        ++calls;
+        display(sender);
+    };
+    f.app.updateHintAt(w.mapToGlobal(onPanel(2, 57))); // the button bar's bevel: welcome
+    const int start = calls;
+    f.app.updateHintAt(w.mapToGlobal(onPanel(280, 40))); // a stepper: welcome too
+    f.app.updateHintAt(w.mapToGlobal(onPanel(100, 230))); // another stepper
+    QCOMPARE(calls, start);
+    f.app.updateHintAt(w.mapToGlobal(onPanel(100, 40)));
+    QCOMPARE(calls, start + 1);
+    QCOMPARE(w.LblHint->caption(), u" Player Name"_s);
+    f.app.updateHintAt(w.mapToGlobal(QPoint(-50, -50)));
+    QCOMPARE(calls, start + 2);
+    QCOMPARE(w.LblHint->caption(), QString());
+}
+
+void TestHints::gridHintsFollowTheCells()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    auto *g = w.StrGridAward;
+    const QPoint cell = g->cellRect(1, 3).center();
+    QTest::mouseMove(g, cell);
+    f.app.updateHintAt(g->mapToGlobal(cell));
+    QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 2 : Beggar's Canyon"_s);
+    const QPoint next = g->cellRect(2, 3).center();
+    QTest::mouseMove(g, next);
+    f.app.updateHintAt(g->mapToGlobal(next));
+    QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 3 : The Death Star Trench Run"_s);
+
+    // The real loop: the pass runs when the event loop is about to wait.
+    QTest::mouseMove(g, g->cellRect(0, 0).center());
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    QCOMPARE(w.LblHint->caption(), u" Chapter 1 Mission 1 : Ambush at Mos Eisley"_s);
+}
+
+// While only the title picture shows, the pointer over the window gives the welcome text, and
+// the status line shows the current hint as soon as the panel appears.
+void TestHints::hintsDuringTheIntro()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    QVERIFY(!w.PnlEditor->isVisible());
+    f.app.updateHintAt(w.mapToGlobal(onPanel(100, 40)));
+    QCOMPARE(f.app.hint(), kWelcome);
+    QCOMPARE(w.LblHint->caption(), kWelcome);
+    f.finishIntro();
+    f.app.updateHintAt(w.mapToGlobal(onPanel(100, 40)));
+    QCOMPARE(w.LblHint->caption(), u" Player Name"_s);
+}
+
+void TestHints::noTooltipEverShows()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, {});
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    for (QWidget *child : w.findChildren<QWidget *>())
+        QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->objectName()));
+    QTest::mouseMove(w.LblName);
+    QTest::qWait(100);
+    QTest::mouseMove(w.ImgBTie);
+    QTest::qWait(100);
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TestHints::webAddressIsRestoredAtStartUp()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create(false);
+    QVERIFY(!w.WebAddress.startsWith(u"http"_s));
+    QCOMPARE(w.WebAddress.size(), 28); // scrambled, without the scheme
+    w.show();
+    QCOMPARE(w.WebAddress, u"http://www.halvorn-secrets.example/"_s);
+}
+
+void TestHints::restoreWrapsModulo256()
+{
+    // "ab" raised by 1 and 2; then characters smaller than their position wrap.
+    QCOMPARE(restoreWebAddress("bd"), u"http://ab"_s);
+    QCOMPARE(restoreWebAddress(QByteArray("\x01\x01\x02", 3)),
+             u"http://"_s + QChar(0) + QChar(0xFF) + QChar(0xFF));
+    QCOMPARE(restoreWebAddress(QByteArray()), u"http://"_s);
+}
+
+void TestHints::webCircleOpensTheAddressOnAnyButton()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton, Qt::MiddleButton})
+        QTest::mousePress(w.ShpWeb, b, {}, QPoint(0, 12)); // a corner of its square
+    QCOMPARE(f.opened, QStringList(3, u"http://www.halvorn-secrets.example/"_s));
+    QTest::mouseRelease(w.ShpWeb, Qt::MiddleButton, {}, QPoint(0, 12));
+    QCOMPARE(f.opened.size(), 3); // the press acts, not the click
+    QVERIFY(f.errors.isEmpty());
+}
+
+void TestHints::handCursorCoversTheWholeCircleSquare()
+{
+    fixture::Window f;
+    TFrmMain &w = f.create();
+    f.finishIntro();
+    const QCursor hand = w.ShpWeb->cursor();
+    QCOMPARE(hand.shape(), Qt::BitmapCursor);
+    for (QPoint p : {QPoint(338, 61), QPoint(350, 61), QPoint(338, 73), QPoint(350, 73)})
+        QCOMPARE(w.childAt(onPanel(p.x(), p.y())), w.ShpWeb);
+    for (QPoint p : {QPoint(337, 61), QPoint(351, 67), QPoint(344, 74), QPoint(344, 60)}) {
+        QWidget *under = w.childAt(onPanel(p.x(), p.y()));
+        QVERIFY(under != w.ShpWeb);
+        QCOMPARE(under->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
+QTEST_MAIN(TestHints)
+#include "tst_hints.moc"
