@@ -270,10 +270,7 @@ int cmdSet(const QStringList &arguments)
 
     if (parser.isSet(u"output"_s)) {
         const std::string target = local(parser.value(u"output"_s));
-        const auto result = veltrix::saveProfileAs(local(file), target, p);
-        if (!result.copy)
-            out() << "note: the copy failed (" << quoted(result.copy.reason)
-                  << "); the edits went into the file as it was\n";
+        (void)veltrix::saveProfileAs(local(file), target, p);
         out() << "saved " << quoted(target) << '\n';
     } else {
         const auto result = veltrix::saveProfile(local(file), p);

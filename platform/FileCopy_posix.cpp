@@ -17,7 +17,7 @@ constexpr int kTemporaryAttempts = 100;
 
 CopyResult failure(const std::string &source, const std::string &target, const std::string &why)
 {
-    return {false, "Cannot copy " + source + " to " + target + ": " + why};
+    return {false, "Cannot copy " + source + " to " + target + ": " + why, false};
 }
 
 std::string systemReason(int error)
@@ -154,8 +154,11 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     if (!targetExists && errno != ENOENT)
         return failure(source, target, systemReason(errno));
     if (targetExists) {
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino)
-            return failure(source, target, "they are the same file");
+        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) {
+            CopyResult same = failure(source, target, "they are the same file");
+            same.sameFile = true;
+            return same;
+        }
         if (S_ISDIR(targetInfo.st_mode))
             return failure(source, target, target + " is a folder");
         if (!S_ISREG(targetInfo.st_mode))
@@ -187,7 +190,7 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return abandon(errno);
     syncFolder(folderOf(target));
-    return {true, {}};
+    return {true, {}, false};
 }
 
 } // namespace veltrix

@@ -14,7 +14,7 @@ constexpr int kTemporaryAttempts = 100;
 
 CopyResult failure(const std::string &source, const std::string &target, const std::string &why)
 {
-    return {false, "Cannot copy " + source + " to " + target + ": " + why};
+    return {false, "Cannot copy " + source + " to " + target + ": " + why, false};
 }
 
 std::string systemReason(DWORD error)
@@ -132,8 +132,11 @@ CopyResult copyFile(const std::string &source, const std::string &target)
             BY_HANDLE_FILE_INFORMATION targetInfo{};
             if (!::GetFileInformationByHandle(existing.get(), &targetInfo))
                 return failure(source, target, systemReason(::GetLastError()));
-            if (sameFile(sourceInfo, targetInfo))
-                return failure(source, target, "they are the same file");
+            if (sameFile(sourceInfo, targetInfo)) {
+                CopyResult same = failure(source, target, "they are the same file");
+                same.sameFile = true;
+                return same;
+            }
             if (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 return failure(source, target, target + " is a folder");
             if (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
@@ -171,7 +174,7 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     if (!::MoveFileExW(temporary.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return abandon(::GetLastError());
-    return {true, {}};
+    return {true, {}, false};
 }
 
 } // namespace veltrix

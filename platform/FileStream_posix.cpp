@@ -1,6 +1,9 @@
 #include "platform/FileStream.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileFaults.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -40,7 +43,9 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     if (fd < 0)
         throw FileOpenError(path);
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     const bool statOk = ::fstat(fd, &st) == 0;
     const bool regular = statOk && S_ISREG(st.st_mode);
     const bool writable = statOk && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
@@ -59,7 +64,9 @@ FileStream::~FileStream()
 
 std::uint64_t FileStream::size() const
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(m_fd, &st) != 0)
         throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
     return static_cast<std::uint64_t>(st.st_size);
@@ -72,6 +79,9 @@ void FileStream::seek(std::uint64_t offset)
 
 std::size_t FileStream::read(std::span<std::uint8_t> buffer)
 {
+    if (const FileFault fault = fileFaultFor(FileOperation::Read, m_path, buffer.size());
+        fault.error)
+        throw FileIoError("Cannot read file " + m_path + ": " + reason(fault.error));
     std::size_t done = 0;
     while (done < buffer.size()) {
         const ssize_t n = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
@@ -91,6 +101,13 @@ std::size_t FileStream::read(std::span<std::uint8_t> buffer)
 
 void FileStream::write(std::span<const std::uint8_t> bytes)
 {
+    if (const FileFault fault = fileFaultFor(FileOperation::Write, m_path, bytes.size());
+        fault.error) {
+        const std::size_t part = std::min(fault.accepted, bytes.size());
+        [[maybe_unused]] const ssize_t put =
+            ::pwrite(m_fd, bytes.data(), part, static_cast<off_t>(m_pos));
+        throw FileIoError("Cannot write file " + m_path + ": " + reason(fault.error));
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
@@ -114,8 +131,11 @@ void FileStream::close()
     const int fd = m_fd;
     m_fd = -1;
     // Linux releases the descriptor even when close reports an error; it must not be retried.
-    if (::close(fd) != 0 && errno != EINTR)
-        throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
+    const int error = ::close(fd) != 0 && errno != EINTR ? errno : 0;
+    const FileFault fault = fileFaultFor(FileOperation::Close, m_path, 0);
+    if (error || fault.error)
+        throw FileIoError("Cannot write file " + m_path + ": " +
+                          reason(error ? error : fault.error));
 }
 
 } // namespace veltrix

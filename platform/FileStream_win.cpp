@@ -1,7 +1,10 @@
 #include "platform/FileStream.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileFaults.h"
+
 #include "platform/WinText.h"
+#include <algorithm>
 
 #include <windows.h>
 
@@ -64,6 +67,9 @@ void FileStream::seek(std::uint64_t offset)
 
 std::size_t FileStream::read(std::span<std::uint8_t> buffer)
 {
+    if (const FileFault fault = fileFaultFor(FileOperation::Read, m_path, buffer.size());
+        fault.error)
+        throw FileIoError("Cannot read file " + m_path + ": error " + std::to_string(fault.error));
     std::size_t done = 0;
     while (done < buffer.size()) {
         OVERLAPPED at{};
@@ -87,6 +93,16 @@ std::size_t FileStream::read(std::span<std::uint8_t> buffer)
 
 void FileStream::write(std::span<const std::uint8_t> bytes)
 {
+    if (const FileFault fault = fileFaultFor(FileOperation::Write, m_path, bytes.size());
+        fault.error) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(m_pos & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(m_pos >> 32);
+        DWORD n = 0;
+        ::WriteFile(handleOf(m_handle), bytes.data(),
+                    static_cast<DWORD>(std::min(fault.accepted, bytes.size())), &n, &at);
+        throw FileIoError("Cannot write file " + m_path + ": error " + std::to_string(fault.error));
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         OVERLAPPED at{};
@@ -110,6 +126,8 @@ void FileStream::close()
     m_handle = nullptr;
     if (!::CloseHandle(h))
         throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
+    if (const FileFault fault = fileFaultFor(FileOperation::Close, m_path, 0); fault.error)
+        throw FileIoError("Cannot write file " + m_path + ": error " + std::to_string(fault.error));
 }
 
 } // namespace veltrix

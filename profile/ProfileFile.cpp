@@ -47,12 +47,33 @@ void ReadProfile(const std::string &path, PlayerProfile &profile)
 void WriteProfile(const std::string &FileName, const PlayerProfile &profile)
 {
     FileStream file(FileName, FileStream::Mode::ReadWrite);
-    Image image = readImage(file);
+    const Image old = readImage(file);
+    Image image = old;
     encodeProfile(profile, image);
-    file.seek(layout::kWriteFirst);
-    file.write(std::span<const std::uint8_t>(image).subspan(
-        layout::kWriteFirst, layout::kWriteEnd - layout::kWriteFirst));
-    file.close();
+    const auto span = [](const Image &bytes) {
+        return std::span<const std::uint8_t>(bytes).subspan(
+            layout::kWriteFirst, layout::kWriteEnd - layout::kWriteFirst);
+    };
+    // One write of the whole span: it goes in whole or fails. A write that failed part way
+    // has its start put back, so that the file holds its old bytes or its new ones.
+    try {
+        file.seek(layout::kWriteFirst);
+        file.write(span(image));
+    } catch (const FileIoError &failed) {
+        try {
+            file.seek(layout::kWriteFirst);
+            file.write(span(old));
+        } catch (const FileIoError &) {
+            throw FileIoError(std::string(failed.what()) + ". The file may be damaged.");
+        }
+        throw FileIoError(std::string(failed.what()) + ". The file was left as it was.");
+    }
+    try {
+        file.close();
+    } catch (const FileIoError &failed) {
+        throw FileIoError(std::string(failed.what()) +
+                          ". The changes may not have reached the disk.");
+    }
 }
 
 } // namespace veltrix

@@ -566,7 +566,13 @@ void TFrmMain::BitBtnSaveClick(QObject *)
     ReadAwardGrid();
     ReadCodeGrid();
     ReadItems();
-    (void)veltrix::saveProfile(currentProfilePath(), PlayerProfile);
+    const std::string path = currentProfilePath();
+    const veltrix::SaveResult saved = veltrix::saveProfile(path, PlayerProfile);
+    // Saved, but the user counts on a backup that is not there: say so.
+    if (!saved.copy && !saved.copy.sameFile)
+        toolkit::Application::instance()->showError(
+            QString::fromStdString("The changes were saved in " + path +
+                                   ", but no backup was made. " + saved.copy.reason));
 }
 
 void TFrmMain::BitBtnSaveAsClick(QObject *)

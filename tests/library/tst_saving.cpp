@@ -9,6 +9,7 @@
 #include <QTest>
 
 using namespace veltrix;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -203,7 +204,14 @@ void TestSaving::failedWriteIsReported()
             (void)saveProfile(path("Player_01.sav").toStdString(), edited(5));
         QFAIL("no error raised");
     } catch (const FileOpenError &e) {
-        QCOMPARE(QString::fromStdString(e.path()), path(saveAs ? "Copy.sav" : "Player_01.sav"));
+        QVERIFY(!saveAs);
+        QCOMPARE(QString::fromStdString(e.path()), path("Player_01.sav"));
+    } catch (const SaveCopyError &e) {
+        // The edits must not go into what the target held before: nothing is written.
+        QVERIFY(saveAs);
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 u"Cannot copy "_s + path("Player_01.sav") + u" to "_s + path("Copy.sav") +
+                     u": "_s + path("Copy.sav") + u" is read-only; nothing was saved."_s);
     }
     QCOMPARE(entries(m_dir->path()), files);
     if (saveAs) {

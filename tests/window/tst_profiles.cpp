@@ -60,6 +60,7 @@ private slots:
     void openReplacesTheList();
     void openCancelledChangesNothing();
     void unreadableProfileIsReportedAndNotShown();
+    void manyProfilesSomeUnreadable();
     void filesFromTheCommandLineAndByDrop();
 };
 
@@ -271,6 +272,48 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     QCOMPARE(f.errors.last(), u"Cannot open file "_s + f.file(u"Player_01.sav"_s));
     QCOMPARE(w.CurrentProfile, std::size_t(0));
     QVERIFY(!w.SpdBtnNameL->isEnabled());
+}
+
+// 300 profiles, every seventh of them broken in one of three ways: stepping through all of them
+// reports each broken one once and shows every good one.
+void TestProfiles::manyProfilesSomeUnreadable()
+{
+    fixture::Window f;
+    const QString chars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
+    int broken = 0;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = u"Player_"_s + chars[i / 36] + chars[i % 36] + u".sav"_s;
+        if (i % 7 != 3) {
+            f.addProfile(name, withRank(i % 16), "Pilot " + QByteArray::number(i));
+            continue;
+        }
+        ++broken;
+        if (i % 3 == 0)
+            f.addProfile(name, {}, "short", 100);
+        else if (i % 3 == 1)
+            QVERIFY(QDir().mkpath(f.file(name))); // a folder of that name
+        else
+            f.addProfile(name, {}, "empty", 0);
+    }
+    TFrmMain &w = f.create();
+    QCOMPARE(w.ProfileList->size(), std::size_t(300));
+    int shown = 1;
+    for (int i = 1; i < 300; ++i) {
+        QVERIFY2(w.SpdBtnNameR->isEnabled(), qPrintable(u"at %1"_s.arg(i)));
+        const qsizetype errors = f.errors.size();
+        QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+        QCOMPARE(w.CurrentProfile, std::size_t(i));
+        if (f.errors.size() == errors) {
+            ++shown;
+            QCOMPARE(w.LblName->caption().trimmed(), u"Pilot %1"_s.arg(i));
+            QVERIFY(w.BitBtnSave->isEnabled());
+        } else {
+            QVERIFY(!w.BitBtnSave->isEnabled());
+        }
+    }
+    QCOMPARE(f.errors.size(), broken);
+    QCOMPARE(shown, 300 - broken);
+    QVERIFY(!w.SpdBtnNameR->isEnabled());
 }
 
 void TestProfiles::filesFromTheCommandLineAndByDrop()

@@ -5,7 +5,9 @@
 
 #include <QFileDialog>
 
+#include <csignal>
 #include <set>
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +70,7 @@ private slots:
     void backupNames();
     void writeFailuresAreReported_data();
     void writeFailuresAreReported();
+    void saveWithoutABackupSaysSo();
 
 private:
     std::unique_ptr<fixture::Window> f;
@@ -299,6 +302,45 @@ void TestSaving::writeFailuresAreReported()
     QCOMPARE(w.grab().toImage(), shown);
     QVERIFY(w.BitBtnSave->isEnabled());
     QCOMPARE(int(w.PlayerProfile.Rank), 5);
+}
+
+// The disk fills up while the backup is copied: the edits are saved (in place, they need no
+// space), and the user learns that there is no fresh backup.
+void TestSaving::saveWithoutABackupSaysSo()
+{
+    const QString backup = f->file(u"Player_01.prv"_s);
+    fixture::writeFile(backup, QByteArray(250, 'b'));
+    TFrmMain &w = f->create();
+    f->finishIntro();
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = old;
+    limited.rlim_cur = 200;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(f->errors.size(), 1);
+    QVERIFY2(f->errors.first().startsWith(u"The changes were saved in "_s + profile +
+                                          u", but no backup was made. Cannot copy "_s),
+             qPrintable(f->errors.first()));
+    QVERIFY(f->errors.first().contains(u"File too large"_s));
+    QCOMPARE(quint8(fixture::readFile(profile)[49]), 5);
+    QCOMPARE(fixture::readFile(backup), QByteArray(250, 'b'));
+
+    // Save As of a copy that cannot be made writes nothing at all.
+    const QString copy = f->file(u"Player_09.sav"_s);
+    fixture::writeFile(copy, QByteArray(300, 'c'));
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner));
+    w.SaveDlg->setExecutor(saveTo(copy));
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QCOMPARE(f->errors.size(), 2);
+    QVERIFY2(f->errors.last().endsWith(u"is read-only; nothing was saved."_s),
+             qPrintable(f->errors.last()));
+    QCOMPARE(fixture::readFile(copy), QByteArray(300, 'c'));
 }
 
 QTEST_MAIN(TestSaving)
