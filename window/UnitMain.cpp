@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFont>
 #include <QPixmap>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -120,6 +121,9 @@ void TFrmMain::buildControls()
     setClientSize(400, 300);
     setColor(kBlack);
     setWindowTitle(u"FrmMain"_s);
+    QFont font(u"MS Sans Serif"_s);
+    font.setPixelSize(11);
+    setFont(font);
     setAcceptDrops(true);
     onShow = [this](QObject *s) { FormShow(s); };
     onClose = [this](QObject *s, CloseAction &a) { FormClose(s, a); };

@@ -376,39 +376,45 @@ void TestEditing::viewButtonSwitchesGrids()
 
 void TestEditing::itemsFollowTheProfile()
 {
-    fixture::Window f;
     veltrix::PlayerProfile all;
     all.ItemFlags.fill(1);
     veltrix::PlayerProfile none;
     veltrix::PlayerProfile some;
     some.ItemFlags = {1, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0};
-    f.addProfile(u"Player_01.sav"_s, all);
-    f.addProfile(u"Player_02.sav"_s, none);
-    f.addProfile(u"Player_03.sav"_s, some);
-    TFrmMain &w = f.create();
-    for (std::size_t i = 0; i < 13; ++i) {
-        QCOMPARE(w.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
-        QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+    QList<QImage> shown;
+    {
+        fixture::Window f;
+        f.addProfile(u"Player_01.sav"_s, all);
+        f.addProfile(u"Player_02.sav"_s, none);
+        f.addProfile(u"Player_03.sav"_s, some);
+        TFrmMain &w = f.create();
+        for (std::size_t i = 0; i < 13; ++i) {
+            QCOMPARE(w.itemPicture(i)->picture(),
+                     picture(QString::fromLatin1(kItemPictures[i])));
+            QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+        }
+        w.SpdBtnNameClick(w.SpdBtnNameR);
+        for (std::size_t i = 0; i < 13; ++i) {
+            const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
+            QCOMPARE(w.itemPicture(i)->picture(),
+                     xored(picture(QString::fromLatin1(kItemPictures[i])), tint));
+            QCOMPARE(toolkit::tag(w.itemPicture(i)), 0);
+        }
+        // Clicks before a load do not matter: the load sets every picture from the file.
+        QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
+        QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
+        w.SpdBtnNameClick(w.SpdBtnNameR);
+        for (std::size_t i = 0; i < 13; ++i) {
+            QCOMPARE(toolkit::tag(w.itemPicture(i)), int(some.ItemFlags[i]));
+            shown << w.itemPicture(i)->picture();
+        }
     }
-    w.SpdBtnNameClick(w.SpdBtnNameR);
-    for (std::size_t i = 0; i < 13; ++i) {
-        const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
-        QCOMPARE(w.itemPicture(i)->picture(),
-                 xored(picture(QString::fromLatin1(kItemPictures[i])), tint));
-        QCOMPARE(toolkit::tag(w.itemPicture(i)), 0);
-    }
-    // Clicks before a load do not matter: the load sets every picture from the file.
-    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
-    QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
-    w.SpdBtnNameClick(w.SpdBtnNameR);
-
+    // The same as a load right after start-up.
     fixture::Window fresh;
     fresh.addProfile(u"Player_01.sav"_s, some);
     TFrmMain &v = fresh.create();
-    for (std::size_t i = 0; i < 13; ++i) {
-        QCOMPARE(toolkit::tag(w.itemPicture(i)), int(some.ItemFlags[i]));
-        QCOMPARE(w.itemPicture(i)->picture(), v.itemPicture(i)->picture());
-    }
+    for (std::size_t i = 0; i < 13; ++i)
+        QCOMPARE(shown[qsizetype(i)], v.itemPicture(i)->picture());
 }
 
 void TestEditing::itemClicksToggleOnce()

@@ -79,6 +79,7 @@ private:
 
 void TestSaving::init()
 {
+    f.reset(); // one application object at a time
     f = std::make_unique<fixture::Window>();
     profile = f->file(u"Player_01.sav"_s);
     fixture::writeFile(profile, sampleBytes());
