@@ -115,26 +115,21 @@ QString byteDifferences(const QByteArray &was, const QByteArray &now)
     return lines.join(u'\n');
 }
 
-// The closed title picture: the right half at x 111 over the left half at 0, each without its
-// blue, on the black window.
-QImage closedPicture()
+// The title as the window paints it with the halves' left edges at `leftX` and `rightX`: the
+// left half, then the right half over it, each without its blue, on the black window.
+QImage titleFrame(const QImage &left, const QImage &right, int leftX, int rightX)
 {
-    const QString folder = QStringLiteral(VELTRIX_PICTURES);
-    const QImage left = QImage(folder + u"/ImgLeft.bmp"_s).convertToFormat(QImage::Format_RGB32);
-    const QImage right = QImage(folder + u"/ImgRight.bmp"_s).convertToFormat(QImage::Format_RGB32);
-    if (left.isNull() || right.isNull())
-        return {};
-    QImage picture(400, 300, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    for (const auto &[half, x0] : {std::pair{&left, 0}, std::pair{&right, 111}}) {
-        for (int y = 0; y < half->height(); ++y)
-            for (int x = 0; x < half->width(); ++x) {
+    QImage frame(400, 300, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    for (const auto &[half, x0] : {std::pair{&left, leftX}, std::pair{&right, rightX}}) {
+        for (int y = 0; y < std::min(half->height(), frame.height()); ++y)
+            for (int x = std::max(0, -x0); x < half->width() && x0 + x < frame.width(); ++x) {
                 const QRgb c = half->pixel(x, y) & RGB_MASK;
-                if (c != (kBlue & RGB_MASK) && x0 + x < picture.width())
-                    picture.setPixel(x0 + x, y, c);
+                if (c != (kBlue & RGB_MASK))
+                    frame.setPixel(x0 + x, y, c);
             }
     }
-    return picture;
+    return frame;
 }
 
 // How much of `area` in `image` has exactly the colour `colour`, from 0 to 1.
@@ -164,17 +159,20 @@ double outlineShare(const QImage &image, const QRect &rect, QRgb colour)
     return double(same) / all;
 }
 
-// The share of `image` inside the 2-pixel border that equals `expected`.
+// The share of `image` inside the window's 2-pixel border that equals `expected`.
 double likeness(const QImage &image, const QImage &expected)
 {
-    if (image.size() != expected.size())
+    if (image.size() != expected.size() || image.format() != expected.format())
         return 0;
     int same = 0, all = 0;
-    for (int y = 2; y < image.height() - 2; ++y)
+    for (int y = 2; y < image.height() - 2; ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
         for (int x = 2; x < image.width() - 2; ++x) {
-            same += (image.pixel(x, y) & RGB_MASK) == (expected.pixel(x, y) & RGB_MASK);
+            same += (a[x] & RGB_MASK) == (b[x] & RGB_MASK);
             ++all;
         }
+    }
     return double(same) / all;
 }
 
@@ -354,7 +352,13 @@ private:
     QString screenshot(const QImage &image, const QString &what) const;
     double seconds(qint64 ms) const { return double(ms) / 1000.0; }
 
-    QImage m_closed;
+    // Which of m_title the frame shows, or -1.
+    [[nodiscard]] int titleStep(const QImage &frame) const;
+    [[nodiscard]] QString titleSteps(const QList<std::pair<int, qint64>> &seen, qint64 from) const;
+
+    // The title at the first four positions of the opening. From the fourth on both halves
+    // show only their blue, so the window is black.
+    QList<QImage> m_title;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_editor;
     QElapsedTimer m_clock; // since the editor was started
@@ -365,8 +369,13 @@ private:
 
 void TestEndToEnd::initTestCase()
 {
-    m_closed = closedPicture();
-    QVERIFY2(!m_closed.isNull(), "the title pictures cannot be read from " VELTRIX_PICTURES);
+    const QString folder = QStringLiteral(VELTRIX_PICTURES);
+    const QImage left = QImage(folder + u"/ImgLeft.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    const QImage right = QImage(folder + u"/ImgRight.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!left.isNull() && !right.isNull(),
+             "the title pictures cannot be read from " VELTRIX_PICTURES);
+    for (int step = 0; step < 4; ++step)
+        m_title << titleFrame(left, right, -77 * step, 111 + 77 * step);
     QVERIFY(QDir().mkpath(kOutput));
     QDir output(kOutput);
     for (const QString &old : output.entryList({u"*.png"_s}, QDir::Files))
@@ -504,9 +513,31 @@ TestEndToEnd::Frame TestEndToEnd::classify(const QImage &frame) const
     // The status line's lime rectangle and the grey faces of the button bar.
     if (outlineShare(frame, kShpHint, kLime) > 0.95 && share(frame, kButtonBar, kButtonFace) > 0.3)
         return Frame::EditorPanel;
-    if (likeness(frame, m_closed) > 0.95)
+    if (likeness(frame, m_title[0]) > 0.95)
         return Frame::ClosedPicture;
     return Frame::Other;
+}
+
+int TestEndToEnd::titleStep(const QImage &frame) const
+{
+    for (int step = 0; step < m_title.size(); ++step) {
+        if (likeness(frame, m_title[step]) > 0.99)
+            return step;
+    }
+    return -1;
+}
+
+// "closed at 0.00 s, ..." for the title positions seen, in seconds from `from`.
+QString TestEndToEnd::titleSteps(const QList<std::pair<int, qint64>> &seen, qint64 from) const
+{
+    QStringList parts;
+    for (const auto &[step, t] : seen) {
+        const QString what = step == 0   ? u"closed"_s
+                             : step == 3 ? u"black"_s
+                                         : u"%1 px of each half"_s.arg(289 - 77 * step);
+        parts << u"%1 at %2 s"_s.arg(what).arg(seconds(t - from), 0, 'f', 2);
+    }
+    return parts.join(u", "_s);
 }
 
 QString TestEndToEnd::describe(const QImage &frame) const
@@ -515,7 +546,7 @@ QString TestEndToEnd::describe(const QImage &frame) const
         return u"no window-sized picture"_s;
     return u"the closed title picture in %1% of the pixels, the status rectangle's lime in %2% of "
            u"its outline, button grey in %3% of the button bar"_s
-               .arg(likeness(frame, m_closed) * 100, 0, 'f', 1)
+               .arg(likeness(frame, m_title[0]) * 100, 0, 'f', 1)
                .arg(outlineShare(frame, kShpHint, kLime) * 100, 0, 'f', 1)
                .arg(share(frame, kButtonBar, kButtonFace) * 100, 0, 'f', 1);
 }
@@ -594,10 +625,14 @@ void TestEndToEnd::introThenEditorThenQuit()
     qint64 firstClosed = -1, firstPanel = -1, lastBefore = -1;
     Frame atLastBefore = Frame::Other;
     QImage frame, lastBeforeFrame;
+    QList<std::pair<int, qint64>> opening;
     while (m_clock.elapsed() < windowAt + 10000 && m_editor->state() == QProcess::Running) {
         const qint64 t = m_clock.elapsed();
         frame = grabWindow();
         const Frame f = classify(frame);
+        if (const int step = titleStep(frame);
+            step >= 0 && (opening.isEmpty() || opening.last().first != step))
+            opening.append({step, t});
         if (f == Frame::EditorPanel) {
             firstPanel = t;
             break;
@@ -627,43 +662,60 @@ void TestEndToEnd::introThenEditorThenQuit()
         qPrintable(u"the editor panel did not show within 10 s of the window; the last "
                    u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s))));
     QVERIFY2(firstPanel > 3600, "the editor panel showed before the intro could have ended");
+    QVERIFY2(std::is_sorted(opening.cbegin(), opening.cend(),
+                            [](const auto &a, const auto &b) { return a.first < b.first; }),
+             qPrintable(u"the halves did not slide apart: "_s + titleSteps(opening, windowAt)));
     QVERIFY2(firstPanel - windowAt <= 6000,
              qPrintable(u"the editor panel showed only %1 s after the window appeared"_s.arg(
                  seconds(firstPanel - windowAt))));
     qInfo("Editor panel shown %.2f s after the start, %.2f s after the window appeared (nominal "
-          "4.26 s from the window's first showing)",
-          seconds(firstPanel), seconds(firstPanel - windowAt));
+          "4.26 s from the window's first showing); the title before it: %s",
+          seconds(firstPanel), seconds(firstPanel - windowAt),
+          qPrintable(titleSteps(opening, windowAt)));
 
     moveTo(kBitBtnQuit.center());
     QTest::qWait(100);
-    const qint64 clickedAt = m_clock.elapsed();
+    // The click lies somewhere within xdotool's run; the window shows when it arrived.
+    const qint64 clickFrom = m_clock.elapsed();
     QVERIFY(xdotool({u"click"_s, u"1"_s}).ok);
+    const qint64 clickTo = m_clock.elapsed();
     qint64 panelGone = -1, closedAgain = -1;
-    while (m_clock.elapsed() < clickedAt + 8000 && m_finishedAt < 0) {
+    QList<std::pair<int, qint64>> closing;
+    while (m_clock.elapsed() < clickTo + 8000 && m_finishedAt < 0) {
         const qint64 t = m_clock.elapsed();
         frame = grabWindow();
         const Frame f = classify(frame);
+        if (const int step = titleStep(frame);
+            step >= 0 && (closing.isEmpty() || closing.last().first != step))
+            closing.append({step, t});
         if (panelGone < 0 && f != Frame::EditorPanel)
             panelGone = t;
         if (panelGone >= 0 && closedAgain < 0 && f == Frame::ClosedPicture)
             closedAgain = t;
         QTest::qWait(10);
     }
-    QVERIFY2(panelGone >= 0 && panelGone - clickedAt <= 1000,
+    QVERIFY2(panelGone >= 0 && panelGone - clickTo <= 1000,
              qPrintable(u"the editor panel was still shown %1 s after the click on Quit (%2)"_s
-                            .arg(seconds(m_clock.elapsed() - clickedAt))
+                            .arg(seconds(m_clock.elapsed() - clickTo))
                             .arg(screenshot(frame, u"after-quit"_s))));
     QVERIFY2(closedAgain >= 0, "the halves never slid back together before the program ended");
     QVERIFY2(m_finishedAt >= 0, "the editor was still running 8 s after the click on Quit");
-    const qint64 quitAfter = m_finishedAt - clickedAt;
-    qInfo("Quit: panel hidden after %.2f s, title closed after %.2f s, program ended %.2f s "
-          "after the click (nominal 2.46 s)",
-          seconds(panelGone - clickedAt), seconds(closedAgain - clickedAt), seconds(quitAfter));
-    QVERIFY2(quitAfter > 2000,
+    // Up to the closed picture: afterwards the window goes, and the screen behind it is black.
+    while (!closing.isEmpty() && closing.last().first != 0)
+        closing.removeLast();
+    qInfo("Quit: the program ended %.2f to %.2f s after the click (nominal 2.46 s); the title "
+          "after the click: %s",
+          seconds(m_finishedAt - clickTo), seconds(m_finishedAt - clickFrom),
+          qPrintable(titleSteps(closing, clickTo)));
+    QVERIFY2(std::is_sorted(closing.cbegin(), closing.cend(),
+                            [](const auto &a, const auto &b) { return a.first > b.first; }),
+             qPrintable(u"the halves did not slide together: "_s + titleSteps(closing, clickTo)));
+    QVERIFY2(m_finishedAt - clickTo > 2000,
              qPrintable(u"the program ended %1 s after Quit, before the pause after the closing "
-                        u"animation"_s.arg(seconds(quitAfter))));
-    QVERIFY2(quitAfter <= 4500,
-             qPrintable(u"the program ended only %1 s after Quit"_s.arg(seconds(quitAfter))));
+                        u"animation"_s.arg(seconds(m_finishedAt - clickTo))));
+    QVERIFY2(m_finishedAt - clickFrom <= 4500,
+             qPrintable(u"the program ended only %1 s after Quit"_s.arg(
+                 seconds(m_finishedAt - clickFrom))));
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_editor->exitCode(), 0);
 }
@@ -684,6 +736,7 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
     waitForFrame(Frame::ClosedPicture, 5000);
     if (!byWindowManager)
         moveTo(QPoint(200, 150)); // no window manager: the keys go to the window under the pointer
+    // Taken before the request: the time to the end is, if anything, long.
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
     if (byWindowManager) {
