@@ -33,6 +33,14 @@
 
 using namespace Qt::StringLiterals;
 
+// Runs a helper that checks with QVERIFY and leaves the test function when it failed.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 namespace {
 
 constexpr int kSkipped = 77; // the test's SKIP_RETURN_CODE
@@ -588,7 +596,7 @@ void TestEndToEnd::moveTo(QPoint inWindow)
 
 void TestEndToEnd::clickAt(QPoint inWindow, int button)
 {
-    moveTo(inWindow);
+    STEP(moveTo(inWindow));
     const CommandResult r = xdotool({u"click"_s, QString::number(button)});
     QVERIFY2(r.ok, qPrintable(r.output));
 }
@@ -618,8 +626,8 @@ void TestEndToEnd::expectStatusLine(const QString &text, const QString &where)
 // program about 2.46 s after the click.
 void TestEndToEnd::introThenEditorThenQuit()
 {
-    startEditor();
-    findWindow();
+    STEP(startEditor());
+    STEP(findWindow());
     const qint64 windowAt = m_clock.elapsed();
 
     qint64 firstClosed = -1, firstPanel = -1, lastBefore = -1;
@@ -673,7 +681,7 @@ void TestEndToEnd::introThenEditorThenQuit()
           seconds(firstPanel), seconds(firstPanel - windowAt),
           qPrintable(titleSteps(opening, windowAt)));
 
-    moveTo(kBitBtnQuit.center());
+    STEP(moveTo(kBitBtnQuit.center()));
     QTest::qWait(100);
     // The click lies somewhere within xdotool's run; the window shows when it arrived.
     const qint64 clickFrom = m_clock.elapsed();
@@ -731,11 +739,12 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce_data()
 void TestEndToEnd::closeDuringIntroEndsAtOnce()
 {
     QFETCH(bool, byWindowManager);
-    startEditor();
-    findWindow();
-    waitForFrame(Frame::ClosedPicture, 5000);
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::ClosedPicture, 5000));
+    // Without a window manager the keys go to the window under the pointer.
     if (!byWindowManager)
-        moveTo(QPoint(200, 150)); // no window manager: the keys go to the window under the pointer
+        STEP(moveTo(QPoint(200, 150)));
     // Taken before the request: the time to the end is, if anything, long.
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
@@ -757,9 +766,9 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
 // The status line explains what lies under the pointer and is empty outside the window.
 void TestEndToEnd::statusLineFollowsThePointer()
 {
-    startEditor();
-    findWindow();
-    waitForFrame(Frame::EditorPanel, 10000);
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
     const struct
     {
         const char *where;
@@ -774,10 +783,8 @@ void TestEndToEnd::statusLineFollowsThePointer()
         {"over the name again", kLblName.center(), u" Player Name"_s},
     };
     for (const auto &place : places) {
-        moveTo(place.at);
-        expectStatusLine(place.text, QString::fromLatin1(place.where));
-        if (QTest::currentTestFailed())
-            return;
+        STEP(moveTo(place.at));
+        STEP(expectStatusLine(place.text, QString::fromLatin1(place.where)));
     }
 }
 
@@ -785,17 +792,17 @@ void TestEndToEnd::statusLineFollowsThePointer()
 // opener, once, and the window goes on as before.
 void TestEndToEnd::webLinkOpensTheFanSite()
 {
-    startEditor();
-    findWindow();
-    waitForFrame(Frame::EditorPanel, 10000);
-    moveTo(kShpWeb.center());
-    expectStatusLine(u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s,
-                     u"over the circle"_s);
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(moveTo(kShpWeb.center()));
+    STEP(expectStatusLine(u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s,
+                          u"over the circle"_s));
     QVERIFY(xdotool({u"click"_s, u"3"_s}).ok);
     QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(openedFile()),
                               "the desktop's opener was not called within 10 s", 10000);
-    moveTo(kLblName.center());
-    expectStatusLine(u" Player Name"_s, u"over the name after the press on the circle"_s);
+    STEP(moveTo(kLblName.center()));
+    STEP(expectStatusLine(u" Player Name"_s, u"over the name after the press on the circle"_s));
     QCOMPARE(QString::fromUtf8(readAll(openedFile())), kWebAddress + u'\n');
     QCOMPARE(m_editor->state(), QProcess::Running);
 }
@@ -805,15 +812,15 @@ void TestEndToEnd::webLinkOpensTheFanSite()
 void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
 {
     const QByteArray before = profileBytes();
-    startEditor();
-    findWindow();
-    waitForFrame(Frame::EditorPanel, 10000);
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
 
-    clickAt(kSpdBtnRankR.center());
+    STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
-    clickAt(awardCell(2, 1).center()); // mission 7: silver becomes gold
+    STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold
     QTest::qWait(150);
-    clickAt(kBitBtnSave.center());
+    STEP(clickAt(kBitBtnSave.center()));
 
     const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
     QTRY_VERIFY2_WITH_TIMEOUT(readAll(profilePath()) != before && QFile::exists(backup),
