@@ -33,6 +33,14 @@
 
 using namespace Qt::StringLiterals;
 
+// QVERIFY2 builds its message even when the check holds: this one builds it, and saves the
+// screenshots it names, only on failure.
+#define CHECK(statement, message)                                                                  \
+    do {                                                                                           \
+        if (!(statement))                                                                          \
+            QFAIL(qPrintable(message));                                                            \
+    } while (false)
+
 // Runs a helper that checks with QVERIFY and leaves the test function when it failed.
 #define STEP(call)                                                                                 \
     do {                                                                                           \
@@ -486,20 +494,20 @@ void TestEndToEnd::findWindow()
             break;
         QTest::qWait(20);
     }
-    QVERIFY2(found.ok && !found.output.isEmpty(),
-             qPrintable(u"no visible window named \"Veltrix 2.0\" of the editor (%1) after "
-                        u"%2 s: %3"_s
-                            .arg(m_editor->state() == QProcess::Running
-                                     ? u"running"_s
-                                     : u"ended with %1"_s.arg(m_editor->exitCode()))
-                            .arg(seconds(waited.elapsed()))
-                            .arg(found.output)));
+    CHECK(found.ok && !found.output.isEmpty(),
+          u"no visible window named \"Veltrix 2.0\" of the editor (%1) after "
+          u"%2 s: %3"_s
+              .arg(m_editor->state() == QProcess::Running
+                       ? u"running"_s
+                       : u"ended with %1"_s.arg(m_editor->exitCode()))
+              .arg(seconds(waited.elapsed()))
+              .arg(found.output));
     const QStringList ids = found.output.split(u'\n');
     QCOMPARE(ids.size(), 1);
     m_windowId = ids.first().toUInt();
 
     const CommandResult geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, ids.first()});
-    QVERIFY2(geometry.ok, qPrintable(geometry.output));
+    CHECK(geometry.ok, geometry.output);
     QMap<QString, int> values;
     for (const QString &line : geometry.output.split(u'\n')) {
         const QStringList pair = line.split(u'=');
@@ -591,14 +599,14 @@ void TestEndToEnd::moveTo(QPoint inWindow)
     const QPoint at = m_window.topLeft() + inWindow;
     const CommandResult r =
         xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
-    QVERIFY2(r.ok, qPrintable(r.output));
+    CHECK(r.ok, r.output);
 }
 
 void TestEndToEnd::clickAt(QPoint inWindow, int button)
 {
     STEP(moveTo(inWindow));
     const CommandResult r = xdotool({u"click"_s, QString::number(button)});
-    QVERIFY2(r.ok, qPrintable(r.output));
+    CHECK(r.ok, r.output);
 }
 
 void TestEndToEnd::expectStatusLine(const QString &text, const QString &where)
@@ -654,28 +662,26 @@ void TestEndToEnd::introThenEditorThenQuit()
         }
         QTest::qWait(10);
     }
-    QVERIFY2(firstClosed >= 0, qPrintable(u"the closed title picture never showed; the last "
-                                          u"frame had %1 (%2)"_s.arg(
-                                              describe(frame), screenshot(frame, u"intro"_s))));
-    QVERIFY2(lastBefore >= 3000,
-             qPrintable(u"no frame was seen between 3.0 and 3.6 s after the start (the last at "
-                        u"%1 s)"_s.arg(seconds(lastBefore))));
-    QVERIFY2(
-        atLastBefore == Frame::ClosedPicture,
-        qPrintable(u"%1 s after the start the title should still be closed; the window had "
-                   u"%2 (%3)"_s.arg(seconds(lastBefore))
-                       .arg(describe(lastBeforeFrame), screenshot(lastBeforeFrame, u"at-3.6s"_s))));
-    QVERIFY2(
-        firstPanel >= 0,
-        qPrintable(u"the editor panel did not show within 10 s of the window; the last "
-                   u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s))));
+    CHECK(firstClosed >= 0,
+          u"the closed title picture never showed; the last "
+          u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s)));
+    CHECK(lastBefore >= 3000,
+          u"no frame was seen between 3.0 and 3.6 s after the start (the last at "
+          u"%1 s)"_s.arg(seconds(lastBefore)));
+    CHECK(atLastBefore == Frame::ClosedPicture,
+          u"%1 s after the start the title should still be closed; the window had "
+          u"%2 (%3)"_s.arg(seconds(lastBefore))
+              .arg(describe(lastBeforeFrame), screenshot(lastBeforeFrame, u"at-3.6s"_s)));
+    CHECK(firstPanel >= 0,
+          u"the editor panel did not show within 10 s of the window; the last "
+          u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s)));
     QVERIFY2(firstPanel > 3600, "the editor panel showed before the intro could have ended");
-    QVERIFY2(std::is_sorted(opening.cbegin(), opening.cend(),
-                            [](const auto &a, const auto &b) { return a.first < b.first; }),
-             qPrintable(u"the halves did not slide apart: "_s + titleSteps(opening, windowAt)));
-    QVERIFY2(firstPanel - windowAt <= 6000,
-             qPrintable(u"the editor panel showed only %1 s after the window appeared"_s.arg(
-                 seconds(firstPanel - windowAt))));
+    CHECK(std::is_sorted(opening.cbegin(), opening.cend(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; }),
+          u"the halves did not slide apart: "_s + titleSteps(opening, windowAt));
+    CHECK(firstPanel - windowAt <= 6000,
+          u"the editor panel showed only %1 s after the window appeared"_s.arg(
+              seconds(firstPanel - windowAt)));
     qInfo("Editor panel shown %.2f s after the start, %.2f s after the window appeared (nominal "
           "4.26 s from the window's first showing); the title before it: %s",
           seconds(firstPanel), seconds(firstPanel - windowAt),
@@ -702,10 +708,10 @@ void TestEndToEnd::introThenEditorThenQuit()
             closedAgain = t;
         QTest::qWait(10);
     }
-    QVERIFY2(panelGone >= 0 && panelGone - clickTo <= 1000,
-             qPrintable(u"the editor panel was still shown %1 s after the click on Quit (%2)"_s
-                            .arg(seconds(m_clock.elapsed() - clickTo))
-                            .arg(screenshot(frame, u"after-quit"_s))));
+    CHECK(panelGone >= 0 && panelGone - clickTo <= 1000,
+          u"the editor panel was still shown %1 s after the click on Quit (%2)"_s
+              .arg(seconds(m_clock.elapsed() - clickTo))
+              .arg(screenshot(frame, u"after-quit"_s)));
     QVERIFY2(closedAgain >= 0, "the halves never slid back together before the program ended");
     QVERIFY2(m_finishedAt >= 0, "the editor was still running 8 s after the click on Quit");
     // Up to the closed picture: afterwards the window goes, and the screen behind it is black.
@@ -715,15 +721,14 @@ void TestEndToEnd::introThenEditorThenQuit()
           "after the click: %s",
           seconds(m_finishedAt - clickTo), seconds(m_finishedAt - clickFrom),
           qPrintable(titleSteps(closing, clickTo)));
-    QVERIFY2(std::is_sorted(closing.cbegin(), closing.cend(),
-                            [](const auto &a, const auto &b) { return a.first > b.first; }),
-             qPrintable(u"the halves did not slide together: "_s + titleSteps(closing, clickTo)));
-    QVERIFY2(m_finishedAt - clickTo > 2000,
-             qPrintable(u"the program ended %1 s after Quit, before the pause after the closing "
-                        u"animation"_s.arg(seconds(m_finishedAt - clickTo))));
-    QVERIFY2(m_finishedAt - clickFrom <= 4500,
-             qPrintable(u"the program ended only %1 s after Quit"_s.arg(
-                 seconds(m_finishedAt - clickFrom))));
+    CHECK(std::is_sorted(closing.cbegin(), closing.cend(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; }),
+          u"the halves did not slide together: "_s + titleSteps(closing, clickTo));
+    CHECK(m_finishedAt - clickTo > 2000,
+          u"the program ended %1 s after Quit, before the pause after the closing "
+          u"animation"_s.arg(seconds(m_finishedAt - clickTo)));
+    CHECK(m_finishedAt - clickFrom <= 4500,
+          u"the program ended only %1 s after Quit"_s.arg(seconds(m_finishedAt - clickFrom)));
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_editor->exitCode(), 0);
 }
@@ -750,15 +755,15 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
     QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
     if (byWindowManager) {
         const QString refused = sendDeleteWindow(m_windowId);
-        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        CHECK(refused.isEmpty(), refused);
     } else {
         QVERIFY(xdotool({u"key"_s, u"alt+F4"_s}).ok);
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
     const qint64 after = m_finishedAt - sentAt;
     qInfo("Ended %.2f s after the close request", seconds(after));
-    QVERIFY2(after <= 1500, qPrintable(u"the program ended only %1 s after the close request"_s.arg(
-                                seconds(after))));
+    CHECK(after <= 1500,
+          u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_editor->exitCode(), 0);
 }
@@ -830,12 +835,11 @@ void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
     expected[49] = char(before[49] + 1);
     expected[84] = char((quint8(before[84]) & 0x3F) | (3 << 6));
     const QByteArray after = readAll(profilePath());
-    QVERIFY2(after == expected,
-             qPrintable(u"the saved profile differs from the expected one:\n%1"_s.arg(
-                 byteDifferences(expected, after))));
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
     const QByteArray kept = readAll(backup);
-    QVERIFY2(kept == before, qPrintable(u"the backup differs from the old profile:\n%1"_s.arg(
-                                 byteDifferences(before, kept))));
+    CHECK(kept == before,
+          u"the backup differs from the old profile:\n%1"_s.arg(byteDifferences(before, kept)));
 }
 
 int main(int argc, char *argv[])
