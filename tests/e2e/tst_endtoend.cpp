@@ -84,8 +84,9 @@ const QString kWelcome = u" Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s;
 const QString kWebAddress = u"http://www.halvorn-secrets.example/"_s;
 
 // A profile of 200 bytes, every one known. Rank 3 lets the rank step up; mission 7 (award
-// cell column 2, row 1, byte 84 bits 6 and 7) holds silver. The bits the editor does not
-// show are clear, so the file stays as it was wherever the editor does not edit.
+// cell column 2, row 1, byte 84 bits 6 and 7) holds silver. The bits of the item bytes and of
+// the last passcode byte that the editor does not show are clear: what a save does with them
+// is for the codec's tests.
 QByteArray profileBytes()
 {
     QByteArray bytes(200, 0);
