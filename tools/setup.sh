@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 veltrix_packages=(cmake g++ make pkgconf qt6-base-dev fonts-liberation2 xvfb xauth xdotool
-                  libbenchmark-dev)
+                  libxcb1-dev libbenchmark-dev)
 
 veltrix_missing_packages() {
     local pkg missing=()

@@ -1,0 +1,873 @@
+// The real editor under an X server of the test's own, driven by real X input (xdotool) and
+// watched through the screen's pixels. Every check asserts what the user sees or what lands
+// in the files; the times it measures are reported, and bounded only generously.
+
+#include "XvfbServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include <sys/prctl.h>
+
+using namespace Qt::StringLiterals;
+
+// QVERIFY2 builds its message even when the check holds: this one builds it, and saves the
+// screenshots it names, only on failure.
+#define CHECK(statement, message)                                                                  \
+    do {                                                                                           \
+        if (!(statement))                                                                          \
+            QFAIL(qPrintable(message));                                                            \
+    } while (false)
+
+// Runs a helper that checks with QVERIFY and leaves the test function when it failed.
+#define STEP(call)                                                                                 \
+    do {                                                                                           \
+        call;                                                                                      \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+namespace {
+
+constexpr int kSkipped = 77; // the test's SKIP_RETURN_CODE
+const QSize kScreenSize(640, 480);
+const QString kOutput = QStringLiteral(VELTRIX_E2E_OUTPUT);
+
+constexpr QRgb kLime = qRgb(0, 255, 0);
+constexpr QRgb kButtonFace = qRgb(192, 192, 192);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+
+// Places on the editor panel, which sits at (2, 2) in the window, in window coordinates.
+constexpr QRect onPanel(int x, int y, int w, int h)
+{
+    return {x + 2, y + 2, w, h};
+}
+constexpr QRect kBitBtnSave = onPanel(60, 2, 57, 29);
+constexpr QRect kBitBtnQuit = onPanel(233, 2, 57, 29);
+constexpr QRect kButtonBar = onPanel(2, 2, 288, 29);
+constexpr QRect kSpdBtnNameL = onPanel(3, 33, 23, 23);
+constexpr QRect kLblName = onPanel(34, 36, 224, 17);
+constexpr QRect kShpWeb = onPanel(338, 61, 13, 13);
+constexpr QRect kSpdBtnRankR = onPanel(370, 245, 23, 23);
+constexpr QRect kShpHint = onPanel(92, 273, 302, 21);
+// The status label's box without its last row, which the rectangle's rim crosses.
+constexpr QRect kStatusText = onPanel(97, 275, 296, 18);
+// Award cell (c, r): 39 x 38 pixels and a 1-pixel line, the grid's top left at (91, 60).
+constexpr QRect awardCell(int c, int r)
+{
+    return onPanel(91 + c * 40, 60 + r * 39, 39, 38);
+}
+
+const QString kWelcome = u" Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s;
+const QString kWebAddress = u"http://www.halvorn-secrets.example/"_s;
+
+// A profile of 200 bytes, every one known. Rank 3 lets the rank step up; mission 7 (award
+// cell column 2, row 1, byte 84 bits 6 and 7) holds silver. The bits of the item bytes and of
+// the last passcode byte that the editor does not show are clear: what a save does with them
+// is for the codec's tests.
+QByteArray profileBytes()
+{
+    QByteArray bytes(200, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 37 + 11) & 0xFF);
+    const QByteArray name = "Kestrel";
+    bytes[3] = char(name.size());
+    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
+    bytes[49] = 3;
+    bytes[50] = 5;
+    bytes[84] = char((quint8(bytes[84]) & 0x3F) | (2 << 6));
+    bytes[89] = char(quint8(bytes[89]) & ~0x03);
+    bytes[90] = char(quint8(bytes[90]) & ~0x10);
+    bytes[160] = char(quint8(bytes[160]) & 0x07);
+    return bytes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QString hex(const QByteArray &bytes, qsizetype at)
+{
+    return at < bytes.size() ? u"%1"_s.arg(uint(quint8(bytes[at])), 2, 16, QChar(u'0')) : u"--"_s;
+}
+
+// Where two byte strings differ, as "offset: was -> now" lines.
+QString byteDifferences(const QByteArray &was, const QByteArray &now)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < std::max(was.size(), now.size()); ++i) {
+        if (i >= was.size() || i >= now.size() || was[i] != now[i])
+            lines << u"  byte %1: %2 -> %3"_s.arg(i).arg(hex(was, i), hex(now, i));
+    }
+    return lines.join(u'\n');
+}
+
+// The title as the window paints it with the halves' left edges at `leftX` and `rightX`: the
+// left half, then the right half over it, each without its blue, on the black window.
+QImage titleFrame(const QImage &left, const QImage &right, int leftX, int rightX)
+{
+    QImage frame(400, 300, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    for (const auto &[half, x0] : {std::pair{&left, leftX}, std::pair{&right, rightX}}) {
+        for (int y = 0; y < std::min(half->height(), frame.height()); ++y)
+            for (int x = std::max(0, -x0); x < half->width() && x0 + x < frame.width(); ++x) {
+                const QRgb c = half->pixel(x, y) & RGB_MASK;
+                if (c != (kBlue & RGB_MASK))
+                    frame.setPixel(x0 + x, y, c);
+            }
+    }
+    return frame;
+}
+
+// How much of `area` in `image` has exactly the colour `colour`, from 0 to 1.
+double share(const QImage &image, const QRect &area, QRgb colour)
+{
+    int same = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
+    return double(same) / double(area.width() * area.height());
+}
+
+// The share of the 1-pixel outline of `rect` in `colour`.
+double outlineShare(const QImage &image, const QRect &rect, QRgb colour)
+{
+    int same = 0, all = 0;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        for (int y : {rect.top(), rect.bottom()}) {
+            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
+            ++all;
+        }
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+        for (int x : {rect.left(), rect.right()}) {
+            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
+            ++all;
+        }
+    return double(same) / all;
+}
+
+// The share of `image` inside the window's 2-pixel border that equals `expected`.
+double likeness(const QImage &image, const QImage &expected)
+{
+    if (image.size() != expected.size() || image.format() != expected.format())
+        return 0;
+    int same = 0, all = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 2; x < image.width() - 2; ++x) {
+            same += (a[x] & RGB_MASK) == (b[x] & RGB_MASK);
+            ++all;
+        }
+    }
+    return double(same) / all;
+}
+
+// The status line as the editor draws a text in it: lime "Arial" 12 px from the label's top
+// left, on black.
+QImage statusLine(const QString &text)
+{
+    QImage image(kStatusText.width(), kStatusText.height() + 1, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    if (!text.isEmpty()) {
+        QPainter painter(&image);
+        QFont font(u"Arial"_s);
+        font.setPixelSize(12);
+        painter.setFont(font);
+        painter.setPen(QColor(kLime));
+        painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    return image.copy(0, 0, kStatusText.width(), kStatusText.height());
+}
+
+int brightest(QRgb c)
+{
+    return std::max({qRed(c), qGreen(c), qBlue(c)});
+}
+
+// Pixels that are clearly lit (text) in the status line.
+int litPixels(const QImage &line)
+{
+    int lit = 0;
+    for (int y = 0; y < line.height(); ++y)
+        for (int x = 0; x < line.width(); ++x)
+            lit += brightest(line.pixel(x, y)) > 64;
+    return lit;
+}
+
+// True when the shown status line is the expected rendering, allowing a few pixels of
+// difference in the edges of the letters.
+bool sameText(const QImage &shown, const QImage &expected)
+{
+    if (shown.size() != expected.size())
+        return false;
+    int differing = 0, lit = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+            lit += brightest(a) > 64 || brightest(b) > 64;
+            differing += std::abs(qRed(a) - qRed(b)) > 64 || std::abs(qGreen(a) - qGreen(b)) > 64 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 64;
+        }
+    return lit == 0 ? differing == 0 : differing * 20 <= lit;
+}
+
+QImage grabScreen(const QRect &area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct CommandResult
+{
+    bool ok = false;
+    QString output;
+};
+
+CommandResult xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(u"xdotool"_s, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {false, u"xdotool %1 did not finish"_s.arg(args.join(u' '))};
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
+}
+
+struct XcbDisconnect
+{
+    void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
+};
+struct FreeReply
+{
+    void operator()(void *reply) const { std::free(reply); }
+};
+template<class T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// Asks a window to close the way a window manager does: a WM_PROTOCOLS client message with
+// WM_DELETE_WINDOW, sent only if the window lists that protocol (otherwise a window manager
+// would kill the client instead). Empty on success, else what went wrong.
+QString sendDeleteWindow(xcb_window_t window)
+{
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get()))
+        return u"no connection to the X server"_s;
+    auto atom = [&c](const char *name) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            c.get(), xcb_intern_atom(c.get(), 0, uint16_t(std::strlen(name)), name), nullptr));
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t deleteWindow = atom("WM_DELETE_WINDOW");
+
+    Reply<xcb_get_property_reply_t> listed(xcb_get_property_reply(
+        c.get(), xcb_get_property(c.get(), 0, window, protocols, XCB_ATOM_ATOM, 0, 32), nullptr));
+    bool offered = false;
+    if (listed && listed->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(listed.get()));
+        const int count = xcb_get_property_value_length(listed.get()) / 4;
+        offered = std::find(atoms, atoms + count, deleteWindow) != atoms + count;
+    }
+    if (!offered)
+        return u"the window does not list WM_DELETE_WINDOW in its WM_PROTOCOLS"_s;
+
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = protocols;
+    event.data.data32[0] = deleteWindow;
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        c.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    Reply<xcb_generic_error_t> error(xcb_request_check(c.get(), sent));
+    return error ? u"the X server refused the message (error %1)"_s.arg(error->error_code)
+                 : QString();
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void introThenEditorThenQuit();
+    void closeDuringIntroEndsAtOnce_data();
+    void closeDuringIntroEndsAtOnce();
+    void statusLineFollowsThePointer();
+    void webLinkOpensTheFanSite();
+    void saveWritesTheEditsAndKeepsABackup();
+
+private:
+    enum class Frame
+    {
+        ClosedPicture,
+        EditorPanel,
+        Other
+    };
+
+    QString fixturePath(const QString &relative) const { return m_dir->filePath(relative); }
+    QString profilePath() const
+    {
+        return fixturePath(u"prefix/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s);
+    }
+    QString openedFile() const { return fixturePath(u"opened.txt"_s); }
+
+    void startEditor();
+    void findWindow();
+    void waitForFrame(Frame wanted, int timeoutMs);
+    void moveTo(QPoint inWindow);
+    void clickAt(QPoint inWindow, int button = 1);
+    void expectStatusLine(const QString &text, const QString &where);
+
+    QImage grabWindow() const { return grabScreen(m_window); }
+    Frame classify(const QImage &frame) const;
+    QString describe(const QImage &frame) const;
+    QString screenshot(const QImage &image, const QString &what) const;
+    double seconds(qint64 ms) const { return double(ms) / 1000.0; }
+
+    // Which of m_title the frame shows, or -1.
+    [[nodiscard]] int titleStep(const QImage &frame) const;
+    [[nodiscard]] QString titleSteps(const QList<std::pair<int, qint64>> &seen, qint64 from) const;
+
+    // The title at the first four positions of the opening. From the fourth on both halves
+    // show only their blue, so the window is black.
+    QList<QImage> m_title;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_editor;
+    QElapsedTimer m_clock; // since the editor was started
+    qint64 m_finishedAt = -1;
+    xcb_window_t m_windowId = 0;
+    QRect m_window;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    const QString folder = QStringLiteral(VELTRIX_PICTURES);
+    const QImage left = QImage(folder + u"/ImgLeft.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    const QImage right = QImage(folder + u"/ImgRight.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!left.isNull() && !right.isNull(),
+             "the title pictures cannot be read from " VELTRIX_PICTURES);
+    for (int step = 0; step < 4; ++step)
+        m_title << titleFrame(left, right, -77 * step, 111 + 77 * step);
+    QVERIFY(QDir().mkpath(kOutput));
+    QDir output(kOutput);
+    for (const QString &old : output.entryList({u"*.png"_s}, QDir::Files))
+        output.remove(old);
+    QVERIFY2(QFile::exists(QStringLiteral(VELTRIX_EDITOR)), "the editor is not built");
+}
+
+// A home folder; a Wine prefix whose registry names C:\Games\Halvorn, with one profile in its
+// PlayerProfiles folder; a private runtime folder; and, first on PATH, a stand-in for the
+// desktop's URL opener that writes down what it is asked to open.
+void TestEndToEnd::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString prefix = fixturePath(u"prefix"_s);
+    QVERIFY(QDir().mkpath(fixturePath(u"home"_s)));
+    QVERIFY(QDir().mkpath(QFileInfo(profilePath()).path()));
+    QVERIFY(QDir().mkpath(prefix + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, prefix + u"/dosdevices/c:"_s));
+    QVERIFY(writeAll(prefix + u"/system.reg"_s,
+                     "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                     "#arch=win32\n\n"
+                     "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] "
+                     "1700000000\n#time=1d9a0b0c0d0e0f0\n"
+                     "\"Install Path\"=\"C:\\\\Games\\\\Halvorn\"\n"));
+    QVERIFY(writeAll(profilePath(), profileBytes()));
+
+    const QString runtime = fixturePath(u"runtime"_s);
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    const QString opener = fixturePath(u"bin/xdg-open"_s);
+    QVERIFY(QDir().mkpath(fixturePath(u"bin"_s)));
+    QVERIFY(writeAll(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" +
+                                 QFile::encodeName(openedFile()) + "'\n"));
+    QVERIFY(QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    m_finishedAt = -1;
+    m_windowId = 0;
+    m_window = QRect();
+    // The pointer starts away from where the window will be.
+    QVERIFY(xdotool({u"mousemove"_s, u"4"_s, u"4"_s}).ok);
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        qInfo("Screen at the end of the test: %s",
+              qPrintable(screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"end"_s)));
+        if (m_editor)
+            qInfo("The editor's output:\n%s", m_editor->readAll().constData());
+    }
+    if (m_editor && m_editor->state() != QProcess::NotRunning) {
+        m_editor->kill();
+        m_editor->waitForFinished(5000);
+    }
+    m_editor.reset();
+    m_dir.reset();
+}
+
+void TestEndToEnd::startEditor()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, fixturePath(u"home"_s));
+    env.insert(u"WINEPREFIX"_s, fixturePath(u"prefix"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, fixturePath(u"runtime"_s));
+    env.insert(u"PATH"_s, fixturePath(u"bin"_s) + u':' + env.value(u"PATH"_s));
+    env.insert(u"BROWSER"_s, fixturePath(u"bin/xdg-open"_s));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    for (const QString &name :
+         {u"DEFAULT_BROWSER"_s, u"WAYLAND_DISPLAY"_s, u"XDG_CONFIG_HOME"_s, u"XDG_DATA_HOME"_s,
+          u"XDG_CACHE_HOME"_s, u"QT_QPA_PLATFORMTHEME"_s, u"QT_SCALE_FACTOR"_s,
+          u"QT_SCREEN_SCALE_FACTORS"_s, u"QT_ENABLE_HIGHDPI_SCALING"_s})
+        env.remove(name);
+
+    m_editor = std::make_unique<QProcess>();
+    m_editor->setProcessEnvironment(env);
+    m_editor->setProcessChannelMode(QProcess::MergedChannels);
+    // The editor goes with the test program, however that ends.
+    m_editor->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    connect(m_editor.get(), &QProcess::finished, this,
+            [this] { m_finishedAt = m_clock.elapsed(); });
+    m_clock.start();
+    m_editor->start(QStringLiteral(VELTRIX_EDITOR), {});
+    QVERIFY2(m_editor->waitForStarted(10000), qPrintable(m_editor->errorString()));
+}
+
+// The editor's window as a window manager would find it: visible, of the editor's process,
+// named "Veltrix 2.0".
+void TestEndToEnd::findWindow()
+{
+    const QString pid = QString::number(m_editor->processId());
+    CommandResult found;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && m_editor->state() == QProcess::Running) {
+        found = xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, pid, u"--name"_s,
+                         u"^Veltrix 2\\.0$"_s});
+        if (found.ok && !found.output.isEmpty())
+            break;
+        QTest::qWait(20);
+    }
+    CHECK(found.ok && !found.output.isEmpty(),
+          u"no visible window named \"Veltrix 2.0\" of the editor (%1) after "
+          u"%2 s: %3"_s
+              .arg(m_editor->state() == QProcess::Running
+                       ? u"running"_s
+                       : u"ended with %1"_s.arg(m_editor->exitCode()))
+              .arg(seconds(waited.elapsed()))
+              .arg(found.output));
+    const QStringList ids = found.output.split(u'\n');
+    QCOMPARE(ids.size(), 1);
+    m_windowId = ids.first().toUInt();
+
+    const CommandResult geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, ids.first()});
+    CHECK(geometry.ok, geometry.output);
+    QMap<QString, int> values;
+    for (const QString &line : geometry.output.split(u'\n')) {
+        const QStringList pair = line.split(u'=');
+        if (pair.size() == 2)
+            values[pair[0]] = pair[1].toInt();
+    }
+    m_window = QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+                     values.value(u"HEIGHT"_s));
+    QCOMPARE(m_window.size(), QSize(400, 300));
+    // Borderless and centred on the screen.
+    QCOMPARE(m_window.topLeft(),
+             QPoint((kScreenSize.width() - 400) / 2, (kScreenSize.height() - 300) / 2));
+}
+
+TestEndToEnd::Frame TestEndToEnd::classify(const QImage &frame) const
+{
+    if (frame.size() != QSize(400, 300))
+        return Frame::Other;
+    // The status line's lime rectangle and the grey faces of the button bar.
+    if (outlineShare(frame, kShpHint, kLime) > 0.95 && share(frame, kButtonBar, kButtonFace) > 0.3)
+        return Frame::EditorPanel;
+    if (likeness(frame, m_title[0]) > 0.95)
+        return Frame::ClosedPicture;
+    return Frame::Other;
+}
+
+int TestEndToEnd::titleStep(const QImage &frame) const
+{
+    for (int step = 0; step < m_title.size(); ++step) {
+        if (likeness(frame, m_title[step]) > 0.99)
+            return step;
+    }
+    return -1;
+}
+
+// "closed at 0.00 s, ..." for the title positions seen, in seconds from `from`.
+QString TestEndToEnd::titleSteps(const QList<std::pair<int, qint64>> &seen, qint64 from) const
+{
+    QStringList parts;
+    for (const auto &[step, t] : seen) {
+        const QString what = step == 0   ? u"closed"_s
+                             : step == 3 ? u"black"_s
+                                         : u"%1 px of each half"_s.arg(289 - 77 * step);
+        parts << u"%1 at %2 s"_s.arg(what).arg(seconds(t - from), 0, 'f', 2);
+    }
+    return parts.join(u", "_s);
+}
+
+QString TestEndToEnd::describe(const QImage &frame) const
+{
+    if (frame.size() != QSize(400, 300))
+        return u"no window-sized picture"_s;
+    return u"the closed title picture in %1% of the pixels, the status rectangle's lime in %2% of "
+           u"its outline, button grey in %3% of the button bar"_s
+               .arg(likeness(frame, m_title[0]) * 100, 0, 'f', 1)
+               .arg(outlineShare(frame, kShpHint, kLime) * 100, 0, 'f', 1)
+               .arg(share(frame, kButtonBar, kButtonFace) * 100, 0, 'f', 1);
+}
+
+QString TestEndToEnd::screenshot(const QImage &image, const QString &what) const
+{
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        name += u'-' + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+    const QString path = kOutput + u'/' + name + u'-' + what + u".png"_s;
+    return image.save(path) ? path : u"(could not save %1)"_s.arg(path);
+}
+
+void TestEndToEnd::waitForFrame(Frame wanted, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QImage frame;
+    while (waited.elapsed() < timeoutMs && m_editor->state() == QProcess::Running) {
+        frame = grabWindow();
+        if (classify(frame) == wanted)
+            return;
+        QTest::qWait(20);
+    }
+    QFAIL(qPrintable(
+        u"the window did not show the %1 within %2 s; it showed %3 (%4)"_s
+            .arg(wanted == Frame::EditorPanel ? u"editor panel"_s : u"closed title picture"_s)
+            .arg(seconds(timeoutMs))
+            .arg(describe(frame), screenshot(frame, u"waiting"_s))));
+}
+
+void TestEndToEnd::moveTo(QPoint inWindow)
+{
+    const QPoint at = m_window.topLeft() + inWindow;
+    const CommandResult r =
+        xdotool({u"mousemove"_s, QString::number(at.x()), QString::number(at.y())});
+    CHECK(r.ok, r.output);
+}
+
+void TestEndToEnd::clickAt(QPoint inWindow, int button)
+{
+    STEP(moveTo(inWindow));
+    const CommandResult r = xdotool({u"click"_s, QString::number(button)});
+    CHECK(r.ok, r.output);
+}
+
+void TestEndToEnd::expectStatusLine(const QString &text, const QString &where)
+{
+    const QImage expected = statusLine(text);
+    QImage shown;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        shown = grabScreen(kStatusText.translated(m_window.topLeft()));
+        if (sameText(shown, expected) && (!text.isEmpty() || litPixels(shown) == 0))
+            return;
+        QTest::qWait(20);
+    }
+    QFAIL(qPrintable(u"with the pointer %1 the status line should read \"%2\" but shows %3 lit "
+                     u"pixels where that text has %4: %5 (expected: %6)"_s.arg(where, text)
+                         .arg(litPixels(shown))
+                         .arg(litPixels(expected))
+                         .arg(screenshot(shown, u"status-shown"_s),
+                              screenshot(expected, u"status-expected"_s))));
+}
+
+// The window opens with the closed title picture, slides it apart and shows the editor panel
+// about 4.26 s later; Quit hides the panel at once, slides the halves together and ends the
+// program about 2.46 s after the click.
+void TestEndToEnd::introThenEditorThenQuit()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    const qint64 windowAt = m_clock.elapsed();
+
+    qint64 firstClosed = -1, firstPanel = -1, lastBefore = -1;
+    Frame atLastBefore = Frame::Other;
+    QImage frame, lastBeforeFrame;
+    QList<std::pair<int, qint64>> opening;
+    while (m_clock.elapsed() < windowAt + 10000 && m_editor->state() == QProcess::Running) {
+        const qint64 t = m_clock.elapsed();
+        frame = grabWindow();
+        const Frame f = classify(frame);
+        if (const int step = titleStep(frame);
+            step >= 0 && (opening.isEmpty() || opening.last().first != step))
+            opening.append({step, t});
+        if (f == Frame::EditorPanel) {
+            firstPanel = t;
+            break;
+        }
+        if (f == Frame::ClosedPicture && firstClosed < 0)
+            firstClosed = t;
+        if (t <= 3600) {
+            lastBefore = t;
+            atLastBefore = f;
+            lastBeforeFrame = frame;
+        }
+        QTest::qWait(10);
+    }
+    CHECK(firstClosed >= 0,
+          u"the closed title picture never showed; the last "
+          u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s)));
+    CHECK(lastBefore >= 3000,
+          u"no frame was seen between 3.0 and 3.6 s after the start (the last at "
+          u"%1 s)"_s.arg(seconds(lastBefore)));
+    CHECK(atLastBefore == Frame::ClosedPicture,
+          u"%1 s after the start the title should still be closed; the window had "
+          u"%2 (%3)"_s.arg(seconds(lastBefore))
+              .arg(describe(lastBeforeFrame), screenshot(lastBeforeFrame, u"at-3.6s"_s)));
+    CHECK(firstPanel >= 0,
+          u"the editor panel did not show within 10 s of the window; the last "
+          u"frame had %1 (%2)"_s.arg(describe(frame), screenshot(frame, u"intro"_s)));
+    QVERIFY2(firstPanel > 3600, "the editor panel showed before the intro could have ended");
+    CHECK(std::is_sorted(opening.cbegin(), opening.cend(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; }),
+          u"the halves did not slide apart: "_s + titleSteps(opening, windowAt));
+    CHECK(firstPanel - windowAt <= 6000,
+          u"the editor panel showed only %1 s after the window appeared"_s.arg(
+              seconds(firstPanel - windowAt)));
+    qInfo("Editor panel shown %.2f s after the start, %.2f s after the window appeared (nominal "
+          "4.26 s from the window's first showing); the title before it: %s",
+          seconds(firstPanel), seconds(firstPanel - windowAt),
+          qPrintable(titleSteps(opening, windowAt)));
+
+    STEP(moveTo(kBitBtnQuit.center()));
+    QTest::qWait(100);
+    // The click lies somewhere within xdotool's run; the window shows when it arrived.
+    const qint64 clickFrom = m_clock.elapsed();
+    QVERIFY(xdotool({u"click"_s, u"1"_s}).ok);
+    const qint64 clickTo = m_clock.elapsed();
+    qint64 panelGone = -1, closedAgain = -1;
+    QList<std::pair<int, qint64>> closing;
+    while (m_clock.elapsed() < clickTo + 8000 && m_finishedAt < 0) {
+        const qint64 t = m_clock.elapsed();
+        frame = grabWindow();
+        const Frame f = classify(frame);
+        if (const int step = titleStep(frame);
+            step >= 0 && (closing.isEmpty() || closing.last().first != step))
+            closing.append({step, t});
+        if (panelGone < 0 && f != Frame::EditorPanel)
+            panelGone = t;
+        if (panelGone >= 0 && closedAgain < 0 && f == Frame::ClosedPicture)
+            closedAgain = t;
+        QTest::qWait(10);
+    }
+    CHECK(panelGone >= 0 && panelGone - clickTo <= 1000,
+          u"the editor panel was still shown %1 s after the click on Quit (%2)"_s
+              .arg(seconds(m_clock.elapsed() - clickTo))
+              .arg(screenshot(frame, u"after-quit"_s)));
+    QVERIFY2(closedAgain >= 0, "the halves never slid back together before the program ended");
+    QVERIFY2(m_finishedAt >= 0, "the editor was still running 8 s after the click on Quit");
+    // Up to the closed picture: afterwards the window goes, and the screen behind it is black.
+    while (!closing.isEmpty() && closing.last().first != 0)
+        closing.removeLast();
+    qInfo("Quit: the program ended %.2f to %.2f s after the click (nominal 2.46 s); the title "
+          "after the click: %s",
+          seconds(m_finishedAt - clickTo), seconds(m_finishedAt - clickFrom),
+          qPrintable(titleSteps(closing, clickTo)));
+    CHECK(std::is_sorted(closing.cbegin(), closing.cend(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; }),
+          u"the halves did not slide together: "_s + titleSteps(closing, clickTo));
+    CHECK(m_finishedAt - clickTo > 2000,
+          u"the program ended %1 s after Quit, before the pause after the closing "
+          u"animation"_s.arg(seconds(m_finishedAt - clickTo)));
+    CHECK(m_finishedAt - clickFrom <= 4500,
+          u"the program ended only %1 s after Quit"_s.arg(seconds(m_finishedAt - clickFrom)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
+void TestEndToEnd::closeDuringIntroEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("byWindowManager"); // else Alt+F4
+    QTest::newRow("window manager close") << true;
+    QTest::newRow("Alt+F4") << false;
+}
+
+// A close request while the title animation runs ends the program at once.
+void TestEndToEnd::closeDuringIntroEndsAtOnce()
+{
+    QFETCH(bool, byWindowManager);
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::ClosedPicture, 5000));
+    // Without a window manager the keys go to the window under the pointer.
+    if (!byWindowManager)
+        STEP(moveTo(QPoint(200, 150)));
+    // Taken before the request: the time to the end is, if anything, long.
+    const qint64 sentAt = m_clock.elapsed();
+    QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
+    if (byWindowManager) {
+        const QString refused = sendDeleteWindow(m_windowId);
+        CHECK(refused.isEmpty(), refused);
+    } else {
+        QVERIFY(xdotool({u"key"_s, u"alt+F4"_s}).ok);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
+    const qint64 after = m_finishedAt - sentAt;
+    qInfo("Ended %.2f s after the close request", seconds(after));
+    CHECK(after <= 1500,
+          u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
+// The status line explains what lies under the pointer and is empty outside the window.
+void TestEndToEnd::statusLineFollowsThePointer()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    const struct
+    {
+        const char *where;
+        QPoint at;
+        QString text;
+    } places[] = {
+        {"over the name", kLblName.center(), u" Player Name"_s},
+        {"over Save", kBitBtnSave.center(), u" Save changes in this player profile file"_s},
+        {"over the disabled left name stepper", kSpdBtnNameL.center(), kWelcome},
+        {"over the status line", kStatusText.center(), u" Explanation Line"_s},
+        {"outside the window", QPoint(-100, -80), QString()},
+        {"over the name again", kLblName.center(), u" Player Name"_s},
+    };
+    for (const auto &place : places) {
+        STEP(moveTo(place.at));
+        STEP(expectStatusLine(place.text, QString::fromLatin1(place.where)));
+    }
+}
+
+// A press of any button on the small circle hands the fan site's address to the desktop's
+// opener, once, and the window goes on as before.
+void TestEndToEnd::webLinkOpensTheFanSite()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(moveTo(kShpWeb.center()));
+    STEP(expectStatusLine(u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s,
+                          u"over the circle"_s));
+    QVERIFY(xdotool({u"click"_s, u"3"_s}).ok);
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(openedFile()),
+                              "the desktop's opener was not called within 10 s", 10000);
+    STEP(moveTo(kLblName.center()));
+    STEP(expectStatusLine(u" Player Name"_s, u"over the name after the press on the circle"_s));
+    QCOMPARE(QString::fromUtf8(readAll(openedFile())), kWebAddress + u'\n');
+    QCOMPARE(m_editor->state(), QProcess::Running);
+}
+
+// One rank step, one medal and Save: the file gets exactly those bytes and the old file
+// stays beside it as the backup.
+void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
+{
+    const QByteArray before = profileBytes();
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold
+    QTest::qWait(150);
+    STEP(clickAt(kBitBtnSave.center()));
+
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(readAll(profilePath()) != before && QFile::exists(backup),
+                              "Save did not change the profile and make a backup within 10 s",
+                              10000);
+    QByteArray expected = before;
+    expected[49] = char(before[49] + 1);
+    expected[84] = char((quint8(before[84]) & 0x3F) | (3 << 6));
+    const QByteArray after = readAll(profilePath());
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
+    const QByteArray kept = readAll(backup);
+    CHECK(kept == before,
+          u"the backup differs from the old profile:\n%1"_s.arg(byteDifferences(before, kept)));
+}
+
+int main(int argc, char *argv[])
+{
+    if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
+        std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh installs "
+                    "them)\n");
+        return kSkipped;
+    }
+    QDir().mkpath(kOutput);
+    // The test program's own runtime folder; the editor gets one in each fixture.
+    QTemporaryDir runtime;
+    XvfbServer server;
+    QString error;
+    if (!runtime.isValid() || !server.start(kScreenSize, kOutput + u"/xvfb.log"_s, &error)) {
+        std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n", qPrintable(error));
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("XAUTHORITY");
+
+    QGuiApplication app(argc, argv);
+    TestEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_endtoend.moc"
