@@ -6,6 +6,7 @@
 #include "platform/FileFaults.h"
 #include "profile/ProfileFile.h"
 #include "profile/ProfileLayout.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,26 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray patternBytes(int size)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 53 + 17) & 0xFF);
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using namespace testfiles;
 
 // A pilot that differs from patternBytes() in every editable byte.
 PlayerProfile edited()

@@ -1,4 +1,5 @@
 #include "platform/FileCopy.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,28 +15,7 @@ using namespace veltrix;
 
 namespace {
 
-QByteArray patternBytes(int size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((i * 73 + seed) & 0xFF);
-    return bytes;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
+using namespace testfiles;
 
 // Everything in the folder, hidden entries included: a stray temporary file shows up here.
 QStringList entries(const QString &folder)

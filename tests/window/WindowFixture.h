@@ -4,6 +4,7 @@
 // names a folder in a temporary directory, errors are recorded instead of shown, the web
 // opener and the quit are recorded.
 
+#include "TestFiles.h"
 #include "profile/ProfileLayout.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
@@ -39,19 +40,8 @@ inline QByteArray profileBytes(const veltrix::PlayerProfile &p, const QByteArray
     return bytes.left(size);
 }
 
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write fixture " + path.toStdString());
-    f.write(bytes);
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testfiles::readFile;
+using testfiles::writeFile;
 
 class Window
 {
