@@ -1,3 +1,4 @@
+#include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
 
@@ -18,7 +19,7 @@ int main(int argc, char *argv[])
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
     toolkit::Application app;
-    app.setIcon(QIcon(QStringLiteral(":/pictures/MAINICON.ico")));
+    app.setIcon(QIcon(veltrix::programIconPath()));
 
     TFrmMain FrmMain;
     std::vector<std::string> files;

@@ -1,27 +1,27 @@
 #include "window/UnitMain.h"
 
+#include "library/FolderScan.h"
+#include "library/ProfileFolder.h"
+#include "library/ProfilePaths.h"
+#include "library/Saving.h"
+#include "profile/GameTables.h"
+#include "profile/ProfileFile.h"
+#include "profile/Windows1252.h"
+#include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 #include "toolkit/Screen.h"
 
-#include "library/ProfileFolder.h"
-#include "library/ProfilePaths.h"
-#include "library/FolderScan.h"
-#include "library/Saving.h"
-#include "profile/GameTables.h"
-#include "profile/ProfileFile.h"
-#include "profile/Windows1252.h"
-
 #include <QCursor>
 #include <QDesktopServices>
-#include <QFile>
-#include <QFont>
-#include <QPixmap>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFont>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 
 #include <stdexcept>
@@ -52,7 +52,7 @@ QString text(std::string_view s)
 
 QImage picture(const QString &name)
 {
-    QImage image(u":/pictures/"_s + name + u".bmp"_s);
+    QImage image(veltrix::picturePath(name));
     if (image.isNull())
         throw std::runtime_error("The picture " + name.toStdString() + " is missing");
     return image;
@@ -65,7 +65,7 @@ QChar nameChar(const QObject *sender, int position)
     return name.size() >= position ? name.at(position - 1) : QChar();
 }
 
-// A cursor from a Windows cursor file among the program's resources, with its hot spot.
+// A cursor from a Windows cursor file, with the hot spot the file gives it.
 QCursor loadCursor(const QString &resource)
 {
     QFile file(resource);
@@ -365,7 +365,7 @@ void TFrmMain::FormCreate()
     // The system menu of the toolkit's hidden application window: Qt has no such window, and
     // the borderless main window has no window menu of its own, so there is nothing to remove.
 
-    toolkit::Screen::setCursor(1, loadCursor(u":/pictures/MS_HAND.cur"_s));
+    toolkit::Screen::setCursor(1, loadCursor(veltrix::handCursorPath()));
     ShpWeb->setCursor(toolkit::Screen::cursor(1));
 }
 
