@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -90,9 +89,9 @@ double maxOf(const std::vector<double> &v)
     return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
 }
 
-FrmMainServices services(const std::filesystem::path &host, std::function<void()> quit)
+FrmMainServices services(const std::filesystem::path &host)
 {
-    FrmMainServices s;
+    FrmMainServices s = FrmMainServices::defaults();
     s.registry = [install = host.string()](const std::string &, const std::string &) {
         veltrix::RegistryLookup found;
         found.keyFound = true;
@@ -101,7 +100,6 @@ FrmMainServices services(const std::filesystem::path &host, std::function<void()
         return found;
     };
     s.openUrl = [](const QString &) {};
-    s.postQuit = std::move(quit);
     return s;
 }
 
@@ -110,10 +108,12 @@ bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
 {
     QEventLoop loop;
     bool quitted = false;
-    TFrmMain window(services(host, [&] {
+    // The quit the window posts after the final pause ends this run's loop, not the program.
+    toolkit::Application::instance()->setQuitAction([&] {
         quitted = true;
         loop.quit();
-    }));
+    });
+    TFrmMain window(services(host));
     Phase *phase = &intro;
 
     auto formShow = window.onShow;
@@ -140,6 +140,7 @@ bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
     window.show();
     loop.exec();
     toolkit::Application::instance()->onHint = nullptr;
+    toolkit::Application::instance()->setQuitAction({});
     return quitted;
 }
 

@@ -45,7 +45,7 @@ std::vector<Fixture> fixtures;
 
 FrmMainServices servicesFor(const std::filesystem::path &host)
 {
-    FrmMainServices s;
+    FrmMainServices s = FrmMainServices::defaults();
     s.registry = [install = host.string()](const std::string &, const std::string &) {
         veltrix::RegistryLookup found;
         found.keyFound = true;
@@ -54,7 +54,6 @@ FrmMainServices servicesFor(const std::filesystem::path &host)
         return found;
     };
     s.openUrl = [](const QString &) {};
-    s.postQuit = [] {};
     return s;
 }
 
