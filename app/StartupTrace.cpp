@@ -36,9 +36,7 @@ void StartupTrace::markFirstPaint(QWidget *widget, const char *event)
     widget->installEventFilter(new StartupTrace(widget, event));
 }
 
-StartupTrace::StartupTrace(QWidget *widget, const char *event) : QObject(widget), m_event(event)
-{
-}
+StartupTrace::StartupTrace(QWidget *widget, const char *event) : QObject(widget), m_event(event) {}
 
 bool StartupTrace::eventFilter(QObject *watched, QEvent *event)
 {

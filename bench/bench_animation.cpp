@@ -150,8 +150,7 @@ void report(std::FILE *out, const char *name, const Errors &e)
                  "%-6s ticks %3zu  timeline error: median |e| %.2f ms, max |e| %.2f ms, mean "
                  "%+.2f ms;  interval error: median |e| %.2f ms, max |e| %.2f ms;  longest "
                  "handler %.2f ms;  runs with a wrong tick count: %d\n",
-                 name, e.timeline.size(), median(absolute(e.timeline)),
-                 maxOf(absolute(e.timeline)),
+                 name, e.timeline.size(), median(absolute(e.timeline)), maxOf(absolute(e.timeline)),
                  e.timeline.empty() ? NAN
                                     : std::accumulate(e.timeline.begin(), e.timeline.end(), 0.0) /
                                           double(e.timeline.size()),

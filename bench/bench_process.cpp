@@ -44,8 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 std::int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               Clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
 
@@ -218,8 +217,9 @@ std::string readFile(const fs::path &file)
 long statusField(const std::string &status, const std::string &field)
 {
     const auto at = status.find(field + ":");
-    return at == std::string::npos ? -1 : std::strtol(status.c_str() + at + field.size() + 1,
-                                                      nullptr, 10);
+    return at == std::string::npos
+               ? -1
+               : std::strtol(status.c_str() + at + field.size() + 1, nullptr, 10);
 }
 
 // CPU time (ns, from the scheduler) and context switches of each thread of a process.
@@ -282,10 +282,9 @@ Options parse(int argc, char **argv)
             o.minimal = value;
         else if (key == "--lane") {
             const auto comma = value.find(',');
-            o.lanes.push_back({value.substr(0, comma),
-                               comma == std::string::npos
-                                   ? 0
-                                   : pid_t(std::atoi(value.c_str() + comma + 1))});
+            o.lanes.push_back(
+                {value.substr(0, comma),
+                 comma == std::string::npos ? 0 : pid_t(std::atoi(value.c_str() + comma + 1))});
         } else if (key == "--runs")
             o.runs = std::atoi(value.c_str());
         else if (key == "--idle-seconds")
@@ -316,22 +315,21 @@ public:
     std::unique_ptr<Child> start(const Program &program, const Lane &lane, const fs::path &trace)
     {
         fs::remove(trace);
-        return std::make_unique<Child>(
-            std::vector<std::string>{program.path},
-            std::map<std::string, std::string>{
-                {"DISPLAY", lane.display},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"HOME", m_setting.home().string()},
-                {"XDG_RUNTIME_DIR", m_setting.runtimeDir().string()},
-                {"VELTRIX_TRACE_FILE", trace.string()},
-            },
-            m_setting.file(program.name + ".log"));
+        return std::make_unique<Child>(std::vector<std::string>{program.path},
+                                       std::map<std::string, std::string>{
+                                           {"DISPLAY", lane.display},
+                                           {"QT_QPA_PLATFORM", "xcb"},
+                                           {"HOME", m_setting.home().string()},
+                                           {"XDG_RUNTIME_DIR", m_setting.runtimeDir().string()},
+                                           {"VELTRIX_TRACE_FILE", trace.string()},
+                                       },
+                                       m_setting.file(program.name + ".log"));
     }
 
     void startup()
     {
-        std::printf("== start-up and peak memory: %d runs of each, interleaved, on %s\n",
-                    m_o.runs, m_o.lanes[0].display.c_str());
+        std::printf("== start-up and peak memory: %d runs of each, interleaved, on %s\n", m_o.runs,
+                    m_o.lanes[0].display.c_str());
         for (int run = -1; run < m_o.runs; ++run) { // run -1 warms the caches and is dropped
             for (const Program &program : m_programs) {
                 const fs::path trace = m_setting.file(program.name + ".trace");
@@ -391,8 +389,8 @@ public:
         const int moves = int(seconds * 100);
         for (int i = 0; i < moves; ++i) {
             const auto [x, y] = loop[std::size_t(i) % loop.size()];
-            args.insert(args.end(), {"mousemove", std::to_string(x), std::to_string(y), "sleep",
-                                     "0.01"});
+            args.insert(args.end(),
+                        {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.01"});
         }
         return args;
     }

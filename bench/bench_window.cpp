@@ -96,7 +96,8 @@ void step(TFrmMain &window)
 
 bool ready(benchmark::State &state, const TFrmMain &window)
 {
-    if (!window.PnlEditor->isVisible() || !window.ProfileList || window.ProfileList->size() != 1000) {
+    if (!window.PnlEditor->isVisible() || !window.ProfileList ||
+        window.ProfileList->size() != 1000) {
         state.SkipWithError("the window did not come up with 1,000 profiles and its panel shown");
         return false;
     }
