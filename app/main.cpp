@@ -1,3 +1,4 @@
+#include "app/StartupTrace.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char *argv[])
 {
+    StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veltrix"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
@@ -27,6 +29,8 @@ int main(int argc, char *argv[])
         files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
+    StartupTrace::markFirstPaint(&FrmMain, "first-paint");
+    StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");
     FrmMain.show();
     return QApplication::exec();
 }
