@@ -6,9 +6,12 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace toolkit {
 
@@ -23,6 +26,12 @@ Application::Application(QObject *parent) : QObject(parent)
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &Application::updateHint);
+    // The pointer's place comes from the events the windows get anyway: asking the window
+    // system for it on every pass would cost a round trip to the X server each time.
+    if (QCoreApplication *core = QCoreApplication::instance())
+        core->installEventFilter(this);
+    m_pointer = QCursor::pos();
+    m_pointerInside = true;
 }
 
 Application::~Application()
@@ -72,7 +81,38 @@ void Application::setHint(const QString &hint)
 
 void Application::updateHint()
 {
-    updateHintAt(QCursor::pos());
+    if (m_pointerInside)
+        updateHintAt(m_pointer);
+    else
+        setHint(QString());
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (qobject_cast<QWindow *>(watched)) {
+            m_pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            m_pointerInside = true;
+        }
+        break;
+    case QEvent::Enter:
+        if (qobject_cast<QWindow *>(watched)) {
+            m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
+            m_pointerInside = true;
+        }
+        break;
+    case QEvent::Leave:
+        if (qobject_cast<QWindow *>(watched))
+            m_pointerInside = false;
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void Application::updateHintAt(const QPoint &global)

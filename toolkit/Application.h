@@ -70,6 +70,9 @@ public:
     static void postQuit();
     void setQuitAction(QuitAction action);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void runQuit();
 
@@ -82,6 +85,8 @@ private:
     QColor m_hintColor;
     QString m_hint;
     quint64 m_hintPasses = 0;
+    QPoint m_pointer;             // where the pointer was last seen over one of our windows
+    bool m_pointerInside = false; // and whether it is still there
 };
 
 } // namespace toolkit

@@ -22,23 +22,30 @@ Glyph::Glyph(const QImage &picture)
     const int w = m_picture.width(), h = m_picture.height();
     const QRgb transparent = m_picture.pixel(0, h - 1) & RGB_MASK;
 
+    // Scan lines, not pixel(): every button builds its glyph while the window is made.
     m_normal = QImage(w, h, QImage::Format_ARGB32);
     m_greyed = QImage(w + 1, h + 1, QImage::Format_ARGB32);
     m_greyed.fill(Qt::transparent);
     for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(m_picture.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(m_normal.scanLine(y));
+        auto *light = reinterpret_cast<QRgb *>(m_greyed.scanLine(y + 1)) + 1;
         for (int x = 0; x < w; ++x) {
-            const QRgb pixel = m_picture.pixel(x, y) & RGB_MASK;
+            const QRgb pixel = in[x] & RGB_MASK;
             const bool clear = pixel == transparent;
-            m_normal.setPixel(x, y, clear ? 0u : (pixel | 0xFF000000u));
+            out[x] = clear ? 0u : (pixel | 0xFF000000u);
             if (!clear && isDark(pixel))
-                m_greyed.setPixel(x + 1, y + 1, classic::kButtonHighlight);
+                light[x] = classic::kButtonHighlight;
         }
     }
+    // The shadow goes over the highlight, one pixel up and left of it.
     for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(m_picture.constScanLine(y));
+        auto *shadow = reinterpret_cast<QRgb *>(m_greyed.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const QRgb pixel = m_picture.pixel(x, y) & RGB_MASK;
+            const QRgb pixel = in[x] & RGB_MASK;
             if (pixel != transparent && isDark(pixel))
-                m_greyed.setPixel(x, y, classic::kButtonShadow);
+                shadow[x] = classic::kButtonShadow;
         }
     }
 }

@@ -29,11 +29,27 @@ QWidget *childAt(const QWidget *parent, const QPoint &local, bool windowControls
     return nullptr;
 }
 
+// The program's window under a point, without asking the window system: of the visible windows
+// that contain it, the active one (a modal dialog over the form), else the first.
+QWidget *topLevelAt(const QPoint &global)
+{
+    QWidget *found = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->isMinimized() || !top->frameGeometry().contains(global))
+            continue;
+        if (top->isActiveWindow())
+            return top;
+        if (!found)
+            found = top;
+    }
+    return found;
+}
+
 } // namespace
 
 QWidget *controlAt(const QPoint &global)
 {
-    auto *form = qobject_cast<Form *>(QApplication::topLevelAt(global));
+    auto *form = qobject_cast<Form *>(topLevelAt(global));
     if (!form || !form->isEnabled())
         return nullptr;
     QWidget *window = form;

@@ -1,6 +1,5 @@
 #include "toolkit/ImageList.h"
 
-#include <QBitmap>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -32,11 +31,18 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
                                     " holds no image of the image list's size");
     const int first = count();
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QRgb mask = maskColour.rgb() & RGB_MASK;
     for (int i = 0; i < fit; ++i) {
-        const QImage part = rgb.copy(QRect(QPoint(i * m_size.width(), 0), m_size));
-        QPixmap pixmap = QPixmap::fromImage(part);
-        pixmap.setMask(QBitmap::fromImage(part.createMaskFromColor(maskColour.rgb())));
-        m_images.append(pixmap);
+        // The mask becomes the alpha channel, prepared once here: pixels of the mask colour
+        // are fully transparent, all others opaque.
+        QImage part = rgb.copy(QRect(QPoint(i * m_size.width(), 0), m_size))
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < part.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(part.scanLine(y));
+            for (int x = 0; x < part.width(); ++x)
+                line[x] = (line[x] & RGB_MASK) == mask ? 0u : (line[x] | 0xFF000000u);
+        }
+        m_images.append(part);
     }
     return first;
 }
@@ -45,7 +51,7 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
 {
     if (index < 0 || index >= count())
         throw std::out_of_range("The image list has no image " + std::to_string(index));
-    painter.drawPixmap(x, y, m_images[index]);
+    painter.drawImage(x, y, m_images[index]);
 }
 
 } // namespace toolkit

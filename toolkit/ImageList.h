@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPixmap>
 #include <QSize>
 
 class QColor;
@@ -34,7 +34,7 @@ public:
 
 private:
     QSize m_size{16, 16};
-    QList<QPixmap> m_images;
+    QList<QImage> m_images; // with the mask as their alpha channel
 };
 
 } // namespace toolkit
