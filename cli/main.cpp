@@ -199,8 +199,8 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
     }
     if (parser.isSet(u"all-medals"_s))
         p.Medals.fill(std::uint8_t(medalLevel(parser.value(u"all-medals"_s))));
-    for (const QString &spec : parser.values(u"medal"_s)) {
-        const auto [where, level] = splitAssignment(spec, u"medal"_s);
+    for (const QString &assignment : parser.values(u"medal"_s)) {
+        const auto [where, level] = splitAssignment(assignment, u"medal"_s);
         const QStringList cm = where.split(u'.');
         bool ok1 = false, ok2 = false;
         const int chapter = cm.value(0).toInt(&ok1), mission = cm.value(1).toInt(&ok2);
@@ -214,8 +214,8 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
     }
     if (parser.isSet(u"all-passcodes"_s))
         p.Passcodes.fill(onOff(parser.value(u"all-passcodes"_s), u"--all-passcodes"_s));
-    for (const QString &spec : parser.values(u"passcode"_s)) {
-        const auto [number, value] = splitAssignment(spec, u"passcode"_s);
+    for (const QString &assignment : parser.values(u"passcode"_s)) {
+        const auto [number, value] = splitAssignment(assignment, u"passcode"_s);
         bool ok = false;
         const int n = number.toInt(&ok);
         if (!ok || n < 1 || n > 35)
@@ -225,8 +225,8 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
     }
     if (parser.isSet(u"all-items"_s))
         p.ItemFlags.fill(onOff(parser.value(u"all-items"_s), u"--all-items"_s));
-    for (const QString &spec : parser.values(u"item"_s)) {
-        const auto [name, value] = splitAssignment(spec, u"item"_s);
+    for (const QString &assignment : parser.values(u"item"_s)) {
+        const auto [name, value] = splitAssignment(assignment, u"item"_s);
         const auto flag = cli::itemFromText(name);
         if (!flag) {
             QStringList keys;
