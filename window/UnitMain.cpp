@@ -483,8 +483,19 @@ void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
     CurrentProfile = 0;
     ProfileFolder = files.empty() ? ProfileFolder : veltrix::folderPart(files.front());
     ProfileList->clear();
-    for (const auto &file : files)
-        ProfileList->push_back(veltrix::namePart(file));
+    // The list holds names in one folder. Files named on the command line or dropped together
+    // may come from several; the others would name the wrong files, so they are left out.
+    std::string leftOut;
+    for (const auto &file : files) {
+        if (veltrix::folderPart(file) == ProfileFolder)
+            ProfileList->push_back(veltrix::namePart(file));
+        else
+            leftOut += "\n" + file;
+    }
+    if (!leftOut.empty())
+        toolkit::Application::instance()->showError(QString::fromStdString(
+            "Only files of one folder can be opened together, here those of " + ProfileFolder +
+            ". Left out:" + leftOut));
 }
 
 std::string TFrmMain::currentProfilePath() const

@@ -345,6 +345,20 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
     QCOMPARE(int(w.PlayerProfile.Rank), 1);
     QVERIFY(f.errors.isEmpty());
+
+    // Files of another folder cannot join the list: their names would lead to other files.
+    mime.setUrls({QUrl::fromLocalFile(other + u"/a.sav"_s),
+                  QUrl::fromLocalFile(f.file(u"Player_01.sav"_s)),
+                  QUrl::fromLocalFile(other + u"/b.sav"_s)});
+    QDragEnterEvent enterAgain(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &enterAgain);
+    QDropEvent mixed(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(&w, &mixed);
+    QCOMPARE(names(w), (QStringList{u"a.sav"_s, u"b.sav"_s}));
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(f.errors.first(), u"Only files of one folder can be opened together, here those of "_s +
+                                   other + u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
+    QCOMPARE(int(w.PlayerProfile.Rank), 6);
 }
 
 QTEST_MAIN(TestProfiles)
