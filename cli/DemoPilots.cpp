@@ -51,9 +51,8 @@ QByteArray demoBytes(const Pilot &pilot)
         p.Passcodes[i] = pilot.passcodeEvery && i % pilot.passcodeEvery == 0 ? 1 : 0;
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
         p.ItemFlags[i] = (pilot.items >> i) & 1;
-    veltrix::encodeProfile(
-        p, std::span<std::uint8_t, veltrix::layout::kMinimumSize>(bytes.data(),
-                                                                   veltrix::layout::kMinimumSize));
+    veltrix::encodeProfile(p, std::span<std::uint8_t, veltrix::layout::kMinimumSize>(
+                                  bytes.data(), veltrix::layout::kMinimumSize));
     return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
 }
 
@@ -66,7 +65,8 @@ QStringList writeDemoPilots(const QString &folder)
         throw std::runtime_error("cannot make the folder " + folder.toStdString());
     QStringList written;
     for (std::size_t i = 0; i < kPilots.size(); ++i) {
-        const QString path = dir.absoluteFilePath(u"Player_%1.sav"_s.arg(int(i + 1), 2, 10, QLatin1Char('0')));
+        const QString path =
+            dir.absoluteFilePath(u"Player_%1.sav"_s.arg(int(i + 1), 2, 10, QLatin1Char('0')));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw std::runtime_error("cannot make " + path.toStdString() + ": " +

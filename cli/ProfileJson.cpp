@@ -16,10 +16,9 @@ namespace {
 const std::array<const char *, 4> kMedalWords = {"none", "bronze", "silver", "gold"};
 
 const std::array<const char *, veltrix::kItemCount> kItemKeys = {
-    "lasers",           "missiles",         "seeker-missiles",  "torpedoes",
-    "seeker-torpedoes", "cluster-missiles", "bombs",            "shield",
-    "falcon",           "tie",              "bronze-insignia",  "silver-insignia",
-    "gold-insignia",
+    "lasers",           "missiles",        "seeker-missiles", "torpedoes", "seeker-torpedoes",
+    "cluster-missiles", "bombs",           "shield",          "falcon",    "tie",
+    "bronze-insignia",  "silver-insignia", "gold-insignia",
 };
 
 QString text(std::string_view s)
@@ -136,7 +135,7 @@ QString describe(const QString &file, const veltrix::PlayerProfile &p)
         for (unsigned m = 0; m < 5; ++m) {
             const unsigned mission = chapter * 5 + m;
             row << u"%1 %2"_s.arg(m + 1).arg(
-                       medalWord(p.Medals[veltrix::medalIndexOfMission(mission)]), -6);
+                medalWord(p.Medals[veltrix::medalIndexOfMission(mission)]), -6);
         }
         out += row.join(u"  "_s).trimmed() + u'\n';
     }
@@ -154,8 +153,7 @@ QString describe(const QString &file, const veltrix::PlayerProfile &p)
             (isInsignia(i) ? insignia : items) << text(veltrix::ItemNames[i]);
     }
     out += u"  items:    "_s + (items.isEmpty() ? u"none"_s : items.join(u", "_s)) + u'\n';
-    out += u"  insignia: "_s + (insignia.isEmpty() ? u"none"_s : insignia.join(u", "_s)) +
-           u'\n';
+    out += u"  insignia: "_s + (insignia.isEmpty() ? u"none"_s : insignia.join(u", "_s)) + u'\n';
     return out;
 }
 
@@ -198,11 +196,10 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
         const auto parts = veltrix::passcodeParts(i);
         QJsonObject code;
         code[u"number"_s] = int(i + 1);
-        code[u"word"_s] = parts->word.empty() ? QJsonValue(QJsonValue::Null)
-                                              : QJsonValue(text(parts->word));
-        code[u"description"_s] = parts->description.empty()
-                                     ? QJsonValue(QJsonValue::Null)
-                                     : QJsonValue(text(parts->description));
+        code[u"word"_s] =
+            parts->word.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text(parts->word));
+        code[u"description"_s] = parts->description.empty() ? QJsonValue(QJsonValue::Null)
+                                                            : QJsonValue(text(parts->description));
         code[u"entered"_s] = p.Passcodes[i] != 0;
         passcodes.append(code);
     }
@@ -233,7 +230,8 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
         const QJsonArray medals = json.value(u"medals"_s).toArray();
         for (const QJsonValue &v : medals) {
             const QJsonObject medal = v.toObject();
-            const int chapter = medal.value(u"chapter"_s).toInt(), m = medal.value(u"mission"_s).toInt();
+            const int chapter = medal.value(u"chapter"_s).toInt(),
+                      m = medal.value(u"mission"_s).toInt();
             if (chapter < 1 || chapter > 4 || m < 1 || m > 5)
                 return u"a medal must name chapter 1 to 4 and mission 1 to 5"_s;
             const auto level = medalFromWord(medal.value(u"medal"_s).toString());
@@ -276,7 +274,7 @@ QStringList differences(const veltrix::PlayerProfile &a, const veltrix::PlayerPr
         out << u"rank: %1 -> %2"_s.arg(rankText(a.Rank), rankText(b.Rank));
     if (a.HighestMission != b.HighestMission)
         out << u"highest mission: %1 -> %2"_s.arg(missionText(a.HighestMission),
-                                                   missionText(b.HighestMission));
+                                                  missionText(b.HighestMission));
     for (unsigned k = 0; k < veltrix::kMissionCount; ++k) {
         const std::size_t e = veltrix::medalIndexOfMission(k);
         if (a.Medals[e] != b.Medals[e])

@@ -15,7 +15,13 @@ namespace cli {
 
 inline constexpr int kJsonFormatVersion = 1;
 
-enum class Medal { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
+enum class Medal
+{
+    None = 0,
+    Bronze = 1,
+    Silver = 2,
+    Gold = 3
+};
 
 [[nodiscard]] QString medalWord(unsigned medal);
 [[nodiscard]] std::optional<unsigned> medalFromWord(const QString &word);
@@ -27,8 +33,8 @@ enum class Medal { None = 0, Bronze = 1, Silver = 2, Gold = 3 };
 [[nodiscard]] bool isInsignia(std::size_t flag);
 
 [[nodiscard]] QString pilotName(const veltrix::PlayerProfile &profile);
-[[nodiscard]] QString rankText(unsigned rank);       // "Major (9)" or "unknown rank (200)"
-[[nodiscard]] QString missionText(unsigned mission); // "chapter 2, mission 3: ..." (number)
+[[nodiscard]] QString rankText(unsigned rank);         // "Major (9)" or "unknown rank (200)"
+[[nodiscard]] QString missionText(unsigned mission);   // "chapter 2, mission 3: ..." (number)
 [[nodiscard]] QString passcodeText(unsigned passcode); // "03 HELMQUARTZ" or "05"
 
 // The whole profile in words, as `show` prints it.

@@ -3,9 +3,9 @@
 
 #include "cli/DemoPilots.h"
 #include "cli/ProfileJson.h"
+#include "library/FolderScan.h"
 #include "library/ProfileFolder.h"
 #include "library/ProfilePaths.h"
-#include "library/FolderScan.h"
 #include "library/Saving.h"
 #include "platform/FileErrors.h"
 #include "profile/GameTables.h"
@@ -40,8 +40,7 @@ class Failure : public std::runtime_error
 public:
     explicit Failure(const QString &message, int status = 1)
         : std::runtime_error(message.toStdString()), m_status(status)
-    {
-    }
+    {}
     [[nodiscard]] int status() const { return m_status; }
 
 private:
@@ -120,8 +119,8 @@ int cmdShow(const QStringList &arguments)
             out() << cli::describe(path, p);
     }
     if (parser.isSet(u"json"_s)) {
-        const QJsonDocument doc = files.size() == 1 ? QJsonDocument(all.first().toObject())
-                                                    : QJsonDocument(all);
+        const QJsonDocument doc =
+            files.size() == 1 ? QJsonDocument(all.first().toObject()) : QJsonDocument(all);
         out() << doc.toJson(QJsonDocument::Indented);
     }
     return 0;
@@ -162,8 +161,7 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
         const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
         if (!doc.isObject())
             throw Failure(u"%1 is not a profile's JSON object: %2"_s.arg(
-                              f.fileName(), error.error ? error.errorString()
-                                                        : u"not an object"_s),
+                              f.fileName(), error.error ? error.errorString() : u"not an object"_s),
                           2);
         if (auto e = cli::applyJson(doc.object(), p))
             throw Failure(*e, 2);
@@ -191,10 +189,10 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
         bool ok = false;
         const int m = parser.value(u"mission"_s).toInt(&ok);
         if (!ok || m < 0 || m > int(veltrix::kHighestSteppedMission))
-            throw Failure(u"mission \"%1\" does not exist in the game (0 to 18: chapter 1 "
-                          u"mission 1 is 0, chapter 4 mission 4 is 18)"_s.arg(
-                              parser.value(u"mission"_s)),
-                          2);
+            throw Failure(
+                u"mission \"%1\" does not exist in the game (0 to 18: chapter 1 "
+                u"mission 1 is 0, chapter 4 mission 4 is 18)"_s.arg(parser.value(u"mission"_s)),
+                2);
         p.HighestMission = std::uint8_t(m);
     }
     if (parser.isSet(u"all-medals"_s))
@@ -219,8 +217,7 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
         bool ok = false;
         const int n = number.toInt(&ok);
         if (!ok || n < 1 || n > 35)
-            throw Failure(u"passcode \"%1\" does not exist in the game (1 to 35)"_s.arg(number),
-                          2);
+            throw Failure(u"passcode \"%1\" does not exist in the game (1 to 35)"_s.arg(number), 2);
         p.Passcodes[std::size_t(n - 1)] = onOff(value, u"--passcode"_s);
     }
     if (parser.isSet(u"all-items"_s))
@@ -232,9 +229,8 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
             QStringList keys;
             for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
                 keys << cli::itemKey(i);
-            throw Failure(u"item \"%1\" does not exist in the game (%2)"_s.arg(
-                              name, keys.join(u", "_s)),
-                          2);
+            throw Failure(
+                u"item \"%1\" does not exist in the game (%2)"_s.arg(name, keys.join(u", "_s)), 2);
         }
         p.ItemFlags[*flag] = onOff(value, u"--item"_s);
     }
@@ -249,8 +245,7 @@ int cmdSet(const QStringList &arguments)
         u"Options are applied in the order listed here."_s);
     parser.addPositionalArgument(u"file"_s, u"The profile to change."_s, u"FILE"_s);
     parser.addOptions({
-        {u"from-json"_s, u"Take the fields of a JSON object made by show --json."_s,
-         u"FILE"_s},
+        {u"from-json"_s, u"Take the fields of a JSON object made by show --json."_s, u"FILE"_s},
         {u"rank"_s, u"Rank number 0 to 15, or its name."_s, u"N|NAME"_s},
         {u"mission"_s, u"Highest mission reached, 0 to 18."_s, u"N"_s},
         {u"all-medals"_s, u"The same medal for every mission."_s, u"LEVEL"_s},

@@ -3,30 +3,30 @@
 namespace veltrix {
 
 const std::array<std::string_view, 16> RankNames = {
-    "Trainee",      "Cadet",       "Ensign",        "Officer",
-    "Lieutenant",   "Flight Leader", "Captain",     "Squad Leader",
-    "Gold Leader",  "Major",       "Commander",     "Colonel",
-    "General",      "Line Admiral", "Fleet Admiral", "Supreme Allied Commander",
+    "Trainee",     "Cadet",         "Ensign",        "Officer",
+    "Lieutenant",  "Flight Leader", "Captain",       "Squad Leader",
+    "Gold Leader", "Major",         "Commander",     "Colonel",
+    "General",     "Line Admiral",  "Fleet Admiral", "Supreme Allied Commander",
 };
 
 const std::array<std::string_view, 20> MissionNames = {
-    "Ambush at Mos Eisley",        // column 0
+    "Ambush at Mos Eisley", // column 0
     "The Jade Moon",
     "Battle above Taloraan",
     "The Battle of Calamari",
-    "Rendezvous on Barkhesh",      // column 1
+    "Rendezvous on Barkhesh", // column 1
     "Imperial Construction Yards",
     "Escape from Fest",
     "Beggar's Canyon",
-    "The Search for the Nonnah",   // column 2
+    "The Search for the Nonnah", // column 2
     "Assault on Kyle II",
     "Blockade on Chandrila",
     "The Death Star Trench Run",
-    "Defection at Corellia",       // column 3
+    "Defection at Corellia", // column 3
     "Rescue on Kessel",
     "Raid on Sullust",
     "Battle of Hoth",
-    "Liberation of Gerard V",      // column 4
+    "Liberation of Gerard V", // column 4
     "Prisons of Kessel",
     "Moff Seerdon's Revenge",
     "There is Nothing Here...",
@@ -71,18 +71,12 @@ const std::array<std::string_view, 35> PasscodeHints = {
 };
 
 const std::array<std::string_view, 13> ItemNames = {
-    "Advanced Lasers",
-    "Advanced Missiles",
-    "Seeker Missiles",
-    "Advanced Proton Torpedoes",
-    "Seeker Proton Torpedoes",
-    "Seeker Cluster Missiles",
-    "Advanced Bombs",
-    "Advanced Shield",
-    "Millennium Falcon",
-    "TIE-Interceptor",
-    "Bronze Plated Insignia",
-    "Silver Plated Insignia",
+    "Advanced Lasers",         "Advanced Missiles",
+    "Seeker Missiles",         "Advanced Proton Torpedoes",
+    "Seeker Proton Torpedoes", "Seeker Cluster Missiles",
+    "Advanced Bombs",          "Advanced Shield",
+    "Millennium Falcon",       "TIE-Interceptor",
+    "Bronze Plated Insignia",  "Silver Plated Insignia",
     "Gold Plated Insignia",
 };
 

@@ -7,8 +7,7 @@
 namespace veltrix {
 
 // A length byte followed by a fixed number of character bytes (8-bit Windows-1252).
-template<std::size_t Capacity>
-struct ShortString
+template<std::size_t Capacity> struct ShortString
 {
     std::uint8_t length = 0;
     std::array<std::uint8_t, Capacity> chars{};

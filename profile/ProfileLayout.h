@@ -13,8 +13,8 @@
 namespace veltrix {
 
 namespace layout {
-inline constexpr std::size_t kNameLength = 3;  // read with the name and discarded
-inline constexpr std::size_t kNameFirst = 4;   // 19 character bytes, 4 to 22
+inline constexpr std::size_t kNameLength = 3; // read with the name and discarded
+inline constexpr std::size_t kNameFirst = 4;  // 19 character bytes, 4 to 22
 inline constexpr std::size_t kRank = 49;
 inline constexpr std::size_t kHighestMission = 50;
 inline constexpr std::size_t kMedalsFirst = 83; // 5 bytes, 2 bits per mission

@@ -249,8 +249,8 @@ void TFrmMain::buildControls()
     SpdBtnCorner->setGeometry(294, 2, 101, 96);
     SpdBtnCorner->setGlyph(picture(u"SpdBtnCorner"_s));
     SpdBtnCorner->setEnabled(false);
-    ShpWeb = shape(u"ShpWeb"_s, Shape::Kind::Circle, 338, 61, 13, 13, QColor(toolkit::classic::kButtonShadow),
-                   QColor());
+    ShpWeb = shape(u"ShpWeb"_s, Shape::Kind::Circle, 338, 61, 13, 13,
+                   QColor(toolkit::classic::kButtonShadow), QColor());
 
     // The panel's window controls: the five push buttons and the two grids.
     auto button = [pnl](const QString &name, int x, int w, bool enabled, const QString &glyph) {
@@ -267,8 +267,8 @@ void TFrmMain::buildControls()
     BitBtnCredits = button(u"BitBtnCredits"_s, 175, 58, true, QString());
     BitBtnQuit = button(u"BitBtnQuit"_s, 233, 57, true, u"BitBtnQuit"_s);
 
-    auto grid = [pnl](const QString &name, int x, int y, int w, int h, int cols, int rows,
-                      int cw, int ch, QColor colour) {
+    auto grid = [pnl](const QString &name, int x, int y, int w, int h, int cols, int rows, int cw,
+                      int ch, QColor colour) {
         auto *g = new StringGrid(pnl, name);
         g->setGeometry(x, y, w, h);
         g->setColCount(cols);
@@ -308,9 +308,8 @@ void TFrmMain::buildControls()
         ShpWebMouseDown(s, b, x, y);
     };
     StrGridAward->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                      const toolkit::StringGrid::DrawState &st, QPainter &p) {
-        StrGridAwardDrawCell(s, c, r, rect, st, p);
-    };
+                                      const toolkit::StringGrid::DrawState &st,
+                                      QPainter &p) { StrGridAwardDrawCell(s, c, r, rect, st, p); };
     StrGridAward->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
         StrGridAwardMouseDown(s, b, x, y);
     };
@@ -318,15 +317,12 @@ void TFrmMain::buildControls()
         StrGridAwardMouseMove(s, x, y);
     };
     StrGridCode->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                     const toolkit::StringGrid::DrawState &st, QPainter &p) {
-        StrGridCodeDrawCell(s, c, r, rect, st, p);
-    };
+                                     const toolkit::StringGrid::DrawState &st,
+                                     QPainter &p) { StrGridCodeDrawCell(s, c, r, rect, st, p); };
     StrGridCode->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
         StrGridCodeMouseDown(s, b, x, y);
     };
-    StrGridCode->onMouseMove = [this](QObject *s, int x, int y) {
-        StrGridCodeMouseMove(s, x, y);
-    };
+    StrGridCode->onMouseMove = [this](QObject *s, int x, int y) { StrGridCodeMouseMove(s, x, y); };
 
     WebAddress = QString::fromLatin1(kWebAddress);
 }
@@ -334,9 +330,9 @@ void TFrmMain::buildControls()
 toolkit::Image *TFrmMain::itemPicture(std::size_t flag) const
 {
     toolkit::Image *const pictures[veltrix::kItemCount] = {
-        ImgBLaserA, ImgBMissileA, ImgBMissileS, ImgBTorpedoA, ImgBTorpedoS,
-        ImgBClusterS, ImgBBombA, ImgBShieldA, ImgBFalcon, ImgBTie,
-        ImgIBronze, ImgISilver, ImgIGold,
+        ImgBLaserA,   ImgBMissileA, ImgBMissileS, ImgBTorpedoA, ImgBTorpedoS,
+        ImgBClusterS, ImgBBombA,    ImgBShieldA,  ImgBFalcon,   ImgBTie,
+        ImgIBronze,   ImgISilver,   ImgIGold,
     };
     return pictures[flag];
 }
@@ -517,8 +513,8 @@ void TFrmMain::LoadProfile()
         SpdBtnNameR->setEnabled(CurrentProfile + 1 < ProfileList->size());
         throw;
     }
-    LblName->setCaption(text(veltrix::pilotNameText(std::span(
-        PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    LblName->setCaption(text(veltrix::pilotNameText(
+        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
     SpdBtnNameL->setEnabled(CurrentProfile != 0);
     SpdBtnNameR->setEnabled(CurrentProfile != ProfileList->size() - 1);
     BitBtnSave->setEnabled(true);
@@ -613,8 +609,7 @@ void TFrmMain::ShowRankAndMission()
 
     const unsigned m = PlayerProfile.HighestMission;
     const auto missionText = veltrix::missionName(m);
-    LblMission->setCaption(missionText ? text(*missionText)
-                                       : u"Unknown mission (%1)"_s.arg(m));
+    LblMission->setCaption(missionText ? text(*missionText) : u"Unknown mission (%1)"_s.arg(m));
     SpdBtnMisnL->setEnabled(m != 0);
     SpdBtnMisnR->setEnabled(m != veltrix::kHighestSteppedMission && m != 255);
 }
@@ -654,8 +649,7 @@ void TFrmMain::FillCodeGrid()
     for (int r = 0; r < 5; ++r)
         for (int c = 0; c < 7; ++c)
             StrGridCode->setCell(
-                c, r,
-                QString::number(PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)]));
+                c, r, QString::number(PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)]));
 }
 
 void TFrmMain::ReadAwardGrid()
@@ -732,8 +726,8 @@ void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)
     const auto name = veltrix::missionNameOfCell(c, r);
     if (!name) // over no cell: the hint stays as it was
         return;
-    toolkit::setHint(StrGridAward, u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(
-                                       text(*name)));
+    toolkit::setHint(StrGridAward,
+                     u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(text(*name)));
 }
 
 void TFrmMain::StrGridCodeMouseMove(QObject *, int X, int Y)

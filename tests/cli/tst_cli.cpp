@@ -121,9 +121,9 @@ void TestCli::jsonDescribesEveryField()
 void TestCli::setKeepsBackupAndChangesOnlyWhatWasAsked()
 {
     const QByteArray before = readAll(demo(1));
-    const Run r = cli({u"set"_s, demo(1), u"--rank"_s, u"gold leader"_s, u"--medal"_s,
-                       u"4.5=gold"_s, u"--passcode"_s, u"35=on"_s, u"--item"_s,
-                       u"Gold Plated Insignia=on"_s});
+    const Run r =
+        cli({u"set"_s, demo(1), u"--rank"_s, u"gold leader"_s, u"--medal"_s, u"4.5=gold"_s,
+             u"--passcode"_s, u"35=on"_s, u"--item"_s, u"Gold Plated Insignia=on"_s});
     QCOMPARE(r.status, 0);
     QCOMPARE(readAll(m_dir.filePath(u"demo/Player_01.prv"_s)), before);
     const QByteArray after = readAll(demo(1));
@@ -183,8 +183,8 @@ void TestCli::badValuesAreRefusedBeforeAnythingIsWritten_data()
     QTest::newRow("unknown item") << QStringList{u"--item"_s, u"hyperdrive=on"_s}
                                   << u"hyperdrive"_s;
     // A valid option before a bad one must not be written either.
-    QTest::newRow("good then bad") << QStringList{u"--rank"_s, u"3"_s, u"--all-items"_s, u"yes"_s}
-                                   << u"yes"_s;
+    QTest::newRow("good then bad")
+        << QStringList{u"--rank"_s, u"3"_s, u"--all-items"_s, u"yes"_s} << u"yes"_s;
 }
 
 void TestCli::badValuesAreRefusedBeforeAnythingIsWritten()
@@ -224,8 +224,7 @@ void TestCli::errorsAreOneLineAndNonZero_data()
                                 << u"is not a player profile: it has 10 bytes"_s;
     QTest::newRow("unknown command") << QStringList{u"fly"_s} << u"unknown command"_s;
     QTest::newRow("no arguments") << QStringList{u"diff"_s} << u"wrong number of arguments"_s;
-    QTest::newRow("unknown option") << QStringList{u"show"_s, u"--colour"_s, u"x"_s}
-                                    << u"colour"_s;
+    QTest::newRow("unknown option") << QStringList{u"show"_s, u"--colour"_s, u"x"_s} << u"colour"_s;
 }
 
 void TestCli::errorsAreOneLineAndNonZero()

@@ -1,12 +1,12 @@
 // Saving while the disk fails: whatever goes wrong, a profile holds all of its old bytes or
 // all of its new ones, and the error says what happened.
 
+#include "TestFiles.h"
 #include "library/Saving.h"
 #include "platform/FileErrors.h"
 #include "platform/FileFaults.h"
 #include "profile/ProfileFile.h"
 #include "profile/ProfileLayout.h"
-#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,16 +134,16 @@ void TestFaults::failingCloseIsReported()
 {
     Faults faults([&](FileOperation op, const std::string &path, std::size_t) {
         return op == FileOperation::Close && path == profile().toStdString() ? FileFault{EIO, 0}
-                                                                              : FileFault{};
+                                                                             : FileFault{};
     });
     PlayerProfile p = edited();
     QVERIFY_THROWS_EXCEPTION(FileIoError, WriteProfile(profile().toStdString(), p));
     try {
         WriteProfile(profile().toStdString(), p);
     } catch (const FileIoError &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).endsWith(
-                     u"The changes may not have reached the disk."_s),
-                 e.what());
+        QVERIFY2(
+            QString::fromUtf8(e.what()).endsWith(u"The changes may not have reached the disk."_s),
+            e.what());
     }
     // The one write went in whole before the close: all new bytes.
     setFileFaultHook({});

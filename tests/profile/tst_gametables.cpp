@@ -59,10 +59,10 @@ void TestGameTables::lookups_data()
     QTest::newRow("cell 1,3") << q(missionNameOfCell(1, 3)) << QStringLiteral("Beggar's Canyon");
     QTest::newRow("cell -1,-1") << q(missionNameOfCell(-1, -1)) << QStringLiteral("<none>");
     QTest::newRow("cell 5,0") << q(missionNameOfCell(5, 0)) << QStringLiteral("<none>");
-    QTest::newRow("code cell 6,4") << q(passcodeHintOfCell(6, 4))
-                                   << QStringLiteral("35 • CAVELIMBOR • Velocity feedback");
-    QTest::newRow("code cell 0,0") << q(passcodeHintOfCell(0, 0))
-                                   << QStringLiteral("01 • BRAMTEL • All regular missions");
+    QTest::newRow("code cell 6,4")
+        << q(passcodeHintOfCell(6, 4)) << QStringLiteral("35 • CAVELIMBOR • Velocity feedback");
+    QTest::newRow("code cell 0,0")
+        << q(passcodeHintOfCell(0, 0)) << QStringLiteral("01 • BRAMTEL • All regular missions");
     QTest::newRow("code cell 7,0") << q(passcodeHintOfCell(7, 0)) << QStringLiteral("<none>");
     QTest::newRow("code cell 0,-1") << q(passcodeHintOfCell(0, -1)) << QStringLiteral("<none>");
 }
@@ -101,8 +101,8 @@ void TestGameTables::passcodeParts_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("full") << 0 << QStringLiteral("BRAMTEL")
                           << QStringLiteral("All regular missions");
-    QTest::newRow("no bullet after word") << 1 << QStringLiteral("VOSKIN")
-                                          << QStringLiteral("Black Buick");
+    QTest::newRow("no bullet after word")
+        << 1 << QStringLiteral("VOSKIN") << QStringLiteral("Black Buick");
     QTest::newRow("number only") << 4 << QString() << QString();
     QTest::newRow("word only") << 8 << QStringLiteral("ZEKOLMU") << QString();
     QTest::newRow("description only") << 26 << QString() << QStringLiteral("Secret mission 1");
@@ -129,8 +129,8 @@ void TestGameTables::windows1252_data()
     QTest::newRow("ascii") << QByteArray("Red Five") << QStringLiteral("Red Five");
     QTest::newRow("bullet, copyright, trade mark")
         << QByteArray("\x95\xA9\x99") << QStringLiteral("\u2022\u00A9\u2122");
-    QTest::newRow("euro and unassigned") << QByteArray("\x80\x81\x9D\x9F")
-                                         << QStringLiteral("\u20AC\u0081\u009D\u0178");
+    QTest::newRow("euro and unassigned")
+        << QByteArray("\x80\x81\x9D\x9F") << QStringLiteral("\u20AC\u0081\u009D\u0178");
     QTest::newRow("latin-1 range") << QByteArray("\xE9\xFF") << QStringLiteral("\u00E9\u00FF");
 }
 
@@ -141,7 +141,7 @@ void TestGameTables::windows1252()
     const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
     QCOMPARE(q(decodeWindows1252({data, std::size_t(bytes.size())})), text);
 
-    const std::uint8_t name[19] = {'R', 'e', 'd', 0, 'X', 'X', 'X', 'X', 'X', 'X',
+    const std::uint8_t name[19] = {'R', 'e', 'd', 0,   'X', 'X', 'X', 'X', 'X', 'X',
                                    'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X'};
     QCOMPARE(q(pilotNameText(name)), QStringLiteral("Red"));
     const std::uint8_t blanks[19] = {'A', 'c', 'e', ' ', ' ', ' ', ' ', ' ', ' ', ' ',

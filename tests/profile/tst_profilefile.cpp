@@ -1,7 +1,7 @@
+#include "TestFiles.h"
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"
 #include "profile/ProfileLayout.h"
-#include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -64,7 +64,7 @@ private:
 void TestProfileFile::readsEveryFieldOfAProfile()
 {
     QByteArray bytes(161, '\0');
-    bytes[3] = char(0x55); // discarded
+    bytes[3] = char(0x55);                         // discarded
     const QByteArray name = "Maverick Redstone  "; // 19 characters, trailing blanks
     bytes.replace(4, 19, name);
     bytes[49] = 7;

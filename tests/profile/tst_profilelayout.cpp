@@ -88,7 +88,11 @@ void TestProfileLayout::itemBits_data()
     QTest::addColumn<int>("flag");
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("bit");
-    const struct { const char *name; int byte, bit; } items[13] = {
+    const struct
+    {
+        const char *name;
+        int byte, bit;
+    } items[13] = {
         {"Advanced Lasers", 89, 2},         {"Advanced Missiles", 89, 3},
         {"Seeker Missiles", 89, 4},         {"Advanced Proton Torpedoes", 89, 5},
         {"Seeker Proton Torpedoes", 89, 6}, {"Seeker Cluster Missiles", 89, 7},
@@ -181,8 +185,8 @@ void TestProfileLayout::encodeTouchesOnlyEditableBytes()
     p.ItemFlags.fill(1);
     p.PilotName.chars.fill('X'); // never written
     encodeProfile(p, bytes);
-    const std::set<std::size_t> editable = {49, 50, 83, 84, 85, 86, 87, 89, 90,
-                                            156, 157, 158, 159, 160};
+    const std::set<std::size_t> editable = {49, 50, 83,  84,  85,  86,  87,
+                                            89, 90, 156, 157, 158, 159, 160};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (!editable.count(i))
             QVERIFY2(bytes[i] == before[i], qPrintable(QStringLiteral("byte %1").arg(i)));

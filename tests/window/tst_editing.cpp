@@ -35,9 +35,9 @@ int countColour(const QImage &image, const QRect &rect, QRgb colour)
 }
 
 const char *const kItemPictures[13] = {
-    "ImgBLaserA", "ImgBMissileA", "ImgBMissileS", "ImgBTorpedoA", "ImgBTorpedoS",
-    "ImgBClusterS", "ImgBBombA", "ImgBShieldA", "ImgBFalcon", "ImgBTie",
-    "ImgIBronze", "ImgISilver", "ImgIGold",
+    "ImgBLaserA",   "ImgBMissileA", "ImgBMissileS", "ImgBTorpedoA", "ImgBTorpedoS",
+    "ImgBClusterS", "ImgBBombA",    "ImgBShieldA",  "ImgBFalcon",   "ImgBTie",
+    "ImgIBronze",   "ImgISilver",   "ImgIGold",
 };
 
 } // namespace
@@ -78,10 +78,10 @@ void TestEditing::captionsAndSteppers_data()
     QTest::newRow("15, 17") << 15 << 17 << u"Supreme Allied Commander"_s
                             << u"The Death Star Trench Run"_s << u"+-++"_s;
     QTest::newRow("mission 18") << 2 << 18 << u"Ensign"_s << u"Battle of Hoth"_s << u"+++-"_s;
-    QTest::newRow("mission 19 (filler)") << 2 << 19 << u"Ensign"_s
-                                         << u"There is Nothing Here..."_s << u"++++"_s;
-    QTest::newRow("out of the tables") << 200 << 23 << u"Unknown rank (200)"_s
-                                       << u"Unknown mission (23)"_s << u"++++"_s;
+    QTest::newRow("mission 19 (filler)")
+        << 2 << 19 << u"Ensign"_s << u"There is Nothing Here..."_s << u"++++"_s;
+    QTest::newRow("out of the tables")
+        << 200 << 23 << u"Unknown rank (200)"_s << u"Unknown mission (23)"_s << u"++++"_s;
     QTest::newRow("byte ends") << 255 << 255 << u"Unknown rank (255)"_s
                                << u"Unknown mission (255)"_s << u"+-+-"_s;
 }
@@ -197,8 +197,7 @@ void TestEditing::awardCellsStepByButton()
     QTest::mouseClick(g, Qt::LeftButton, {}, cellCentre(g, 4, 3)); // the filler cell too
     QCOMPARE(g->cell(4, 3), u"0"_s);
     const QImage black = g->grab().toImage();
-    QCOMPARE(countColour(black, g->cellRect(4, 3).adjusted(2, 2, -2, -2), qRgb(0, 0, 0)),
-             35 * 34);
+    QCOMPARE(countColour(black, g->cellRect(4, 3).adjusted(2, 2, -2, -2), qRgb(0, 0, 0)), 35 * 34);
     QTest::mouseClick(g, Qt::RightButton, {}, cellCentre(g, 1, 0));
     QCOMPARE(g->cell(1, 0), u"3"_s);
     QTest::mouseClick(g, Qt::MiddleButton, {}, cellCentre(g, 1, 0));
@@ -302,8 +301,7 @@ void TestEditing::cellHints_data()
     QTest::addColumn<int>("c");
     QTest::addColumn<int>("r");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("award 1,3") << false << 1 << 3
-                               << u"| Chapter 4 Mission 2 : Beggar's Canyon"_s;
+    QTest::newRow("award 1,3") << false << 1 << 3 << u"| Chapter 4 Mission 2 : Beggar's Canyon"_s;
     QTest::newRow("award 4,3") << false << 4 << 3
                                << u"| Chapter 4 Mission 5 : There is Nothing Here..."_s;
     QTest::newRow("code 6,4") << true << 6 << 4
@@ -389,8 +387,7 @@ void TestEditing::itemsFollowTheProfile()
         f.addProfile(u"Player_03.sav"_s, some);
         TFrmMain &w = f.create();
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(w.itemPicture(i)->picture(),
-                     picture(QString::fromLatin1(kItemPictures[i])));
+            QCOMPARE(w.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
             QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
         }
         w.SpdBtnNameClick(w.SpdBtnNameR);

@@ -50,13 +50,13 @@ void TestHints::statusLineUnderThePointer_data()
         << u" 20 December 2026 \u2022 The Veltrix 2.0 project \u2022 Anytown \u2022 Earth"_s;
     QTest::newRow("web circle") << onPanel(344, 67)
                                 << u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s;
-    QTest::newRow("web circle's corner") << onPanel(338, 61)
-                                         << u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s;
+    QTest::newRow("web circle's corner")
+        << onPanel(338, 61) << u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s;
     QTest::newRow("enabled stepper") << onPanel(380, 230) << kWelcome;
     QTest::newRow("disabled stepper") << onPanel(100, 230) << kWelcome;
     QTest::newRow("open") << onPanel(20, 10) << u" Open a player profile file..."_s;
-    QTest::newRow("save (enabled)") << onPanel(80, 10)
-                                    << u" Save changes in this player profile file"_s;
+    QTest::newRow("save (enabled)")
+        << onPanel(80, 10) << u" Save changes in this player profile file"_s;
     QTest::newRow("save as") << onPanel(140, 10)
                              << u" Save changes in another player profile file..."_s;
     QTest::newRow("view button") << onPanel(200, 10) << u" View information about passcodes"_s;
@@ -65,10 +65,10 @@ void TestHints::statusLineUnderThePointer_data()
     QTest::newRow("freighter") << onPanel(60, 260) << u" Millennium Falcon"_s;
     QTest::newRow("shield") << onPanel(20, 70) << u" Advanced Shield"_s;
     QTest::newRow("lasers") << onPanel(60, 210) << u" Advanced Lasers"_s;
-    QTest::newRow("gold insignia") << onPanel(340, 110)
-                                   << u" Gold Plated Insignia - Secret Mission 3"_s;
-    QTest::newRow("bronze insignia") << onPanel(340, 200)
-                                     << u" Bronze Plated Insignia - Secret Mission 1"_s;
+    QTest::newRow("gold insignia")
+        << onPanel(340, 110) << u" Gold Plated Insignia - Secret Mission 3"_s;
+    QTest::newRow("bronze insignia")
+        << onPanel(340, 200) << u" Bronze Plated Insignia - Secret Mission 1"_s;
     QTest::newRow("upgrade bevel") << onPanel(0, 150) << kWelcome;
     QTest::newRow("award grid before a move") << onPanel(150, 100) << kWelcome;
     QTest::newRow("window border") << QPoint(0, 150) << kWelcome;
@@ -120,7 +120,7 @@ void TestHints::displayHintOnlyWhenTheTextChanges()
     };
     f.app.updateHintAt(w.mapToGlobal(onPanel(2, 57))); // the button bar's bevel: welcome
     const int start = calls;
-    f.app.updateHintAt(w.mapToGlobal(onPanel(280, 40))); // a stepper: welcome too
+    f.app.updateHintAt(w.mapToGlobal(onPanel(280, 40)));  // a stepper: welcome too
     f.app.updateHintAt(w.mapToGlobal(onPanel(100, 230))); // another stepper
     QCOMPARE(calls, start);
     f.app.updateHintAt(w.mapToGlobal(onPanel(100, 40)));

@@ -79,14 +79,12 @@ const Place kPlaces[] = {
 };
 
 const char *const kPaintedOrder[] = {
-    "ShpHint",      "BvlCorner",    "BvlBottom",    "ShpRank",      "BvlHint",
-    "BvlTop",       "LblHint",      "BvlAward",     "BvlOrden",     "ImgIGold",
-    "ImgISilver",   "ImgIBronze",   "BvlBonuse",    "ImgBShieldA",  "ImgBClusterS",
-    "ImgBTorpedoS", "ImgBMissileS", "ImgBBombA",    "ImgBMissileA", "ImgBLaserA",
-    "ImgBTorpedoA", "ImgBTie",      "ImgBFalcon",   "SpdBtnMisnL",  "SpdBtnMisnR",
-    "ShpMission",   "LblMission",   "LblRank",      "SpdBtnRankL",  "SpdBtnRankR",
-    "ShpName",      "SpdBtnNameL",  "SpdBtnNameR",  "LblName",      "SpdBtnCorner",
-    "ShpWeb",
+    "ShpHint",      "BvlCorner",   "BvlBottom",    "ShpRank",      "BvlHint",      "BvlTop",
+    "LblHint",      "BvlAward",    "BvlOrden",     "ImgIGold",     "ImgISilver",   "ImgIBronze",
+    "BvlBonuse",    "ImgBShieldA", "ImgBClusterS", "ImgBTorpedoS", "ImgBMissileS", "ImgBBombA",
+    "ImgBMissileA", "ImgBLaserA",  "ImgBTorpedoA", "ImgBTie",      "ImgBFalcon",   "SpdBtnMisnL",
+    "SpdBtnMisnR",  "ShpMission",  "LblMission",   "LblRank",      "SpdBtnRankL",  "SpdBtnRankR",
+    "ShpName",      "SpdBtnNameL", "SpdBtnNameR",  "LblName",      "SpdBtnCorner", "ShpWeb",
 };
 
 QImage picture(const QString &name)
@@ -213,8 +211,8 @@ void TestLayout::stackingAndTabOrder()
     }
     QVERIFY(lastPainted < firstWindow);
 
-    QWidget *chain[] = {w.BitBtnOpen,   w.BitBtnSave, w.BitBtnSaveAs, w.BitBtnCredits,
-                        w.BitBtnQuit,   w.StrGridAward, w.StrGridCode};
+    QWidget *chain[] = {w.BitBtnOpen, w.BitBtnSave,   w.BitBtnSaveAs, w.BitBtnCredits,
+                        w.BitBtnQuit, w.StrGridAward, w.StrGridCode};
     for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
         QCOMPARE(chain[i]->nextInFocusChain(), chain[i + 1]);
     for (auto *b : {w.SpdBtnNameL, w.SpdBtnMisnR, w.SpdBtnCorner})
@@ -296,8 +294,8 @@ void TestLayout::paintedEditorPanel()
     for (int r = 0; r < 3; ++r)
         QCOMPARE(rgb(grid, 5, r * 39 + 38), 0x800000u);
     QCOMPARE(rgb(grid, 0, 0), 0u);
-    QCOMPARE(rgb(grid, 198, 5), 0u);  // last column of the first row's last (empty) cell
-    QCOMPARE(rgb(grid, 5, 154), 0u);  // last row
+    QCOMPARE(rgb(grid, 198, 5), 0u); // last column of the first row's last (empty) cell
+    QCOMPARE(rgb(grid, 5, 154), 0u); // last row
     const QImage gold = picture(u"ImgMGold"_s);
     for (int y = 0; y < 38; ++y)
         for (int x = 0; x < 39; ++x)

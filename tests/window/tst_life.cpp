@@ -86,9 +86,9 @@ void TestLife::introAndOutroTimelines()
     TFrmMain &w = f.create();
     checkTick(w, {0, 0, 111, 1977, true, false}, 0);
     const Tick intro[] = {
-        {1, 0, 111, 1977, true, false},   {1, -77, 188, 77, true, false},
-        {1, -154, 265, 77, true, false},  {1, -231, 342, 77, true, false},
-        {1, -308, 419, 77, true, false},  {1, -385, 496, 77, false, true},
+        {1, 0, 111, 1977, true, false},  {1, -77, 188, 77, true, false},
+        {1, -154, 265, 77, true, false}, {1, -231, 342, 77, true, false},
+        {1, -308, 419, 77, true, false}, {1, -385, 496, 77, false, true},
     };
     int n = 1;
     for (const Tick &t : intro) {
@@ -129,16 +129,16 @@ void TestLife::everyFrameIsPaintedWhole()
     w.TmrIntroTimer(w.TmrIntro);
     for (int tick = 2; tick <= 5; ++tick) {
         w.TmrIntroTimer(w.TmrIntro);
-        QVERIFY2(sameInsideBorder(w.grab().toImage(),
-                                  expectedFrame(w.IntroLeftX, w.IntroRightX), &where),
+        QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(w.IntroLeftX, w.IntroRightX),
+                                  &where),
                  qPrintable(u"opening tick %1 at %2"_s.arg(tick).arg(where)));
     }
     w.TmrIntroTimer(w.TmrIntro); // the panel shows
     w.close();
     for (int tick = 1; tick <= 5; ++tick) {
         w.TmrIntroTimer(w.TmrIntro);
-        QVERIFY2(sameInsideBorder(w.grab().toImage(),
-                                  expectedFrame(w.IntroLeftX, w.IntroRightX), &where),
+        QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(w.IntroLeftX, w.IntroRightX),
+                                  &where),
                  qPrintable(u"closing tick %1 at %2"_s.arg(tick).arg(where)));
     }
     QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(0, 111), &where),

@@ -156,8 +156,7 @@ void TestProfiles::folderComesFromTheRegistry()
         f.installPath.reset();
     f.addProfile(u"Player_01.sav"_s, {});
     TFrmMain &w = f.create();
-    QCOMPARE(QString::fromStdString(w.ProfileFolder),
-             hasKey ? f.folder() : u"/PlayerProfiles"_s);
+    QCOMPARE(QString::fromStdString(w.ProfileFolder), hasKey ? f.folder() : u"/PlayerProfiles"_s);
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
 }
@@ -198,8 +197,8 @@ void TestProfiles::openReplacesTheList()
     QCOMPARE(w.CurrentProfile, std::size_t(1));
 
     QStringList initialDirs;
-    w.OpenDlg->setExecutor(choose(other, {u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s},
-                                  &initialDirs));
+    w.OpenDlg->setExecutor(
+        choose(other, {u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s}, &initialDirs));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(names(w), (QStringList{u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s}));
@@ -356,8 +355,9 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QApplication::sendEvent(&w, &mixed);
     QCOMPARE(names(w), (QStringList{u"a.sav"_s, u"b.sav"_s}));
     QCOMPARE(f.errors.size(), 1);
-    QCOMPARE(f.errors.first(), u"Only files of one folder can be opened together, here those of "_s +
-                                   other + u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
+    QCOMPARE(f.errors.first(),
+             u"Only files of one folder can be opened together, here those of "_s + other +
+                 u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
     QCOMPARE(int(w.PlayerProfile.Rank), 6);
 }
 

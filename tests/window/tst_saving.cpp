@@ -104,18 +104,18 @@ void TestSaving::everyKindOfEditReachesTheFile()
     f->finishIntro();
     const QByteArray before = fixture::readFile(profile);
 
-    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);                      // rank 4 -> 5
-    QTest::mouseClick(w.SpdBtnMisnL, Qt::LeftButton);                      // mission 7 -> 6
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
+    QTest::mouseClick(w.SpdBtnMisnL, Qt::LeftButton); // mission 7 -> 6
     auto *a = w.StrGridAward;
-    QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 0));        // mission 3: 3 -> 0
-    QTest::mouseClick(a, Qt::RightButton, {}, cellCentre(a, 4, 3));       // mission 19: 1 -> 0
+    QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 0));  // mission 3: 3 -> 0
+    QTest::mouseClick(a, Qt::RightButton, {}, cellCentre(a, 4, 3)); // mission 19: 1 -> 0
     QTest::mouseClick(w.BitBtnCredits, Qt::LeftButton);
     auto *c = w.StrGridCode;
-    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 0, 0));        // passcode 0 on
-    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 6, 4));        // passcode 34 off->on
-    QTest::mouseClick(w.ImgBLaserA, Qt::LeftButton);                       // flag 0 off
-    QTest::mouseClick(w.ImgIGold, Qt::LeftButton);                         // flag 12 off
-    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);                          // flag 9 on
+    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 0, 0)); // passcode 0 on
+    QTest::mouseClick(c, Qt::LeftButton, {}, cellCentre(c, 6, 4)); // passcode 34 off->on
+    QTest::mouseClick(w.ImgBLaserA, Qt::LeftButton);               // flag 0 off
+    QTest::mouseClick(w.ImgIGold, Qt::LeftButton);                 // flag 12 off
+    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);                  // flag 9 on
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
 
@@ -135,8 +135,10 @@ void TestSaving::everyKindOfEditReachesTheFile()
     const QByteArray got = fixture::readFile(profile);
     QCOMPARE(got.size(), want.size());
     for (int i = 0; i < got.size(); ++i)
-        QVERIFY2(got[i] == want[i], qPrintable(u"byte %1: %2, expected %3"_s.arg(i).arg(
-                                        quint8(got[i])).arg(quint8(want[i]))));
+        QVERIFY2(
+            got[i] == want[i],
+            qPrintable(
+                u"byte %1: %2, expected %3"_s.arg(i).arg(quint8(got[i])).arg(quint8(want[i]))));
     QVERIFY(got != before);
     QCOMPARE(quint8(got[89]) & 0x03, 0x03); // unshown bits carried over
     QCOMPARE(quint8(got[90]) & 0x10, 0x10);
