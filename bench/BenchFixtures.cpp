@@ -1,4 +1,6 @@
 #include "bench/BenchFixtures.h"
+#include <algorithm>
+#include <cmath>
 
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +104,15 @@ void fillScanFolder(const std::filesystem::path &folder, std::size_t count)
         }
         createEmpty(folder / name);
     }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace bench

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -41,5 +42,8 @@ void writeProfiles(const std::filesystem::path &folder, unsigned profiles);
 // profile name; the rest are backups, near misses of the pattern and unrelated files, as a
 // folder that also holds screenshots or logs would.
 void fillScanFolder(const std::filesystem::path &folder, std::size_t count);
+
+// The median of the values; NaN for none.
+[[nodiscard]] double median(std::vector<double> values);
 
 } // namespace bench

@@ -6,6 +6,7 @@
 //   bench_animation [--runs N] [--results FILE]
 
 #include "bench/BenchFixtures.h"
+#include "bench/BenchWindow.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
 
@@ -68,15 +69,6 @@ struct Errors
     }
 };
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::vector<double> absolute(std::vector<double> v)
 {
     for (double &x : v)
@@ -89,20 +81,6 @@ double maxOf(const std::vector<double> &v)
     return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
 }
 
-FrmMainServices services(const std::filesystem::path &host)
-{
-    FrmMainServices s = FrmMainServices::defaults();
-    s.registry = [install = host.string()](const std::string &, const std::string &) {
-        veltrix::RegistryLookup found;
-        found.keyFound = true;
-        found.value = install;
-        found.source = "the benchmark";
-        return found;
-    };
-    s.openUrl = [](const QString &) {};
-    return s;
-}
-
 // One intro, a short look at the editor, and the outro up to the quit.
 bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
 {
@@ -113,7 +91,7 @@ bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
         quitted = true;
         loop.quit();
     });
-    TFrmMain window(services(host));
+    TFrmMain window(bench::servicesFor(host));
     Phase *phase = &intro;
 
     auto formShow = window.onShow;
@@ -150,19 +128,22 @@ void report(std::FILE *out, const char *name, const Errors &e)
                  "%-6s ticks %3zu  timeline error: median |e| %.2f ms, max |e| %.2f ms, mean "
                  "%+.2f ms;  interval error: median |e| %.2f ms, max |e| %.2f ms;  longest "
                  "handler %.2f ms;  runs with a wrong tick count: %d\n",
-                 name, e.timeline.size(), median(absolute(e.timeline)), maxOf(absolute(e.timeline)),
+                 name, e.timeline.size(), bench::median(absolute(e.timeline)),
+                 maxOf(absolute(e.timeline)),
                  e.timeline.empty() ? NAN
                                     : std::accumulate(e.timeline.begin(), e.timeline.end(), 0.0) /
                                           double(e.timeline.size()),
-                 median(absolute(e.interval)), maxOf(absolute(e.interval)), maxOf(e.handlerMs),
-                 e.badRuns);
+                 bench::median(absolute(e.interval)), maxOf(absolute(e.interval)),
+                 maxOf(e.handlerMs), e.badRuns);
 }
 
 void results(std::ofstream &out, const std::string &name, const Errors &e)
 {
-    out << "anim." << name << ".timeline_median_abs_ms " << median(absolute(e.timeline)) << "\n"
+    out << "anim." << name << ".timeline_median_abs_ms " << bench::median(absolute(e.timeline))
+        << "\n"
         << "anim." << name << ".timeline_max_abs_ms " << maxOf(absolute(e.timeline)) << "\n"
-        << "anim." << name << ".interval_median_abs_ms " << median(absolute(e.interval)) << "\n"
+        << "anim." << name << ".interval_median_abs_ms " << bench::median(absolute(e.interval))
+        << "\n"
         << "anim." << name << ".interval_max_abs_ms " << maxOf(absolute(e.interval)) << "\n"
         << "anim." << name << ".handler_max_ms " << maxOf(e.handlerMs) << "\n"
         << "anim." << name << ".bad_runs " << e.badRuns << "\n";

@@ -53,15 +53,6 @@ void sleepMs(double ms)
     std::this_thread::sleep_for(std::chrono::microseconds(std::int64_t(ms * 1000)));
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Lane
 {
     std::string display;
@@ -466,9 +457,9 @@ public:
         if (!m_o.results.empty())
             out.open(m_o.results, std::ios::app);
         for (const auto &[key, values] : m_values) {
-            std::printf("%-32s %.4f\n", key.c_str(), median(values));
+            std::printf("%-32s %.4f\n", key.c_str(), bench::median(values));
             if (out)
-                out << key << " " << median(values) << "\n";
+                out << key << " " << bench::median(values) << "\n";
         }
     }
 

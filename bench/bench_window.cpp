@@ -3,6 +3,7 @@
 // over folders of 10, 1,000 and 100,000 files, most of them not profiles.
 
 #include "bench/BenchFixtures.h"
+#include "bench/BenchWindow.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
 
@@ -43,20 +44,6 @@ struct Fixture
 };
 std::vector<Fixture> fixtures;
 
-FrmMainServices servicesFor(const std::filesystem::path &host)
-{
-    FrmMainServices s = FrmMainServices::defaults();
-    s.registry = [install = host.string()](const std::string &, const std::string &) {
-        veltrix::RegistryLookup found;
-        found.keyFound = true;
-        found.value = install;
-        found.source = "the benchmark";
-        return found;
-    };
-    s.openUrl = [](const QString &) {};
-    return s;
-}
-
 // A shown window over 1,000 profiles, its intro run to the end by calling the tick handler.
 TFrmMain &steppingWindow(PaintCounter *&counter)
 {
@@ -66,7 +53,7 @@ TFrmMain &steppingWindow(PaintCounter *&counter)
         Fixture f;
         f.host = std::make_unique<bench::ScratchFolder>("bench-step");
         bench::writeProfiles(f.host->path() / "PlayerProfiles", 1000);
-        f.window = std::make_unique<TFrmMain>(servicesFor(f.host->path()));
+        f.window = std::make_unique<TFrmMain>(bench::servicesFor(f.host->path()));
         window = f.window.get();
         window->show();
         QCoreApplication::processEvents();
@@ -149,7 +136,7 @@ void BM_FindProfiles(benchmark::State &state)
         Fixture f;
         f.host = std::make_unique<bench::ScratchFolder>("bench-find");
         bench::fillScanFolder(f.host->path() / "PlayerProfiles", std::size_t(state.range(0)));
-        f.window = std::make_unique<TFrmMain>(servicesFor(f.host->path()));
+        f.window = std::make_unique<TFrmMain>(bench::servicesFor(f.host->path()));
         window = f.window.get();
         fixtures.push_back(std::move(f));
     }
@@ -176,7 +163,7 @@ void BM_CreateWindow(benchmark::State &state)
 {
     auto *app = toolkit::Application::instance();
     for (auto _ : state) {
-        TFrmMain window(servicesFor("/nonexistent"));
+        TFrmMain window(bench::servicesFor("/nonexistent"));
         benchmark::DoNotOptimize(&window);
         app->onHint = nullptr; // it would point into the window gone
     }
