@@ -13,9 +13,11 @@ function(veltrix_strict target)
     endif()
 endfunction()
 
-# Qt targets: every bytes-to-text conversion must name its encoding.
+# Qt targets: every bytes-to-text conversion must name its encoding. moc runs on these targets
+# only, never on the core, which builds where there is no Qt.
 function(veltrix_strict_qt target)
     veltrix_strict(${target})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
     target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII
                                                  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 endfunction()
