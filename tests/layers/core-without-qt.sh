@@ -26,7 +26,10 @@ shopt -s nullglob
 for dir in /usr/lib/cmake/Qt* /usr/lib/*/cmake/Qt* /usr/share/cmake/Qt* \
            /usr/include/qt* /usr/include/*/qt* /usr/lib/qt* /usr/lib/*/qt* /usr/share/qt*; do
     if [ -d "$dir" ]; then
-        mount --bind "$empty" "$dir"
+        if ! mount --bind "$empty" "$dir"; then
+            echo "Cannot mount over $dir here: skipped"
+            exit 77
+        fi
         echo "hidden: $dir"
     fi
 done
