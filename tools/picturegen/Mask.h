@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QPolygonF>
-#include <QRectF>
+#include <QPointF>
 
-#include <functional>
 #include <vector>
-
-class QPainter;
 
 namespace picturegen {
 
@@ -39,9 +35,8 @@ public:
     // The pixels outside the mask that touch it.
     Mask outerEdge(bool diagonals = true) const { return dilated(diagonals) - *this; }
 
-    // Anything QPainter can draw, rasterised in solid white with antialiasing off.
-    static Mask painted(int width, int height, const std::function<void(QPainter &)> &draw);
-    static Mask polygon(int width, int height, const QPolygonF &polygon);
+    // The pixels whose centres the polygon covers (odd-even rule; see fillContours).
+    static Mask polygon(int width, int height, const std::vector<QPointF> &corners);
     static Mask rect(int width, int height, int x, int y, int w, int h);
     // A disc of pixels whose centres lie within `radius` of (cx, cy): exact, symmetric.
     static Mask disc(int width, int height, double cx, double cy, double radius);
