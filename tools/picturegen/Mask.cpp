@@ -138,14 +138,9 @@ Mask Mask::disc(int width, int height, double cx, double cy, double radius)
 
 Mask Mask::ellipse(int width, int height, double cx, double cy, double rx, double ry)
 {
-    Mask m(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double u = (x - cx) / rx;
-            const double v = (y - cy) / ry;
-            m.set(x, y, u * u + v * v <= 1.0);
-        }
-    return m;
+    // Centres given in pixel numbers: pixel x's centre is at x, half a pixel left of where the
+    // rasteriser has it.
+    return ellipseMask(width, height, Affine::translation(0.5, 0.5), cx, cy, rx, ry);
 }
 
 Mask Mask::fromRows(int width, int height, int x, int y, const std::vector<const char *> &rows,

@@ -44,9 +44,9 @@ enum class FillRule
 };
 
 // The pixels of a width x height mask whose centres lie inside the closed contours (each one
-// closed from its last point back to its first). A centre exactly on the outline counts as
-// inside where the shape lies to its left or above it: of two shapes that share an edge, each
-// pixel goes to exactly one.
+// closed from its last point back to its first), the corners first snapped to 1/64 pixel. A
+// centre exactly on the outline counts as inside where the shape lies to its left or above it:
+// of two shapes that share an edge, each pixel goes to exactly one.
 Mask fillContours(int width, int height, const std::vector<Contour> &contours,
                   FillRule rule = FillRule::OddEven);
 
