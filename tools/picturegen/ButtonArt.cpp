@@ -69,25 +69,27 @@ Picture arrowPicture(bool pointsRight)
         Teal,
         Olive
     };
-    Picture p(23, 23, {qRgb(0, 0, 0), qRgb(0, 255, 255), qRgb(0, 128, 128), qRgb(128, 128, 0)},
+    const int S = window::stepperSize;
+    Picture p(S, S, {qRgb(0, 0, 0), qRgb(0, 255, 255), qRgb(0, 128, 128), qRgb(128, 128, 0)},
               Black);
     const Mask all = p.full();
     p.fill(all.innerEdge(false), Aqua);
     // A triangle 13 high, 7 deep, its middle row on the picture's middle row.
-    Mask arrow(23, 23);
+    const int mid = S / 2;
+    Mask arrow(S, S);
     for (int dy = -6; dy <= 6; ++dy) {
         const int depth = 7 - (dy < 0 ? -dy : dy);
         for (int i = 0; i < depth; ++i)
-            arrow.set(pointsRight ? 8 + i : 14 - i, 11 + dy);
+            arrow.set(pointsRight ? mid - 3 + i : mid + 3 - i, mid + dy);
     }
     p.fill(arrow, Aqua);
     // Shade the lower slope so the arrow stands out of the black face.
-    Mask lower(23, 23);
-    for (int y = 12; y < 23; ++y)
-        for (int x = 0; x < 23; ++x)
+    Mask lower(S, S);
+    for (int y = mid + 1; y < S; ++y)
+        for (int x = 0; x < S; ++x)
             lower.set(x, y, arrow.at(x, y) && !arrow.at(x, y + 1));
     p.fill(lower, Teal);
-    p.set(0, 22, Olive);
+    p.set(0, S - 1, Olive);
     return p;
 }
 

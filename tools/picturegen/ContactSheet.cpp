@@ -1,8 +1,7 @@
 #include "ContactSheet.h"
 #include "Artwork.h"
 #include "BitmapFont.h"
-
-#include <QPainter>
+#include "Raster.h"
 
 #include <algorithm>
 #include <map>
@@ -60,14 +59,13 @@ public:
             w = std::max(w, it.x + it.image.width());
             h = std::max(h, it.y + it.image.height());
         }
-        QImage small(w + margin, h + margin, QImage::Format_RGB32);
-        small.fill(qRgb(48, 48, 56));
-        QPainter p(&small);
+        QImage big((w + margin) * zoom, (h + margin) * zoom, QImage::Format_RGB32);
+        big.fill(qRgb(48, 48, 56));
         for (const Item &it : m_items)
-            p.drawImage(it.x, it.y, it.image);
-        p.end();
-        QImage big = small.scaled(small.width() * zoom, small.height() * zoom,
-                                  Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            for (int y = 0; y < it.image.height() * zoom; ++y)
+                for (int x = 0; x < it.image.width() * zoom; ++x)
+                    big.setPixel(it.x * zoom + x, it.y * zoom + y,
+                                 it.image.pixel(x / zoom, y / zoom));
         // Labels at sheet resolution so they stay small.
         for (const Item &it : m_items) {
             const Mask text = BitmapFont::small().render(big.width(), big.height(), it.x * zoom,
@@ -95,6 +93,21 @@ private:
     int m_y = margin;
     int m_rowHeight = 0;
 };
+
+void fillRect(QImage &img, int x, int y, int w, int h, QRgb colour)
+{
+    for (int j = std::max(y, 0); j < std::min(y + h, img.height()); ++j)
+        for (int i = std::max(x, 0); i < std::min(x + w, img.width()); ++i)
+            img.setPixel(i, j, colour);
+}
+
+void fillMask(QImage &img, const Mask &m, QRgb colour)
+{
+    for (int y = 0; y < std::min(m.height(), img.height()); ++y)
+        for (int x = 0; x < std::min(m.width(), img.width()); ++x)
+            if (m.at(x, y))
+                img.setPixel(x, y, colour);
+}
 
 std::string upper(const QString &s)
 {
@@ -133,41 +146,28 @@ void drawGreyed(QImage &target, const Picture &pic, int x0, int y0)
 
 void drawButtonEdge(QImage &img, int x, int y, int w, int h)
 {
-    QPainter p(&img);
-    p.fillRect(x, y, w, h, QColor(face));
-    p.setPen(QColor(highlight));
-    p.drawLine(x, y, x + w - 2, y);
-    p.drawLine(x, y, x, y + h - 2);
-    p.setPen(QColor(qRgb(0, 0, 0)));
-    p.drawLine(x, y + h - 1, x + w - 1, y + h - 1);
-    p.drawLine(x + w - 1, y, x + w - 1, y + h - 1);
-    p.setPen(QColor(light));
-    p.drawLine(x + 1, y + 1, x + w - 3, y + 1);
-    p.drawLine(x + 1, y + 1, x + 1, y + h - 3);
-    p.setPen(QColor(shadow));
-    p.drawLine(x + 1, y + h - 2, x + w - 2, y + h - 2);
-    p.drawLine(x + w - 2, y + 1, x + w - 2, y + h - 2);
+    fillRect(img, x, y, w, h, face);
+    fillRect(img, x, y, w - 1, 1, highlight);
+    fillRect(img, x, y, 1, h - 1, highlight);
+    fillRect(img, x, y + h - 1, w, 1, qRgb(0, 0, 0));
+    fillRect(img, x + w - 1, y, 1, h, qRgb(0, 0, 0));
+    fillRect(img, x + 1, y + 1, w - 3, 1, light);
+    fillRect(img, x + 1, y + 1, 1, h - 3, light);
+    fillRect(img, x + 1, y + h - 2, w - 2, 1, shadow);
+    fillRect(img, x + w - 2, y + 1, 1, h - 2, shadow);
 }
 
 QImage buttonBar(const Sheet &s, const char *credits, bool disabled)
 {
     QImage img(292, 33, QImage::Format_RGB32);
     img.fill(qRgb(0, 0, 0));
-    struct B
-    {
-        int x, w;
-        const char *name;
-    };
-    const B buttons[] = {{2, 58, "BitBtnOpen"},
-                         {60, 57, "BitBtnSave"},
-                         {117, 58, "BitBtnSaveAs"},
-                         {175, 58, credits},
-                         {233, 57, "BitBtnQuit"}};
-    for (const B &b : buttons) {
-        drawButtonEdge(img, b.x, 2, b.w, 29);
-        const Picture &pic = s.picture(b.name);
-        const int gx = b.x + (b.w - pic.width()) / 2, gy = 2 + (29 - pic.height()) / 2;
-        const bool grey = disabled && (b.x == 60 || b.x == 117);
+    const char *names[] = {"BitBtnOpen", "BitBtnSave", "BitBtnSaveAs", credits, "BitBtnQuit"};
+    for (int i = 0; i < 5; ++i) {
+        const window::Rect b = window::pushButtons[i];
+        drawButtonEdge(img, b.x, b.y, b.w, b.h);
+        const Picture &pic = s.picture(names[i]);
+        const int gx = b.x + (b.w - pic.width()) / 2, gy = b.y + (b.h - pic.height()) / 2;
+        const bool grey = disabled && (i == 1 || i == 2); // Save and Save As
         if (grey)
             drawGreyed(img, pic, gx, gy);
         else
@@ -178,11 +178,10 @@ QImage buttonBar(const Sheet &s, const char *credits, bool disabled)
 
 QImage titleComposite(const Sheet &s, int leftX, int rightX)
 {
-    QImage img(400, 300, QImage::Format_RGB32);
+    QImage img(window::titleWidth, window::titleHeight, QImage::Format_RGB32);
     img.fill(qRgb(255, 0, 255)); // anything left uncovered shows
-    QPainter p(&img);
-    p.fillRect(QRect(QPoint(leftX + 110, 0), QPoint(rightX + 90 - 1, 299)), Qt::black);
-    p.end();
+    // The window fills black between the halves as they slide apart.
+    fillRect(img, leftX + 110, 0, rightX + 90 - (leftX + 110), window::titleHeight, qRgb(0, 0, 0));
     const Picture &l = s.picture("ImgLeft");
     const Picture &r = s.picture("ImgRight");
     drawPicture(img, l, leftX, 0, l.indexOf(qRgb(0, 0, 255)));
@@ -201,15 +200,18 @@ QImage tinted(const Picture &pic, QRgb tint)
 
 QImage cornerMock(const Sheet &s)
 {
-    QImage img(104, 99, QImage::Format_RGB32);
+    // The button at (2, 2) of the mock, with the web circle over it where the panel has it.
+    const window::Rect button = window::cornerButton, web = window::webCircle;
+    const int x0 = 2 - button.x, y0 = 2 - button.y; // panel to mock
+    QImage img(button.w + 3, button.h + 3, QImage::Format_RGB32);
     img.fill(qRgb(0, 0, 0));
-    drawButtonEdge(img, 2, 2, 101, 96);
+    drawButtonEdge(img, 2, 2, button.w, button.h);
     const Picture &pic = s.picture("SpdBtnCorner");
     drawGreyed(img, pic, 2 + CornerPlacement::emblemX, 2 + CornerPlacement::emblemY);
-    QPainter p(&img);
-    p.setPen(QColor(shadow));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRect(338 - 292, 61, 12, 12));
+    fillMask(img,
+             ellipseMask(img.width(), img.height(), Affine(), x0 + web.x + web.w / 2.0,
+                         y0 + web.y + web.h / 2.0, web.w / 2.0 - 0.5, web.h / 2.0 - 0.5, true),
+             shadow);
     return img;
 }
 
@@ -229,9 +231,7 @@ QImage awardGrid(const Sheet &s)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c) {
             const int v = (c + r * 2) % 4;
-            QPainter p(&img);
-            p.fillRect(c * 40, r * 39, 39, 38, Qt::black);
-            p.end();
+            fillRect(img, c * 40, r * 39, 39, 38, qRgb(0, 0, 0));
             if (medals[v])
                 drawPicture(img, s.picture(medals[v]), c * 40, r * 39, -1);
         }
@@ -243,9 +243,9 @@ QImage awardGrid(const Sheet &s)
 QImage contactSheet(const std::vector<NamedPicture> &pictures)
 {
     Sheet s(pictures);
-    s.place(titleComposite(s, 0, 111), "TITLE AS SHOWN");
+    s.place(titleComposite(s, 0, window::titleRightX), "TITLE AS SHOWN");
     s.newRow();
-    s.place(titleComposite(s, -77, 188), "OPENING 1");
+    s.place(titleComposite(s, -77, window::titleRightX + 77), "OPENING 1");
     s.newRow();
     s.place(s.picture("ImgLeft").toImage(), "IMGLEFT");
     s.place(s.picture("ImgRight").toImage(), "IMGRIGHT");

@@ -1,7 +1,6 @@
 #include "Artwork.h"
+#include "Raster.h"
 #include "Shading.h"
-
-#include <QPainter>
 
 #include <cmath>
 #include <numbers>
@@ -25,7 +24,7 @@ Picture cornerEmblem()
         Lime,
         Black
     };
-    const int W = 99, H = 94;
+    const int W = window::emblemWidth, H = window::emblemHeight;
     Picture p(W, H, {qRgb(0, 255, 0), qRgb(0, 0, 0)}, Lime);
     // The web ring sits where the 13 x 13 circle lies over the picture; the emblem is centred
     // on the same column above it.
@@ -46,13 +45,10 @@ Picture cornerEmblem()
     const double px = cx, py = cy - 6.0;
     lines |= circleLine(W, H, px, py, 13.0);
     const Mask planet = Mask::disc(W, H, px, py, 13.0);
-    Mask orbit = Mask::painted(W, H, [&](QPainter &q) {
-        q.setPen(QPen(Qt::white, 1.0));
-        q.setBrush(Qt::NoBrush);
-        q.translate(px + 0.5, py + 0.5);
-        q.setTransform(exactTurn(35, -12, 37), true); // about 19 degrees up
-        q.drawEllipse(QPointF(0, 0), 27.0, 7.5);
-    });
+    // Tilted about 19 degrees up (a 35-12-37 triangle) around the planet's centre pixel.
+    const Mask orbit =
+        ellipseMask(W, H, Affine::turn(35, -12, 37) * Affine::translation(px + 0.5, py + 0.5), 0, 0,
+                    27.0, 7.5, true);
     // The orbit passes behind the planet above and in front of it below.
     Mask behind(W, H);
     for (int y = 0; y < H; ++y)

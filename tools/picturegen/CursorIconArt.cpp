@@ -70,16 +70,14 @@ Picture helmetIcon()
     // Shell: a round dome over cheek guards that close in towards the chin.
     const Mask dome = Mask::ellipse(W, H, 15.5, 14.5, 13.6, 13.2);
     const Mask jaw =
-        Mask::polygon(W, H,
-                      QPolygonF({QPointF(2.5, 15), QPointF(29.5, 15), QPointF(28.5, 24),
-                                 QPointF(23, 30), QPointF(9, 30), QPointF(3.5, 24)}));
+        Mask::polygon(W, H, {{2.5, 15}, {29.5, 15}, {28.5, 24}, {23, 30}, {9, 30}, {3.5, 24}});
     const Mask shell = dome | jaw;
     fillSphere(p, shell, 14.0, 12.0, 17.0, greys, false);
     // Visor opening, trimmed in dark red.
-    const Mask visor = Mask::polygon(
-        W, H,
-        QPolygonF({QPointF(6.5, 15.5), QPointF(9.5, 11.5), QPointF(22.5, 11.5), QPointF(25.5, 15.5),
-                   QPointF(24.5, 21), QPointF(19.5, 23.5), QPointF(12.5, 23.5), QPointF(7.5, 21)}));
+    // clang-format off
+    const Mask visor = Mask::polygon(W, H, {{6.5, 15.5},  {9.5, 11.5},  {22.5, 11.5}, {25.5, 15.5},
+                                            {24.5, 21},   {19.5, 23.5}, {12.5, 23.5}, {7.5, 21}});
+    // clang-format on
     const Mask trim = visor.dilated().dilated() - visor;
     p.fill(trim & shell, [&](int x, int y) {
         if (y < 13 || (x < 9 && y < 19))

@@ -8,8 +8,8 @@ namespace picturegen {
 
 namespace {
 
-constexpr int W = 102;
-constexpr int H = 39;
+constexpr int W = window::insigniaWidth;
+constexpr int H = window::insigniaHeight;
 constexpr double cx = 50.5; // the middle of columns 0-101
 
 // The insignia are tinted by XOR with teal, which flips the top bits of green and blue; each
@@ -85,11 +85,14 @@ Picture insigniaPicture(Metal metal)
             const double root = 60.0;
             const double len = 39.0 - r * 6.8;
             const double y0 = 8.5 + r * 4.3;
-            QPolygonF f;
-            f << QPointF(root, y0) << QPointF(root + len * 0.55, y0 - 2.5 - (rows - r) * 0.6)
-              << QPointF(root + len, y0 - 4.5 - (rows - r) * 0.5)
-              << QPointF(root + len - 3.0, y0 + 1.5) << QPointF(root + len * 0.5, y0 + 4.8)
-              << QPointF(root, y0 + 5.6);
+            // clang-format off
+            std::vector<QPointF> f{{root,              y0},
+                                   {root + len * 0.55, y0 - 2.5 - (rows - r) * 0.6},
+                                   {root + len,        y0 - 4.5 - (rows - r) * 0.5},
+                                   {root + len - 3.0,  y0 + 1.5},
+                                   {root + len * 0.5,  y0 + 4.8},
+                                   {root,              y0 + 5.6}};
+            // clang-format on
             if (side == 1)
                 for (QPointF &pt : f)
                     pt.setX(W - pt.x());
@@ -121,9 +124,11 @@ Picture insigniaPicture(Metal metal)
     p.fill(wing.outerEdge(false) - wing.shifted(0, 1), Deep);
 
     // The badge in the middle: a shield, raised, with the metal's own device on enamel.
-    const QPolygonF shieldShape({QPointF(cx - 10.5 + 0.5, 3), QPointF(cx + 11.5 + 0.5, 3),
-                                 QPointF(cx + 11.5 + 0.5, 20), QPointF(cx + 0.5 + 0.5, 36.5),
-                                 QPointF(cx - 10.5 + 0.5, 20)});
+    // clang-format off
+    const std::vector<QPointF> shieldShape{{cx - 10.5 + 0.5, 3},    {cx + 11.5 + 0.5, 3},
+                                           {cx + 11.5 + 0.5, 20},   {cx + 0.5 + 0.5, 36.5},
+                                           {cx - 10.5 + 0.5, 20}};
+    // clang-format on
     const Mask shield =
         Mask::polygon(W, H, shieldShape) | Mask::polygon(W, H, shieldShape).mirroredX();
     p.fill(shield.outerEdge(), Deep);
@@ -152,9 +157,11 @@ Picture insigniaPicture(Metal metal)
     case Metal::Silver:
         for (int k = 0; k < 2; ++k) {
             const double y = 11.0 + 6.0 * k;
-            const QPolygonF chevron({QPointF(cx - 6.5 + 0.5, y + 5), QPointF(cx + 0.5, y - 0.5),
-                                     QPointF(cx + 7.5, y + 5), QPointF(cx + 7.5, y + 8),
-                                     QPointF(cx + 0.5, y + 2.5), QPointF(cx - 6.5 + 0.5, y + 8)});
+            // clang-format off
+            const std::vector<QPointF> chevron{{cx - 6.5 + 0.5, y + 5},   {cx + 0.5, y - 0.5},
+                                               {cx + 7.5,       y + 5},   {cx + 7.5, y + 8},
+                                               {cx + 0.5,       y + 2.5}, {cx - 6.5 + 0.5, y + 8}};
+            // clang-format on
             const Mask c = Mask::polygon(W, H, chevron);
             device |= c | c.mirroredX();
         }

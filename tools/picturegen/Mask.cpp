@@ -1,7 +1,5 @@
 #include "Mask.h"
-
-#include <QImage>
-#include <QPainter>
+#include "Raster.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -119,29 +117,9 @@ Mask Mask::mirroredX() const
     return m;
 }
 
-Mask Mask::painted(int width, int height, const std::function<void(QPainter &)> &draw)
+Mask Mask::polygon(int width, int height, const std::vector<QPointF> &corners)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        draw(p);
-    }
-    Mask m(width, height);
-    for (int y = 0; y < height; ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            m.set(x, y, qGreen(line[x]) > 127);
-    }
-    return m;
-}
-
-Mask Mask::polygon(int width, int height, const QPolygonF &polygon)
-{
-    return painted(width, height, [&](QPainter &p) { p.drawPolygon(polygon); });
+    return fillContours(width, height, {corners});
 }
 
 Mask Mask::rect(int width, int height, int x, int y, int w, int h)
@@ -160,14 +138,9 @@ Mask Mask::disc(int width, int height, double cx, double cy, double radius)
 
 Mask Mask::ellipse(int width, int height, double cx, double cy, double rx, double ry)
 {
-    Mask m(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double u = (x - cx) / rx;
-            const double v = (y - cy) / ry;
-            m.set(x, y, u * u + v * v <= 1.0);
-        }
-    return m;
+    // Centres given in pixel numbers: pixel x's centre is at x, half a pixel left of where the
+    // rasteriser has it.
+    return ellipseMask(width, height, Affine::translation(0.5, 0.5), cx, cy, rx, ry);
 }
 
 Mask Mask::fromRows(int width, int height, int x, int y, const std::vector<const char *> &rows,

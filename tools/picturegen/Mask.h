@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QPolygonF>
-#include <QRectF>
+#include <QPointF>
 
-#include <functional>
 #include <vector>
-
-class QPainter;
 
 namespace picturegen {
 
-// A set of pixels of a picture. Shapes are rasterised without antialiasing, so a mask is the
-// same on every machine; soft looks are made afterwards from masks with exact arithmetic.
+// A set of pixels of a picture. Shapes are rasterised by the generator's own code (Raster.h)
+// without antialiasing, so a mask is the same on every machine; soft looks are made afterwards
+// from masks with exact arithmetic.
 class Mask
 {
 public:
@@ -39,11 +36,11 @@ public:
     // The pixels outside the mask that touch it.
     Mask outerEdge(bool diagonals = true) const { return dilated(diagonals) - *this; }
 
-    // Anything QPainter can draw, rasterised in solid white with antialiasing off.
-    static Mask painted(int width, int height, const std::function<void(QPainter &)> &draw);
-    static Mask polygon(int width, int height, const QPolygonF &polygon);
+    // The pixels whose centres the polygon covers (odd-even rule; see fillContours).
+    static Mask polygon(int width, int height, const std::vector<QPointF> &corners);
     static Mask rect(int width, int height, int x, int y, int w, int h);
-    // A disc of pixels whose centres lie within `radius` of (cx, cy): exact, symmetric.
+    // A disc of pixels whose centres lie within `radius` of (cx, cy): exact, symmetric. Here
+    // (cx, cy) counts in pixel numbers, the centre of pixel (x, y) being (x, y).
     static Mask disc(int width, int height, double cx, double cy, double radius);
     static Mask ellipse(int width, int height, double cx, double cy, double rx, double ry);
     // Pixel art given as rows of text: every character in `on` sets a pixel.

@@ -8,9 +8,6 @@ namespace picturegen {
 
 namespace {
 
-constexpr int medalWidth = 39;
-constexpr int medalHeight = 38;
-
 struct MedalStyle
 {
     std::vector<QRgb> metal; // 6 shades, dark to bright
@@ -73,7 +70,7 @@ Picture medalPicture(Metal metal)
     palette.push_back(s.extra);                                      // 13
     palette.push_back(s.deep);                                       // 14
     palette.push_back(s.fold);                                       // 15
-    const int W = medalWidth, H = medalHeight;
+    const int W = window::medalWidth, H = window::medalHeight;
     Picture p(W, H, palette, 0);
     const std::vector<int> ramp{1, 2, 3, 4, 5, 6};
     const std::vector<int> faceRamp{13, 2, 3, 4, 5};
@@ -150,11 +147,11 @@ Picture medalPicture(Metal metal)
         Mask chevrons(W, H);
         for (int k = 0; k < 2; ++k) {
             const double y = cy - 3.5 + 5.5 * k;
-            chevrons |=
-                Mask::polygon(W, H,
-                              QPolygonF({QPointF(cx - 6.5, y + 1.5), QPointF(cx + 0.5, y - 4),
-                                         QPointF(cx + 7.5, y + 1.5), QPointF(cx + 7.5, y + 4.5),
-                                         QPointF(cx + 0.5, y - 1), QPointF(cx - 6.5, y + 4.5)}));
+            // clang-format off
+            chevrons |= Mask::polygon(W, H, {{cx - 6.5, y + 1.5}, {cx + 0.5, y - 4},
+                                             {cx + 7.5, y + 1.5}, {cx + 7.5, y + 4.5},
+                                             {cx + 0.5, y - 1},   {cx - 6.5, y + 4.5}});
+            // clang-format on
         }
         const Mask boss = Mask::disc(W, H, cx, cy - 7, 1.6);
         p.fill((chevrons | boss).outerEdge(false) & face, 13);
@@ -191,12 +188,11 @@ Picture tickPicture()
         Gold,
         Light
     };
-    Picture p(27, 30, {qRgb(0, 0, 0), qRgb(150, 72, 0), qRgb(255, 168, 0), qRgb(255, 232, 128)},
+    const int W = window::tickWidth, H = window::tickHeight;
+    Picture p(W, H, {qRgb(0, 0, 0), qRgb(150, 72, 0), qRgb(255, 168, 0), qRgb(255, 232, 128)},
               Black);
     const Mask tick =
-        Mask::polygon(27, 30,
-                      QPolygonF({QPointF(2, 15), QPointF(7, 11), QPointF(11, 16), QPointF(21, 3),
-                                 QPointF(25.5, 7), QPointF(11.5, 26)}));
+        Mask::polygon(W, H, {{2, 15}, {7, 11}, {11, 16}, {21, 3}, {25.5, 7}, {11.5, 26}});
     p.fill(tick, Gold);
     p.fill(tick - tick.shifted(1, 1), Light);
     p.fill(tick - tick.shifted(-1, -1) - (tick - tick.shifted(1, 1)), Dark);

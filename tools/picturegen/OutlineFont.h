@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Mask.h"
-
-#include <QPainterPath>
+#include "Raster.h"
 
 #include <map>
 #include <string_view>
@@ -28,7 +27,7 @@ private:
     struct Glyph
     {
         double width;
-        QPainterPath path;
+        std::vector<Contour> rings;
     };
     OutlineFont();
     const Glyph &glyph(char c) const;

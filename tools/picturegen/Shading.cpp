@@ -72,20 +72,14 @@ void fillCylinderX(Picture &p, const Mask &shape, double cy, double halfHeight,
     });
 }
 
-QTransform exactTurn(int adjacent, int opposite, int hypotenuse)
-{
-    const double c = double(adjacent) / hypotenuse, s = double(opposite) / hypotenuse;
-    return QTransform(c, s, -s, c, 0, 0);
-}
-
 Mask starMask(int width, int height, double cx, double cy, double outer, double inner,
               double rotationDegrees, int points)
 {
-    QPolygonF poly;
+    std::vector<QPointF> poly;
     for (int i = 0; i < points * 2; ++i) {
         const double a = (rotationDegrees - 90.0 + i * 180.0 / points) * std::numbers::pi / 180.0;
         const double rr = (i % 2 == 0) ? outer : inner;
-        poly << QPointF(cx + 0.5 + rr * std::cos(a), cy + 0.5 + rr * std::sin(a));
+        poly.emplace_back(cx + 0.5 + rr * std::cos(a), cy + 0.5 + rr * std::sin(a));
     }
     return Mask::polygon(width, height, poly);
 }

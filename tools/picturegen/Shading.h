@@ -2,8 +2,6 @@
 
 #include "Picture.h"
 
-#include <QTransform>
-
 #include <vector>
 
 namespace picturegen {
@@ -31,12 +29,6 @@ void fillCylinderY(Picture &p, const Mask &shape, double cx, double halfWidth,
                    const std::vector<int> &ramp, bool dither = true);
 void fillCylinderX(Picture &p, const Mask &shape, double cy, double halfHeight,
                    const std::vector<int> &ramp, bool dither = true);
-
-// A turn by the angle whose cosine and sine are adjacent / hypotenuse and opposite /
-// hypotenuse of a whole-numbered right triangle (negative opposite: the other way), as
-// QTransform::rotate would give it, but without sine and cosine of the maths library, whose
-// last digits may differ between machines.
-QTransform exactTurn(int adjacent, int opposite, int hypotenuse);
 
 // 5-pointed star polygon (points up) as a mask.
 Mask starMask(int width, int height, double cx, double cy, double outer, double inner,

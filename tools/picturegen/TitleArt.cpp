@@ -1,10 +1,8 @@
 #include "Artwork.h"
 #include "BitmapFont.h"
 #include "OutlineFont.h"
+#include "Raster.h"
 #include "Shading.h"
-
-#include <QPainter>
-#include <QTransform>
 
 #include <cmath>
 #include <cstdint>
@@ -15,10 +13,10 @@ namespace picturegen {
 
 namespace {
 
-constexpr int SW = 400; // the closed title picture as the window shows it
-constexpr int SH = 300;
-constexpr int halfWidth = 289;
-constexpr int rightAt = 111;
+constexpr int SW = window::titleWidth; // the closed title picture as the window shows it
+constexpr int SH = window::titleHeight;
+constexpr int halfWidth = window::titleHalfWidth;
+constexpr int rightAt = window::titleRightX;
 
 // One palette for the whole scene; each half takes the 15 colours it uses, plus blue.
 enum SceneColour
@@ -137,8 +135,7 @@ void drawLogo(Picture &p)
     const int by = bottom + 6;
     const Mask blade = Mask::polygon(
         SW, SH,
-        QPolygonF({QPointF(24, by + 1.5), QPointF(60, by), QPointF(340, by), QPointF(376, by + 1.5),
-                   QPointF(340, by + 3), QPointF(60, by + 3)}));
+        {{24, by + 1.5}, {60, by}, {340, by}, {376, by + 1.5}, {340, by + 3}, {60, by + 3}});
     p.fill(blade.dilated(false), LogoDeep);
     p.fill(blade,
            [&](int, int y) { return y == by ? LogoHi : (y == by + 1 ? LogoLight : LogoMid); });
@@ -225,14 +222,13 @@ void drawParchment(Picture &p)
         seal |= Mask::disc(SW, SH, sx + sr * std::cos(a), sy + sr * std::sin(a), 2.6);
     }
     // Ribbon tails under the seal.
+    // clang-format off
     const Mask tails =
-        Mask::polygon(SW, SH,
-                      QPolygonF({QPointF(sx - 6, sy), QPointF(sx - 2, sy), QPointF(sx - 8, sy + 26),
-                                 QPointF(sx - 11, sy + 22), QPointF(sx - 15, sy + 24)})) |
-        Mask::polygon(
-            SW, SH,
-            QPolygonF({QPointF(sx + 3, sy), QPointF(sx + 7, sy), QPointF(sx + 16, sy + 24),
-                       QPointF(sx + 12, sy + 22), QPointF(sx + 9, sy + 26)}));
+        Mask::polygon(SW, SH, {{sx - 6, sy}, {sx - 2, sy}, {sx - 8, sy + 26},
+                               {sx - 11, sy + 22}, {sx - 15, sy + 24}}) |
+        Mask::polygon(SW, SH, {{sx + 3, sy}, {sx + 7, sy}, {sx + 16, sy + 24},
+                               {sx + 12, sy + 22}, {sx + 9, sy + 26}});
+    // clang-format on
     p.fill(tails, Seal1);
     p.fill(tails - tails.shifted(1, 0), Seal2);
     p.fill(seal.outerEdge(false), Ink);
@@ -250,18 +246,14 @@ void drawParchment(Picture &p)
 void drawStarfighter(Picture &p)
 {
     // Turned about 28 degrees, nose up (a 15-8-17 triangle).
-    const QTransform t = exactTurn(15, -8, 17) * QTransform::fromTranslate(300, 158);
-    auto facet = [&](std::initializer_list<QPointF> pts) {
-        return Mask::polygon(SW, SH, t.map(QPolygonF(QList<QPointF>(pts))));
-    };
-    auto mirror = [](std::initializer_list<QPointF> pts) {
-        QList<QPointF> m;
+    const Affine t = Affine::turn(15, -8, 17) * Affine::translation(300, 158);
+    auto facet = [&](const Contour &pts) { return Mask::polygon(SW, SH, t.map(pts)); };
+    // The same facet on the other side of the craft's axis.
+    auto facetM = [&](const Contour &pts) {
+        Contour m;
         for (const QPointF &pt : pts)
-            m << QPointF(pt.x(), -pt.y());
-        return QPolygonF(m);
-    };
-    auto facetM = [&](std::initializer_list<QPointF> pts) {
-        return Mask::polygon(SW, SH, t.map(mirror(pts)));
+            m.emplace_back(pt.x(), -pt.y());
+        return facet(m);
     };
 
     // Engine trails first: they lie behind the craft.
@@ -273,16 +265,16 @@ void drawStarfighter(Picture &p)
         }
 
     // Wings (y < 0 is the upper, lit side after the turn).
-    const std::initializer_list<QPointF> wing = {{8, 9}, {-26, 46}, {-40, 48}, {-42, 10}};
+    const Contour wing = {{8, 9}, {-26, 46}, {-40, 48}, {-42, 10}};
     const Mask wingLo = facet(wing);
     const Mask wingHi = facetM(wing);
-    const std::initializer_list<QPointF> gun = {{14, 45}, {14, 48.5}, {-44, 48.5}, {-44, 45}};
+    const Contour gun = {{14, 45}, {14, 48.5}, {-44, 48.5}, {-44, 45}};
     const Mask gunLo = facet(gun);
     const Mask gunHi = facetM(gun);
-    const std::initializer_list<QPointF> fin = {{-38, 6}, {-60, 24}, {-64, 22}, {-54, 6}};
+    const Contour fin = {{-38, 6}, {-60, 24}, {-64, 22}, {-54, 6}};
     const Mask finLo = facet(fin);
     const Mask finHi = facetM(fin);
-    const std::initializer_list<QPointF> pod = {{-20, 8}, {-20, 17}, {-62, 17}, {-62, 8}};
+    const Contour pod = {{-20, 8}, {-20, 17}, {-62, 17}, {-62, 8}};
     const Mask podLo = facet(pod);
     const Mask podHi = facetM(pod);
     const Mask bodyHi = facet({{74, 0}, {40, -7}, {0, -10}, {-50, -10}, {-58, -6}, {-58, 0}});
@@ -318,16 +310,10 @@ void drawStarfighter(Picture &p)
         }
     }
     // Canopy.
-    Mask canopy = Mask::painted(SW, SH, [&](QPainter &q) {
-        q.setTransform(t);
-        q.drawEllipse(QPointF(26, 0), 13.0, 4.6);
-    });
+    const Mask canopy = ellipseMask(SW, SH, t, 26, 0, 13.0, 4.6);
     p.fill(canopy.outerEdge(false) & (bodyHi | bodyLo), Hull0);
     p.fill(canopy, GlassDark);
-    Mask glint = Mask::painted(SW, SH, [&](QPainter &q) {
-        q.setTransform(t);
-        q.drawEllipse(QPointF(29, -1.6), 6.0, 1.4);
-    });
+    const Mask glint = ellipseMask(SW, SH, t, 29, -1.6, 6.0, 1.4);
     p.fill(glint & canopy, GlassLight);
     // Engine mouths.
     for (int side = -1; side <= 1; side += 2) {

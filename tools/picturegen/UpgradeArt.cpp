@@ -1,8 +1,6 @@
 #include "Artwork.h"
+#include "Raster.h"
 #include "Shading.h"
-
-#include <QPainter>
-#include <QTransform>
 
 #include <cmath>
 #include <numbers>
@@ -12,8 +10,8 @@ namespace picturegen {
 
 namespace {
 
-constexpr int W = 44;
-constexpr int H = 47;
+constexpr int W = window::upgradeWidth;
+constexpr int H = window::upgradeHeight;
 // Symmetric drawings mirror around this line (pixel edges: columns 0-21 | 22-43).
 constexpr double axis = 22.0;
 constexpr double ringCx = 21.5;
@@ -23,37 +21,29 @@ constexpr double ringCy = 23.0;
 // keeps blue on one side of 128, so a tinted ramp is still a ramp, only in other colours.
 
 // A polygon symmetric about the axis, from its right half given as (offset from axis, y).
-QPolygonF mirrored(std::initializer_list<QPointF> rightHalf, double shift = 0.0)
+Contour mirrored(const Contour &rightHalf)
 {
-    QPolygonF poly;
+    Contour poly;
     for (const QPointF &pt : rightHalf)
-        poly << QPointF(axis + shift + pt.x(), pt.y());
-    std::vector<QPointF> back(rightHalf.begin(), rightHalf.end());
-    for (auto it = back.rbegin(); it != back.rend(); ++it)
-        poly << QPointF(axis + shift - it->x(), it->y());
+        poly.emplace_back(axis + pt.x(), pt.y());
+    for (auto it = rightHalf.rbegin(); it != rightHalf.rend(); ++it)
+        poly.emplace_back(axis - it->x(), it->y());
     return poly;
 }
 
-// Two separate shapes, the right one given and its mirror image on the left.
-QPolygonF pair(std::initializer_list<QPointF> right)
-{
-    QPolygonF poly;
-    for (const QPointF &pt : right)
-        poly << QPointF(axis + pt.x(), pt.y());
-    return poly;
-}
-
-Mask poly(const QPolygonF &polygon, const QTransform &t = QTransform())
+Mask poly(const Contour &polygon, const Affine &t = Affine())
 {
     return Mask::polygon(W, H, t.map(polygon));
 }
 
-Mask polyPair(std::initializer_list<QPointF> right)
+// Two separate shapes: the right one, given as (offset from axis, y), and its mirror image.
+Mask polyPair(const Contour &right)
 {
-    const QPolygonF r = pair(right);
-    QPolygonF l;
-    for (const QPointF &pt : r)
-        l << QPointF(2 * axis - pt.x(), pt.y());
+    Contour r, l;
+    for (const QPointF &pt : right) {
+        r.emplace_back(axis + pt.x(), pt.y());
+        l.emplace_back(2 * axis - (axis + pt.x()), pt.y());
+    }
     return poly(r) | poly(l);
 }
 
@@ -132,10 +122,10 @@ void drawRings(Picture &p, const Ordnance &o, bool seeker)
 }
 
 // Shading of a round body along its own vertical axis, seen through transform t.
-void shadeRound(Picture &p, const Mask &m, const QTransform &t, double halfWidth,
+void shadeRound(Picture &p, const Mask &m, const Affine &t, double halfWidth,
                 const std::vector<int> &ramp)
 {
-    const QTransform inv = t.inverted();
+    const Affine inv = t.inverted();
     p.fill(m, [&](int x, int y) {
         const QPointF local = inv.map(QPointF(x + 0.5, y + 0.5));
         const double u = std::clamp((local.x() - axis) / halfWidth, -1.0, 1.0);
@@ -146,7 +136,7 @@ void shadeRound(Picture &p, const Mask &m, const QTransform &t, double halfWidth
 }
 
 // A missile, nose up, about 34 pixels long at scale 1; t places it.
-void drawMissile(Picture &p, const Ordnance &o, const QTransform &t, bool withFlame)
+void drawMissile(Picture &p, const Ordnance &o, const Affine &t, bool withFlame)
 {
     const Mask nose = poly(mirrored({{0.5, 6}, {1.5, 9}, {2.5, 12}, {3, 14}}), t);
     const Mask body = poly(mirrored({{3, 13.5}, {3, 32}}), t);
@@ -175,9 +165,7 @@ Picture missilePicture(bool red, bool seeker)
 {
     Picture p(W, H, ordnancePalette(red), 0);
     drawRings(p, ordnance, seeker);
-    QTransform t;
-    t.translate(0, 0.5);
-    drawMissile(p, ordnance, t, true);
+    drawMissile(p, ordnance, Affine::translation(0, 0.5), true);
     p.set(21, 6, ordnance.glow);
     return p;
 }
@@ -189,11 +177,10 @@ Picture clusterPicture()
     // Three small missiles fanned out from one launcher.
     // Fanned out by about 23 degrees each way (a 12-5-13 triangle).
     for (int side : {-1, 1, 0}) {
-        const QTransform t = QTransform::fromTranslate(0, 4.0) *
-                             QTransform::fromTranslate(-axis, -40.0) *
-                             QTransform::fromScale(0.78, 0.78) *
-                             (side == 0 ? QTransform() : exactTurn(12, 5 * side, 13)) *
-                             QTransform::fromTranslate(axis, 40.0);
+        const Affine t = Affine::translation(0, 4.0) * Affine::translation(-axis, -40.0) *
+                         Affine::scaling(0.78, 0.78) *
+                         (side == 0 ? Affine() : Affine::turn(12, 5 * side, 13)) *
+                         Affine::translation(axis, 40.0);
         drawMissile(p, ordnance, t, side == 0);
     }
     // The clamp that holds them.
@@ -216,7 +203,7 @@ Picture torpedoPicture(bool red, bool seeker)
     p.fill(fins, [&](int x, int y) { return ditherRamp(ordnance.metal, 0.5, x, y); });
     p.fill(fins - fins.shifted(1, 1), ordnance.metal[3]);
     p.fill(fins - fins.shifted(-1, -1), ordnance.metal[0]);
-    shadeRound(p, hull, QTransform(), 4.5, ordnance.body);
+    shadeRound(p, hull, Affine(), 4.5, ordnance.body);
     const Mask cap = Mask::ellipse(W, H, ringCx, 8.6, 3.6, 3.6) & hull;
     p.fill(cap, [&](int x, int y) {
         const double u = (x - ringCx + 0.8) / 3.6, v = (y - 7.8) / 3.6;
@@ -225,12 +212,12 @@ Picture torpedoPicture(bool red, bool seeker)
     });
     for (double y : {12.0, 24.5}) {
         const Mask band = poly(mirrored({{5, y}, {5, y + 1.5}})) & hull;
-        shadeRound(p, band, QTransform(), 4.5, ordnance.metal);
+        shadeRound(p, band, Affine(), 4.5, ordnance.metal);
     }
     // Tail duct: a ring seen from the side, around the propeller.
     const Mask duct = poly(mirrored({{6, 35}, {6, 38}}));
     const Mask hole = poly(mirrored({{4.5, 36}, {4.5, 37}}));
-    shadeRound(p, duct - hole, QTransform(), 6.0, ordnance.metal);
+    shadeRound(p, duct - hole, Affine(), 6.0, ordnance.metal);
     p.fill(hole, ordnance.metal[0]);
     p.fill(poly(mirrored({{0.5, 35.5}, {0.5, 37.5}})), ordnance.metal[2]);
     // Wake.
@@ -250,11 +237,11 @@ Picture bombPicture()
     // Nose down: a round body tapering up to a box of fins.
     const Mask body =
         Mask::ellipse(W, H, ringCx, 26.0, 7.6, 10.5) | poly(mirrored({{2.5, 11}, {6.5, 21}}));
-    shadeRound(p, body, QTransform(), 7.6, ordnance.body);
+    shadeRound(p, body, Affine(), 7.6, ordnance.body);
     // Two dark bands.
     for (double y : {22.0, 25.0}) {
         const Mask band = poly(mirrored({{8, y}, {8, y + 1.5}})) & body;
-        shadeRound(p, band, QTransform(), 7.6,
+        shadeRound(p, band, Affine(), 7.6,
                    {ordnance.metal[0], ordnance.metal[1], ordnance.metal[2]});
     }
     // Box fins: a frame with a cross inside.
@@ -264,10 +251,10 @@ Picture bombPicture()
     p.fill((box | cross) - (box | cross).shifted(1, 1), ordnance.metal[3]);
     p.fill((box | cross) - (box | cross).shifted(-1, -1), ordnance.metal[0]);
     const Mask stem = poly(mirrored({{2.5, 11}, {2.5, 13}}));
-    shadeRound(p, stem, QTransform(), 2.5, ordnance.metal);
+    shadeRound(p, stem, Affine(), 2.5, ordnance.metal);
     // Fuze at the nose.
     const Mask fuze = poly(mirrored({{1.5, 36.5}, {1, 39}}));
-    shadeRound(p, fuze, QTransform(), 1.5, ordnance.metal);
+    shadeRound(p, fuze, Affine(), 1.5, ordnance.metal);
     p.set(20, 40, ordnance.flame[2]);
     p.set(23, 40, ordnance.flame[2]);
     p.set(18, 19, ordnance.glow);
@@ -355,7 +342,7 @@ Picture starfighter(bool blue)
     p.fill(engines - engines.shifted(1, 0), c.metal[2]);
     p.fill(engines - engines.shifted(-1, 0), c.metal[0]);
     p.fill(engines - engines.shifted(0, 1), c.metal[2]);
-    shadeRound(p, fuselage, QTransform(), 3.0, c.hull);
+    shadeRound(p, fuselage, Affine(), 3.0, c.hull);
     p.fill(canards, c.hull[2]);
     p.fill(canards - canards.shifted(0, 1), c.hull[4]);
     // Cockpit canopy.
@@ -430,10 +417,9 @@ Picture wedgeFighter()
     // Red wedge stripes along the leading edges.
     Mask stripes(W, H);
     for (double side : {-1.0, 1.0}) {
-        QPolygonF s;
-        for (const QPointF &pt :
-             {QPointF(4.5, 18), QPointF(17.5, 6.5), QPointF(17, 9), QPointF(5, 21)})
-            s << QPointF(axis + side * pt.x(), pt.y());
+        Contour s;
+        for (const QPointF &pt : Contour{{4.5, 18}, {17.5, 6.5}, {17, 9}, {5, 21}})
+            s.emplace_back(axis + side * pt.x(), pt.y());
         stripes |= poly(s);
     }
     stripes = stripes & wings.eroded(false);
@@ -443,7 +429,7 @@ Picture wedgeFighter()
     // The pod.
     p.fill(guns, S4);
     p.fill(guns - guns.shifted(-1, 0), S2);
-    shadeRound(p, pod, QTransform(), 4.0, {S1, S2, S3, S4, S5});
+    shadeRound(p, pod, Affine(), 4.0, {S1, S2, S3, S4, S5});
     const Mask glass = Mask::ellipse(W, H, ringCx, 18.5, 2.0, 3.5);
     p.fill(glass, [&](int x, int y) { return (x < 22 && y < 18) ? R3 : (y > 20 ? G1 : R1); });
     p.set(21, 17, G2);
