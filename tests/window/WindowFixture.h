@@ -106,6 +106,22 @@ public:
             w->TmrIntroTimer(w->TmrIntro);
     }
 
+    // The window's own state and handlers, which the window lets this fixture reach.
+    veltrix::PlayerProfile &playerProfile() const { return w->PlayerProfile; }
+    const std::string &profileFolder() const { return w->ProfileFolder; }
+    int introLeftX() const { return w->IntroLeftX; }
+    int introRightX() const { return w->IntroRightX; }
+    bool introOpening() const { return w->IntroOpening; }
+    toolkit::Image *itemPicture(std::size_t flag) const { return w->itemPicture(flag); }
+    void loadProfile() const { w->LoadProfile(); }
+    void openFiles(const std::vector<std::string> &files) const { w->openFiles(files); }
+    void bitBtnCreditsClick() const { w->BitBtnCreditsClick(w->BitBtnCredits); }
+    void strGridAwardMouseMove(int x, int y) const
+    {
+        w->StrGridAwardMouseMove(w->StrGridAward, x, y);
+    }
+    void strGridCodeMouseMove(int x, int y) const { w->StrGridCodeMouseMove(w->StrGridCode, x, y); }
+
     QTemporaryDir dir;
     toolkit::Application app;
     std::optional<QString> installPath;

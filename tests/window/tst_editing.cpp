@@ -140,8 +140,8 @@ void TestEditing::steppersChangeTheRecord()
     auto *b = w.findChild<toolkit::SpeedButton *>(button);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(int(w.PlayerProfile.Rank), newRank);
-    QCOMPARE(int(w.PlayerProfile.HighestMission), newMission);
+    QCOMPARE(int(f.playerProfile().Rank), newRank);
+    QCOMPARE(int(f.playerProfile().HighestMission), newMission);
     QCOMPARE(w.SpdBtnRankL->isEnabled(), newRank != 0);
     QCOMPARE(w.SpdBtnRankR->isEnabled(), newRank != 15 && newRank != 255);
     QCOMPARE(w.SpdBtnMisnL->isEnabled(), newMission != 0);
@@ -149,7 +149,7 @@ void TestEditing::steppersChangeTheRecord()
     // A disabled stepper gives no click.
     if (!w.SpdBtnRankR->isEnabled()) {
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
-        QCOMPARE(int(w.PlayerProfile.Rank), newRank);
+        QCOMPARE(int(f.playerProfile().Rank), newRank);
     }
     QVERIFY(w.BitBtnSave->isEnabled());
 }
@@ -160,7 +160,7 @@ void TestEditing::steppersWorkBeforeTheFirstLoad()
     TFrmMain &w = f.create();
     f.finishIntro();
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
-    QCOMPARE(int(w.PlayerProfile.HighestMission), 1);
+    QCOMPARE(int(f.playerProfile().HighestMission), 1);
     QCOMPARE(w.LblMission->caption(), u"Rendezvous on Barkhesh"_s);
     QCOMPARE(w.LblRank->caption(), u"Trainee"_s);
     QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
@@ -207,8 +207,8 @@ void TestEditing::awardCellsStepByButton()
     QTest::mouseClick(g, Qt::RightButton, {}, cellCentre(g, 1, 0));
     QCOMPARE(g->cell(1, 0), u"0"_s);
     // The record changes only when saved.
-    QCOMPARE(int(w.PlayerProfile.Medals[veltrix::medalIndexOfCell(1, 0)]), 0);
-    QCOMPARE(int(w.PlayerProfile.Medals[veltrix::medalIndexOfCell(4, 3)]), 3);
+    QCOMPARE(int(f.playerProfile().Medals[veltrix::medalIndexOfCell(1, 0)]), 0);
+    QCOMPARE(int(f.playerProfile().Medals[veltrix::medalIndexOfCell(4, 3)]), 3);
 }
 
 void TestEditing::passcodeCellsToggle()
@@ -319,15 +319,15 @@ void TestEditing::cellHints()
     TFrmMain &w = f.create();
     f.finishIntro();
     if (codes)
-        w.BitBtnCreditsClick(w.BitBtnCredits);
+        f.bitBtnCreditsClick();
     toolkit::StringGrid *g = codes ? w.StrGridCode : w.StrGridAward;
     QTest::mouseMove(g, cellCentre(g, c, r));
     QCOMPARE(toolkit::hint(g), hint);
     auto move = [&](int x, int y) {
         if (codes)
-            w.StrGridCodeMouseMove(g, x, y);
+            f.strGridCodeMouseMove(x, y);
         else
-            w.StrGridAwardMouseMove(g, x, y);
+            f.strGridAwardMouseMove(x, y);
     };
     // On the separator lines after a cell the cell itself still counts.
     move(0, 0);
@@ -367,8 +367,8 @@ void TestEditing::viewButtonSwitchesGrids()
     QCOMPARE(w.BitBtnCredits->glyph(), picture(u"ImgCodes"_s));
     QCOMPARE(w.StrGridAward->cell(0, 0), u"1"_s); // kept while hidden
     // A load changes no view.
-    w.BitBtnCreditsClick(w.BitBtnCredits);
-    w.LoadProfile();
+    f.bitBtnCreditsClick();
+    f.loadProfile();
     QVERIFY(w.StrGridCode->isVisible());
 }
 
@@ -387,31 +387,31 @@ void TestEditing::itemsFollowTheProfile()
         f.addProfile(u"Player_03.sav"_s, some);
         TFrmMain &w = f.create();
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(w.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+            QCOMPARE(f.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
         }
         w.SpdBtnNameClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
             const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
-            QCOMPARE(w.itemPicture(i)->picture(),
+            QCOMPARE(f.itemPicture(i)->picture(),
                      xored(picture(QString::fromLatin1(kItemPictures[i])), tint));
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), 0);
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), 0);
         }
         // Clicks before a load do not matter: the load sets every picture from the file.
         QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
         QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
         w.SpdBtnNameClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), int(some.ItemFlags[i]));
-            shown << w.itemPicture(i)->picture();
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), int(some.ItemFlags[i]));
+            shown << f.itemPicture(i)->picture();
         }
     }
     // The same as a load right after start-up.
     fixture::Window fresh;
     fresh.addProfile(u"Player_01.sav"_s, some);
-    TFrmMain &v = fresh.create();
+    fresh.create();
     for (std::size_t i = 0; i < 13; ++i)
-        QCOMPARE(shown[qsizetype(i)], v.itemPicture(i)->picture());
+        QCOMPARE(shown[qsizetype(i)], fresh.itemPicture(i)->picture());
 }
 
 void TestEditing::itemClicksToggleOnce()

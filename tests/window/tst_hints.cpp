@@ -102,7 +102,7 @@ void TestHints::disabledSaveButtonShowsWhatLiesBehind()
     f.app.updateHintAt(save);
     QCOMPARE(w.LblHint->caption(), kWelcome);
     f.addProfile(u"Player_01.sav"_s, {});
-    w.openFiles({f.file(u"Player_01.sav"_s).toStdString()});
+    f.openFiles({f.file(u"Player_01.sav"_s).toStdString()});
     f.app.updateHintAt(save);
     QCOMPARE(w.LblHint->caption(), u" Save changes in this player profile file"_s);
 }

@@ -167,7 +167,7 @@ void TestLayout::windowSettings()
     QVERIFY(!w.TmrIntro->enabled());
     QCOMPARE(toolkit::tag(w.TmrIntro), 0);
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+        QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
     QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
     QCOMPARE(w.LblMission->caption(), u"Zentaria\u00A9: Halvorn\u2122"_s);
     QCOMPARE(w.LblRank->caption(), u"Player Profile and Game Data Editor !"_s);

@@ -95,7 +95,7 @@ void TestProfiles::startUpListsAndShowsTheFirst()
     if (!listed.isEmpty()) {
         const int index = int(files.indexOf(listed.first()));
         QCOMPARE(w.LblName->caption(), u"Pilot %1"_s.arg(index).leftJustified(19));
-        QCOMPARE(int(w.PlayerProfile.Rank), index + 1);
+        QCOMPARE(int(f.playerProfile().Rank), index + 1);
     } else {
         QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
     }
@@ -111,7 +111,7 @@ void TestProfiles::steppingMovesThroughTheList()
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(w.CurrentProfile, std::size_t(2));
-    QCOMPARE(int(w.PlayerProfile.Rank), 3);
+    QCOMPARE(int(f.playerProfile().Rank), 3);
     QVERIFY(!w.SpdBtnNameR->isEnabled());
     QVERIFY(w.SpdBtnNameL->isEnabled());
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
@@ -135,7 +135,7 @@ void TestProfiles::everyEntryOfALongListCanBeReached()
     for (int i = 1; i < 300; ++i)
         w.SpdBtnNameClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(299));
-    QCOMPARE(int(w.PlayerProfile.Rank), 299 % 16);
+    QCOMPARE(int(f.playerProfile().Rank), 299 % 16);
     QVERIFY(!w.SpdBtnNameR->isEnabled());
     QVERIFY(w.SpdBtnNameL->isEnabled());
     QVERIFY(f.errors.isEmpty());
@@ -156,7 +156,7 @@ void TestProfiles::folderComesFromTheRegistry()
         f.installPath.reset();
     f.addProfile(u"Player_01.sav"_s, {});
     TFrmMain &w = f.create();
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), hasKey ? f.folder() : u"/PlayerProfiles"_s);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), hasKey ? f.folder() : u"/PlayerProfiles"_s);
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
 }
@@ -202,9 +202,9 @@ void TestProfiles::openReplacesTheList()
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(names(w), (QStringList{u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s}));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), other);
     QCOMPARE(w.CurrentProfile, std::size_t(0));
-    QCOMPARE(int(w.PlayerProfile.Rank), 9);
+    QCOMPARE(int(f.playerProfile().Rank), 9);
     QCOMPARE(w.LblName->caption().trimmed(), u"Other 9"_s);
     QVERIFY(!w.SpdBtnNameL->isEnabled());
     QVERIFY(w.SpdBtnNameR->isEnabled());
@@ -228,7 +228,7 @@ void TestProfiles::openCancelledChangesNothing()
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QCOMPARE(names(w), (QStringList{u"Player_01.sav"_s, u"Player_02.sav"_s}));
     QCOMPARE(w.CurrentProfile, std::size_t(1));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
+    QCOMPARE(QString::fromStdString(f.profileFolder()), f.folder());
     QCOMPARE(w.grab().toImage(), before);
     QVERIFY(f.errors.isEmpty());
 }
@@ -250,7 +250,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
                  u" is not a player profile: it has 60 bytes, a profile has at least 161"_s);
     QCOMPARE(w.CurrentProfile, std::size_t(1));
     QCOMPARE(w.LblName->caption().trimmed(), u"First"_s);
-    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QCOMPARE(int(f.playerProfile().Rank), 1);
     QCOMPARE(w.LblRank->caption(), u"Cadet"_s);
     QVERIFY(!w.BitBtnSave->isEnabled());
     QVERIFY(!w.BitBtnSaveAs->isEnabled());
@@ -328,8 +328,8 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     w.setStartupFiles({(other + u"/b.sav"_s).toStdString(), (other + u"/a.sav"_s).toStdString()});
     w.show();
     QCOMPARE(names(w), (QStringList{u"b.sav"_s, u"a.sav"_s}));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
-    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), other);
+    QCOMPARE(int(f.playerProfile().Rank), 5);
     QCOMPARE(w.OpenDlg->initialDir(), other);
 
     f.finishIntro();
@@ -341,8 +341,8 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
     QCOMPARE(names(w), QStringList{u"Player_01.sav"_s});
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
-    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), f.folder());
+    QCOMPARE(int(f.playerProfile().Rank), 1);
     QVERIFY(f.errors.isEmpty());
 
     // Files of another folder cannot join the list: their names would lead to other files.
@@ -358,7 +358,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QCOMPARE(f.errors.first(),
              u"Only files of one folder can be opened together, here those of "_s + other +
                  u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
-    QCOMPARE(int(w.PlayerProfile.Rank), 6);
+    QCOMPARE(int(f.playerProfile().Rank), 6);
 }
 
 QTEST_MAIN(TestProfiles)

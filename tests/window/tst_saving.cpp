@@ -212,10 +212,10 @@ void TestSaving::saveAsCancelledChangesNothing()
     int runs = 0;
     w.SaveDlg->setExecutor(saveTo(QString(), &runs));
     QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
-    const veltrix::PlayerProfile record = w.PlayerProfile;
+    const veltrix::PlayerProfile record = f->playerProfile();
     QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
     QCOMPARE(runs, 1);
-    QVERIFY(w.PlayerProfile == record); // not even read back from the controls
+    QVERIFY(f->playerProfile() == record); // not even read back from the controls
     QCOMPARE(fixture::readFile(profile), sampleBytes());
     QCOMPARE(QDir(f->folder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"Player_01.sav"_s});
@@ -304,7 +304,7 @@ void TestSaving::writeFailuresAreReported()
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
     QCOMPARE(w.grab().toImage(), shown);
     QVERIFY(w.BitBtnSave->isEnabled());
-    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+    QCOMPARE(int(f->playerProfile().Rank), 5);
 }
 
 // The disk fills up while the backup is copied: the edits are saved (in place, they need no
