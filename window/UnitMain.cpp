@@ -214,10 +214,9 @@ void TFrmMain::buildControls()
     TmrIntro->setInterval(1977);
     TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
     OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
-    OpenDlg->setOptions(FileDialog::HideReadOnly | FileDialog::AllowMultiSelect |
-                        FileDialog::PathMustExist | FileDialog::FileMustExist);
+    OpenDlg->setOptions(FileDialog::AllowMultiSelect | FileDialog::FileMustExist);
     SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
-    SaveDlg->setOptions(FileDialog::OverwritePrompt | FileDialog::HideReadOnly);
+    SaveDlg->setOptions(FileDialog::OverwritePrompt);
 
     // The editor panel's painted controls, bottom to top.
     QWidget *pnl = PnlEditor;
@@ -386,10 +385,7 @@ void TFrmMain::FormCreate()
     setWindowTitle(kTitle);
     app->setTitle(kTitle);
 
-    app->setShowHint(true);
-    app->setHintPause(0);
     app->onHint = std::bind_front(&TFrmMain::DisplayHint, this);
-    app->setHintColor(kLime);
 
     SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
     SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
@@ -610,7 +606,7 @@ void TFrmMain::dropEvent(QDropEvent *event)
             files.push_back(url.toLocalFile().toStdString());
     }
     event->acceptProposedAction();
-    toolkit::invoke(std::function<void()>([this, files] { openFiles(files); }));
+    toolkit::callHandler([this, &files] { openFiles(files); });
 }
 
 // ---- Saving

@@ -21,7 +21,7 @@ struct Place
     bool enabled;
 };
 
-// The window description, in creation order.
+// Every control of the window in creation order: name, parent, geometry, shown, enabled.
 const Place kPlaces[] = {
     {"BvlBorder", "FrmMain", 0, 0, 400, 300, true, true},
     {"ImgLeft", "FrmMain", 0, 0, 24, 24, false, false},
@@ -240,10 +240,6 @@ void TestLayout::creationGivesPicturesCursorAndTitle()
     QCOMPARE(w.ShpWeb->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(w.ShpWeb->cursor().pixmap().toImage(), hand.pixmap().toImage());
     QCOMPARE(w.SpdBtnCorner->cursor().shape(), Qt::ArrowCursor);
-
-    QCOMPARE(f.app.hintPause(), 0);
-    QVERIFY(f.app.showHint());
-    QCOMPARE(f.app.hintColor(), QColor(0, 255, 0));
 }
 
 // Until the intro has slid the halves apart, the window is the title picture and its border.

@@ -170,15 +170,13 @@ void TestProfiles::dialogsArePreparedAtShow()
                                   u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
     QCOMPARE(w.OpenDlg->initialDir(), f.folder());
     QCOMPARE(w.OpenDlg->options(),
-             toolkit::FileDialog::Options(
-                 toolkit::FileDialog::HideReadOnly | toolkit::FileDialog::AllowMultiSelect |
-                 toolkit::FileDialog::PathMustExist | toolkit::FileDialog::FileMustExist));
+             toolkit::FileDialog::Options(toolkit::FileDialog::AllowMultiSelect |
+                                          toolkit::FileDialog::FileMustExist));
     QCOMPARE(w.SaveDlg->defaultExt(), u"sav"_s);
     QCOMPARE(w.SaveDlg->filter(), u"Player Profile File (*.SAV)|*.SAV|"_s);
     QCOMPARE(w.SaveDlg->initialDir(), f.folder());
     QCOMPARE(w.SaveDlg->options(),
-             toolkit::FileDialog::Options(toolkit::FileDialog::OverwritePrompt |
-                                          toolkit::FileDialog::HideReadOnly));
+             toolkit::FileDialog::Options(toolkit::FileDialog::OverwritePrompt));
 }
 
 void TestProfiles::openReplacesTheList()
