@@ -171,7 +171,6 @@ void TFrmMain::buildControls()
     using namespace toolkit;
     setClientSize(400, 300);
     setColor(kBlack);
-    setWindowTitle(u"FrmMain"_s);
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);
@@ -394,9 +393,6 @@ void TFrmMain::FormCreate()
 
     ImgListIntro->addMasked(ImgLeft->picture(), kBlue);
     ImgListIntro->addMasked(ImgRight->picture(), kBlue);
-
-    // The system menu of the toolkit's hidden application window: Qt has no such window, and
-    // the borderless main window has no window menu of its own, so there is nothing to remove.
 
     toolkit::Screen::setCursor(1, loadCursor(veltrix::handCursorPath()));
     ShpWeb->setCursor(toolkit::Screen::cursor(1));

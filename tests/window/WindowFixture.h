@@ -99,6 +99,30 @@ public:
         return *w;
     }
 
+    // The usual start: the window shown, with the profile Player_01.sav in the folder when one
+    // is given, and the intro run to its end.
+    TFrmMain &showEditor()
+    {
+        create();
+        finishIntro();
+        return *w;
+    }
+    TFrmMain &showEditor(const veltrix::PlayerProfile &p)
+    {
+        addProfile(u"Player_01.sav"_s, p);
+        return showEditor();
+    }
+
+    // The same, started on the files named as on the command line in place of the folder.
+    TFrmMain &showEditorOn(const std::vector<std::string> &files)
+    {
+        create(false);
+        w->setStartupFiles(files);
+        w->show();
+        finishIntro();
+        return *w;
+    }
+
     // Runs the intro to its end at once: the ticks that show the editor panel.
     void finishIntro()
     {

@@ -51,6 +51,7 @@ private slots:
     void captionsAndSteppers();
     void steppersChangeTheRecord_data();
     void steppersChangeTheRecord();
+    void disabledSteppersGiveNoClick();
     void steppersWorkBeforeTheFirstLoad();
     void nameShowsUpToItsFirstZeroByte();
     void awardCellsStepByButton();
@@ -134,9 +135,7 @@ void TestEditing::steppersChangeTheRecord()
     veltrix::PlayerProfile p;
     p.Rank = std::uint8_t(rank);
     p.HighestMission = std::uint8_t(mission);
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     auto *b = w.findChild<toolkit::SpeedButton *>(button);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
@@ -146,19 +145,38 @@ void TestEditing::steppersChangeTheRecord()
     QCOMPARE(w.SpdBtnRankR->isEnabled(), newRank != 15 && newRank != 255);
     QCOMPARE(w.SpdBtnMisnL->isEnabled(), newMission != 0);
     QCOMPARE(w.SpdBtnMisnR->isEnabled(), newMission != 18 && newMission != 255);
-    // A disabled stepper gives no click.
-    if (!w.SpdBtnRankR->isEnabled()) {
+}
+
+// At the tables' last entries and at the byte's end the up steppers are disabled and give no
+// click; stepping leaves Save enabled.
+void TestEditing::disabledSteppersGiveNoClick()
+{
+    fixture::Window f;
+    veltrix::PlayerProfile byteEnd;
+    byteEnd.Rank = 255;
+    byteEnd.HighestMission = 255;
+    f.addProfile(u"Player_02.sav"_s, byteEnd);
+    veltrix::PlayerProfile tableEnd;
+    tableEnd.Rank = 15;
+    tableEnd.HighestMission = 18;
+    TFrmMain &w = f.showEditor(tableEnd);
+    for (const veltrix::PlayerProfile &p : {tableEnd, byteEnd}) {
+        QVERIFY(!w.SpdBtnRankR->isEnabled() && !w.SpdBtnMisnR->isEnabled());
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
-        QCOMPARE(int(f.playerProfile().Rank), newRank);
+        QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
+        QCOMPARE(int(f.playerProfile().Rank), int(p.Rank));
+        QCOMPARE(int(f.playerProfile().HighestMission), int(p.HighestMission));
+        QTest::mouseClick(w.SpdBtnRankL, Qt::LeftButton);
+        QCOMPARE(int(f.playerProfile().Rank), p.Rank - 1);
+        QVERIFY(w.BitBtnSave->isEnabled());
+        QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     }
-    QVERIFY(w.BitBtnSave->isEnabled());
 }
 
 void TestEditing::steppersWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
     QCOMPARE(int(f.playerProfile().HighestMission), 1);
     QCOMPARE(w.LblMission->caption(), u"Rendezvous on Barkhesh"_s);
@@ -186,9 +204,7 @@ void TestEditing::awardCellsStepByButton()
     veltrix::PlayerProfile p;
     p.Medals.fill(3);
     p.Medals[veltrix::medalIndexOfCell(1, 0)] = 0;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     auto *g = w.StrGridAward;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
@@ -216,9 +232,7 @@ void TestEditing::passcodeCellsToggle()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[veltrix::passcodeIndexOfCell(6, 4)] = 1;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     QTest::mouseClick(w.BitBtnCredits, Qt::LeftButton);
     auto *g = w.StrGridCode;
     QVERIFY(g->isVisible());
@@ -237,8 +251,7 @@ void TestEditing::passcodeCellsToggle()
 void TestEditing::cellsWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     auto *a = w.StrGridAward;
     QCOMPARE(a->cell(0, 0), QString());
     QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 0, 0));
@@ -256,9 +269,7 @@ void TestEditing::cellsWorkBeforeTheFirstLoad()
 void TestEditing::focusFrameOnlyOnTheCurrentCell()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     w.activateWindow();
     auto *g = w.StrGridAward;
     auto redIn = [g](int c, int r) {
@@ -280,9 +291,7 @@ void TestEditing::focusFrameOnlyOnTheCurrentCell()
 void TestEditing::keyboardMovesTheCurrentCell()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     auto *g = w.StrGridAward;
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Right);
@@ -316,8 +325,7 @@ void TestEditing::cellHints()
     QFETCH(int, r);
     QFETCH(QString, hint);
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     if (codes)
         f.bitBtnCreditsClick();
     toolkit::StringGrid *g = codes ? w.StrGridCode : w.StrGridAward;
@@ -346,9 +354,7 @@ void TestEditing::viewButtonSwitchesGrids()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[3] = 1;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     QVERIFY(w.StrGridAward->isVisible());
     QVERIFY(!w.StrGridCode->isVisible());
     QCOMPARE(w.BitBtnCredits->glyph(), picture(u"ImgCodes"_s));
@@ -419,9 +425,7 @@ void TestEditing::itemClicksToggleOnce()
     fixture::Window f;
     veltrix::PlayerProfile all;
     all.ItemFlags.fill(1);
-    f.addProfile(u"Player_01.sav"_s, all);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(all);
     const QImage plain = w.ImgIGold->picture();
     QTest::mouseClick(w.ImgIGold, Qt::RightButton);
     QTest::mouseClick(w.ImgIGold, Qt::MiddleButton);

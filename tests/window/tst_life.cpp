@@ -181,9 +181,7 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
 void TestLife::quitButtonRunsTheOutro()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     QTest::mouseClick(w.BitBtnQuit, Qt::LeftButton);
     QVERIFY(w.isVisible());
     QVERIFY(!w.PnlEditor->isVisible());
@@ -258,8 +256,7 @@ void TestLife::noProfileStillRunsTheIntro()
 void TestLife::windowSystemCloseIsACloseRequest()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
     QVERIFY(w.isVisible());
     QVERIFY(!w.PnlEditor->isVisible());

@@ -106,8 +106,7 @@ void TestProfiles::steppingMovesThroughTheList()
     fixture::Window f;
     for (int i = 1; i <= 3; ++i)
         f.addProfile(u"Player_0%1.sav"_s.arg(i), withRank(i), "Pilot " + QByteArray::number(i));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(w.CurrentProfile, std::size_t(2));
@@ -189,8 +188,7 @@ void TestProfiles::openReplacesTheList()
     for (int i = 7; i <= 9; ++i)
         fixture::writeFile(other + u"/Pilot_%1.sav"_s.arg(i),
                            fixture::profileBytes(withRank(i), "Other " + QByteArray::number(i)));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     w.SpdBtnNameClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(1));
 
@@ -217,8 +215,7 @@ void TestProfiles::openCancelledChangesNothing()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRank(1));
     f.addProfile(u"Player_02.sav"_s, withRank(2));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     w.SpdBtnNameClick(w.SpdBtnNameR);
     w.OpenDlg->setExecutor(choose(QString(), {}));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
@@ -239,8 +236,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     f.addProfile(u"Player_01.sav"_s, withRank(1), "First");
     f.addProfile(u"Player_02.sav"_s, withRank(2), "Broken", 60);
     f.addProfile(u"Player_03.sav"_s, withRank(3), "Third");
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.errors.first(),
