@@ -23,13 +23,13 @@ struct SaveResult
 // backup where one was made. A failed copy does not stop the write: the result says why there
 // is no backup. A backup that is the file itself (a ".prv" file) is refused by the copy, and the
 // write goes ahead without a backup.
-SaveResult saveProfile(const std::string &path, const PlayerProfile &profile);
+[[nodiscard]] SaveResult saveProfile(const std::string &path, const PlayerProfile &profile);
 
 // Copies `from` onto `to`, then WriteProfile(to, profile). `to` the same file as `from`: the
 // copy is refused and the edits are written into it. Any other failed copy throws
 // SaveCopyError and nothing is written: the edits must not go into whatever `to` held before.
-SaveResult saveProfileAs(const std::string &from, const std::string &to,
-                         const PlayerProfile &profile);
+[[nodiscard]] SaveResult saveProfileAs(const std::string &from, const std::string &to,
+                                       const PlayerProfile &profile);
 
 class SaveCopyError : public std::runtime_error
 {

@@ -5,15 +5,14 @@
 
 namespace veltrix {
 
-// A file that could not be opened at all (missing, no access, in use). The message names the
-// file the way the editor has always reported it.
+// A file that could not be opened at all (missing, no access, in use). The message is
+// "Cannot open file " and the path, the same words for every open failure.
 class FileOpenError : public std::runtime_error
 {
 public:
     explicit FileOpenError(const std::string &path)
         : std::runtime_error("Cannot open file " + path), m_path(path)
-    {
-    }
+    {}
     [[nodiscard]] const std::string &path() const noexcept { return m_path; }
 
 private:

@@ -76,7 +76,7 @@ void Application::setHint(const QString &hint)
     if (hint == m_hint)
         return;
     m_hint = hint;
-    toolkit::invoke(onHint, this);
+    callHandler(onHint, this);
 }
 
 void Application::updateHint()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
@@ -10,8 +9,8 @@
 
 namespace toolkit {
 
-// The application object of the window toolkit: title, icon, the default error handler, the
-// hint settings and the current hint. A helper beside the QApplication, made once by the
+// The application object of the window toolkit: title, icon, the default error handler and
+// the current hint. A helper beside the QApplication, made once by the
 // program (or by a test) after the QApplication exists.
 //
 // The current hint is worked out anew each time the event loop is about to wait (after every
@@ -43,14 +42,6 @@ public:
     void setErrorReporter(ErrorReporter reporter);
     void showError(const QString &message);
 
-    // Hint settings. They are kept for the window's sake; no tooltip is ever shown.
-    bool showHint() const { return m_showHint; }
-    void setShowHint(bool on) { m_showHint = on; }
-    int hintPause() const { return m_hintPause; }
-    void setHintPause(int milliseconds) { m_hintPause = milliseconds; }
-    QColor hintColor() const { return m_hintColor; }
-    void setHintColor(const QColor &color) { m_hintColor = color; }
-
     // The current hint: the long part of the hint of the control under the pointer.
     QString hint() const { return m_hint; }
     // Runs onHint when the text differs from the current hint.
@@ -80,9 +71,6 @@ private:
     QIcon m_icon;
     ErrorReporter m_reporter;
     QuitAction m_quit;
-    bool m_showHint = true;
-    int m_hintPause = 500;
-    QColor m_hintColor;
     QString m_hint;
     quint64 m_hintPasses = 0;
     QPoint m_pointer;             // where the pointer was last seen over one of our windows

@@ -15,6 +15,7 @@ namespace toolkit {
 class Bevel : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("toolkit.control", "painted")
 
 public:
     enum class Kind

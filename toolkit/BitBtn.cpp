@@ -1,7 +1,6 @@
 #include "toolkit/BitBtn.h"
 
 #include "toolkit/Classic3D.h"
-#include "toolkit/Invoke.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,19 +26,7 @@ void drawFocusRect(QPainter &painter, const QRect &rect)
 }
 } // namespace
 
-BitBtn::BitBtn(QWidget *parent, const QString &name) : QAbstractButton(parent)
-{
-    setObjectName(name);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(this, &QAbstractButton::clicked, this, [this] { toolkit::invoke(onClick, this); });
-}
-
-void BitBtn::setGlyph(const QImage &picture)
-{
-    m_glyph = Glyph(picture);
-    update();
-}
+BitBtn::BitBtn(QWidget *parent, const QString &name) : GlyphButton(parent, name, Qt::StrongFocus) {}
 
 void BitBtn::paintEvent(QPaintEvent *)
 {
@@ -55,7 +42,7 @@ void BitBtn::paintEvent(QPaintEvent *)
         classic::drawFrame(painter, face, QColor(classic::kButtonShadow));
     else
         classic::drawButton(painter, face, false);
-    m_glyph.draw(painter, rect(), isDown(), isEnabled());
+    glyphToDraw().draw(painter, rect(), isDown(), isEnabled());
     if (focused)
         drawFocusRect(painter, rect().adjusted(4, 4, -4, -4));
 }

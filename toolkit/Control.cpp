@@ -1,12 +1,7 @@
 #include "toolkit/Control.h"
 
-#include "toolkit/Bevel.h"
-#include "toolkit/Image.h"
-#include "toolkit/Label.h"
-#include "toolkit/Shape.h"
-#include "toolkit/SpeedButton.h"
-
 #include <QList>
+#include <QMetaClassInfo>
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
@@ -16,6 +11,7 @@ namespace toolkit {
 namespace {
 const char *const kHint = "hint";
 const char *const kTag = "tag";
+const char *const kControlKind = "toolkit.control";
 } // namespace
 
 QString hint(const QObject *control)
@@ -40,9 +36,11 @@ void setTag(QObject *control, int tag)
 
 bool isWindowControl(const QWidget *control)
 {
-    return control && !qobject_cast<const Label *>(control) &&
-           !qobject_cast<const Shape *>(control) && !qobject_cast<const Bevel *>(control) &&
-           !qobject_cast<const Image *>(control) && !qobject_cast<const SpeedButton *>(control);
+    if (!control)
+        return false;
+    const QMetaObject *meta = control->metaObject();
+    const int kind = meta->indexOfClassInfo(kControlKind);
+    return kind < 0 || qstrcmp(meta->classInfo(kind).value(), "painted") != 0;
 }
 
 void raiseWindowControls(QWidget *parent)

@@ -15,10 +15,11 @@ void setHint(QObject *control, const QString &hint);
 int tag(const QObject *control);
 void setTag(QObject *control, int tag);
 
-// Window controls are the ones with a window of their own in the classic toolkit: the form,
-// panels, push buttons and grids (and any other QWidget). Painted controls (labels, shapes,
-// bevels, images, speed buttons) are drawn by their parent and always lie below the window
-// controls of that parent.
+// Window controls are the form, panels, push buttons and grids (and any other QWidget): each
+// gets the mouse over its own area. Painted controls (labels, shapes, bevels, images, speed
+// buttons) are drawn by their parent and always lie below the window controls of that parent;
+// each such class says so with Q_CLASSINFO("toolkit.control", "painted"), which its subclasses
+// inherit.
 bool isWindowControl(const QWidget *control);
 
 // Raises the window controls among the children of `parent` above its painted controls,

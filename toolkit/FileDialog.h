@@ -13,7 +13,7 @@ class QWidget;
 namespace toolkit {
 
 // The shared part of the open and save dialogs: a Qt file dialog (Qt's own, not the desktop's,
-// so the name is typed in a plain edit box everywhere) set up from classic settings each time
+// so the name is typed in a plain edit box everywhere) set up from these settings each time
 // it runs. Filters come as "Description|*.ext;*.ext2|Description|*.*", a trailing '|'
 // allowed, and match file names without regard to case.
 class FileDialog : public QObject
@@ -23,11 +23,9 @@ class FileDialog : public QObject
 public:
     enum Option
     {
-        HideReadOnly = 0x01, // Qt's dialog has no read-only check box: nothing to hide
-        AllowMultiSelect = 0x02,
-        PathMustExist = 0x04,
-        FileMustExist = 0x08,
-        OverwritePrompt = 0x10,
+        AllowMultiSelect = 0x01,
+        FileMustExist = 0x02,
+        OverwritePrompt = 0x04,
     };
     Q_DECLARE_FLAGS(Options, Option)
     Q_FLAG(Options)
@@ -59,9 +57,9 @@ public:
 
     void setExecutor(Executor executor) { m_executor = std::move(executor); }
 
-    // The Qt name filters for a classic filter string: "Description (patterns)" per pair, the
-    // patterns separated by blanks, "*.*" as "*" (every file, also one without a dot).
-    // Shown with Qt's details hidden, each reads as its classic description.
+    // The Qt name filters for a filter string of description|patterns pairs: "Description
+    // (patterns)" per pair, the patterns separated by blanks, "*.*" as "*" (every file, also one
+    // without a dot). Shown with Qt's details hidden, each reads as its description alone.
     static QStringList nameFilters(const QString &filter);
     // Puts the settings on a Qt dialog (also for tests that check them).
     void configure(QFileDialog &dialog) const;

@@ -39,7 +39,7 @@ void Form::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         centreOnScreen();
-        toolkit::invoke(onShow, this);
+        callHandler(onShow, this);
     }
     QWidget::showEvent(event);
 }
@@ -47,7 +47,7 @@ void Form::showEvent(QShowEvent *event)
 void Form::closeEvent(QCloseEvent *event)
 {
     CloseAction action = CloseAction::Free;
-    if (!toolkit::invoke(onClose, this, action))
+    if (!callHandler(onClose, this, action))
         action = CloseAction::None;
     if (action == CloseAction::None) {
         event->ignore();
@@ -62,7 +62,7 @@ void Form::paintEvent(QPaintEvent *)
     const PaintScope scope;
     QPainter painter(this);
     painter.setBrush(m_color);
-    toolkit::invoke(onPaint, this, painter);
+    callHandler(onPaint, this, painter);
 }
 
 void Form::keyPressEvent(QKeyEvent *event)

@@ -51,7 +51,7 @@ void Image::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_pressed = false;
     if (rect().contains(event->position().toPoint()))
-        toolkit::invoke(onClick, this);
+        callHandler(onClick, this);
 }
 
 void Image::mouseDoubleClickEvent(QMouseEvent *)

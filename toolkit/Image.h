@@ -14,6 +14,7 @@ namespace toolkit {
 class Image : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("toolkit.control", "painted")
 
 public:
     explicit Image(QWidget *parent = nullptr, const QString &name = {});

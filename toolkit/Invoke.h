@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <concepts>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -13,16 +14,24 @@ namespace toolkit {
 // a painter is active.
 void reportError(const QString &message);
 
+namespace detail {
+template<typename Handler> inline constexpr bool canBeEmpty = false;
+template<typename Signature> inline constexpr bool canBeEmpty<std::function<Signature>> = true;
+} // namespace detail
+
 // The error boundary. Every handler of a control runs through here: an exception it throws is
-// caught and reported, and never reaches Qt's event loop. Returns false when the handler threw.
-// Call it as toolkit::invoke: with a std::function argument, lookup also finds std::invoke.
-template<typename... Params, typename... Args>
-bool invoke(const std::function<void(Params...)> &handler, Args &&...args)
+// caught and reported, and never reaches Qt's event loop. Takes any callable; an empty
+// std::function is no handler and succeeds. Returns false when the handler threw.
+template<typename Handler, typename... Args>
+requires std::invocable<const Handler &, Args...>
+bool callHandler(const Handler &handler, Args &&...args)
 {
-    if (!handler)
-        return true;
+    if constexpr (detail::canBeEmpty<Handler>) {
+        if (!handler)
+            return true;
+    }
     try {
-        handler(std::forward<Args>(args)...);
+        std::invoke(handler, std::forward<Args>(args)...);
         return true;
     } catch (const std::exception &error) {
         reportError(QString::fromUtf8(error.what()));

@@ -8,10 +8,11 @@ namespace toolkit {
 // A caption in a fixed box: transparent background, one line at the top of the box, never
 // wrapped or shortened, cut off at the box's edges. Font "Arial" with a character height of
 // 12 pixels (9 points at 96 dpi): QFont's pixel size is the character (em) height, as a
-// negative font height is in the classic toolkit, so the label uses pixel size 12.
+// negative height is in a Windows font description, so the label uses pixel size 12.
 class Label : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("toolkit.control", "painted")
 
 public:
     explicit Label(QWidget *parent = nullptr, const QString &name = {});

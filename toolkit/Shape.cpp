@@ -60,7 +60,7 @@ void Shape::paintEvent(QPaintEvent *)
 void Shape::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    toolkit::invoke(onMouseDown, this, event->button(), at.x(), at.y());
+    callHandler(onMouseDown, this, event->button(), at.x(), at.y());
 }
 
 void Shape::mouseDoubleClickEvent(QMouseEvent *event)

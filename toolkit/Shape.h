@@ -12,6 +12,7 @@ namespace toolkit {
 class Shape : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("toolkit.control", "painted")
 
 public:
     enum class Kind

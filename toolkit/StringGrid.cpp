@@ -157,12 +157,11 @@ void StringGrid::paintEvent(QPaintEvent *event)
             if (!event->region().intersects(rect))
                 continue;
             DrawState state;
-            state.selected = GridCell{c, r} == m_current;
-            state.focused = state.selected && active;
+            state.focused = active && GridCell{c, r} == m_current;
             painter.save();
             painter.setClipRect(rect, Qt::IntersectClip);
             painter.setBrush(m_color);
-            toolkit::invoke(onDrawCell, this, c, r, rect, state, painter);
+            callHandler(onDrawCell, this, c, r, rect, state, painter);
             painter.restore();
         }
     }
@@ -218,7 +217,7 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
         const GridCell pressed = mouseToCell(at.x(), at.y());
         setCurrentCell(pressed.col, pressed.row);
     }
-    toolkit::invoke(onMouseDown, this, event->button(), at.x(), at.y());
+    callHandler(onMouseDown, this, event->button(), at.x(), at.y());
 }
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -234,7 +233,7 @@ void StringGrid::mouseMoveEvent(QMouseEvent *event)
         const GridCell under = mouseToCell(at.x(), at.y());
         setCurrentCell(under.col, under.row);
     }
-    toolkit::invoke(onMouseMove, this, at.x(), at.y());
+    callHandler(onMouseMove, this, at.x(), at.y());
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent *event)

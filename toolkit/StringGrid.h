@@ -31,8 +31,6 @@ public:
         // The current cell of a grid that is the window's active control: it has the focus,
         // or it had it last while the window is inactive.
         bool focused = false;
-        // The current cell, focused or not.
-        bool selected = false;
     };
 
     explicit StringGrid(QWidget *parent = nullptr, const QString &name = {});

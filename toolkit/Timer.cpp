@@ -8,7 +8,7 @@ Timer::Timer(QObject *parent, const QString &name) : QObject(parent)
 {
     setObjectName(name);
     m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { toolkit::invoke(onTimer, this); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { callHandler(onTimer, this); });
 }
 
 void Timer::setEnabled(bool enabled)

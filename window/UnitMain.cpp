@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QUrl>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,16 @@ QChar nameChar(const QObject *sender, int position)
     return name.size() >= position ? name.at(position - 1) : QChar();
 }
 
+// One down for the left button of a pair of steppers, one up for the right one, within a byte.
+void stepByte(std::uint8_t &value, const QObject *stepper)
+{
+    const QChar which = nameChar(stepper, 11);
+    if (which == u'L' && value > 0)
+        --value;
+    else if (which == u'R' && value < 255)
+        ++value;
+}
+
 // A cursor from a Windows cursor file, with the hot spot the file gives it.
 QCursor loadCursor(const QString &resource)
 {
@@ -79,13 +90,53 @@ QCursor loadCursor(const QString &resource)
     return QCursor(QPixmap::fromImage(image), hotX, hotY);
 }
 
-int strictInt(const QString &cell)
+// The number in a grid cell. The cells hold only numbers the window put there, or nothing
+// before the first profile is loaded: any other text is a fault and says so.
+std::optional<int> cellValue(const QString &cell)
 {
+    if (cell.isEmpty())
+        return std::nullopt;
     bool ok = false;
     const int value = cell.toInt(&ok, 10);
     if (!ok)
         throw std::runtime_error("'" + cell.toStdString() + "' is not a valid integer value");
     return value;
+}
+
+// Every cell of a grid with the element of `values` that it shows, by the grid's cell-to-index
+// rule, row by row.
+template<typename Values, typename IndexOfCell, typename Visit>
+void forEachCell(const toolkit::StringGrid &grid, Values &values, IndexOfCell indexOfCell,
+                 Visit visit)
+{
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.colCount(); ++c)
+            visit(c, r, values[indexOfCell(std::size_t(c), std::size_t(r))]);
+}
+
+template<typename Values, typename IndexOfCell>
+void fillGrid(toolkit::StringGrid &grid, const Values &values, IndexOfCell indexOfCell)
+{
+    forEachCell(grid, values, indexOfCell,
+                [&](int c, int r, auto value) { grid.setCell(c, r, QString::number(value)); });
+}
+
+template<typename Values, typename IndexOfCell>
+void readGrid(const toolkit::StringGrid &grid, Values &values, IndexOfCell indexOfCell)
+{
+    forEachCell(grid, values, indexOfCell, [&](int c, int r, auto &value) {
+        value = quint8(cellValue(grid.cell(c, r)).value_or(0) & 0xFF);
+    });
+}
+
+// Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
+// wants none, and Save As throws before writing when its copy fails.
+void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
+{
+    if (!saved.copy && !saved.copy.sameFile)
+        toolkit::Application::instance()->showError(
+            QString::fromStdString("The changes were saved in " + path +
+                                   ", but no backup was made. " + saved.copy.reason));
 }
 
 } // namespace
@@ -120,14 +171,15 @@ void TFrmMain::buildControls()
     using namespace toolkit;
     setClientSize(400, 300);
     setColor(kBlack);
-    setWindowTitle(u"FrmMain"_s);
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
     setFont(font);
     setAcceptDrops(true);
-    onShow = [this](QObject *s) { FormShow(s); };
-    onClose = [this](QObject *s, CloseAction &a) { FormClose(s, a); };
-    onPaint = [this](QObject *s, QPainter &p) { FormPaint(s, p); };
+    // A handler of this window as a control's event.
+    const auto handler = [this](auto method) { return std::bind_front(method, this); };
+    onShow = handler(&TFrmMain::FormShow);
+    onClose = handler(&TFrmMain::FormClose);
+    onPaint = handler(&TFrmMain::FormPaint);
 
     BvlBorder = new Bevel(this, u"BvlBorder"_s);
     BvlBorder->setKind(Bevel::Kind::RaisedFrame);
@@ -159,12 +211,11 @@ void TFrmMain::buildControls()
     ImgListIntro->setImageSize(QSize(289, 300));
     TmrIntro = new Timer(this, u"TmrIntro"_s);
     TmrIntro->setInterval(1977);
-    TmrIntro->onTimer = [this](QObject *s) { TmrIntroTimer(s); };
+    TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
     OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
-    OpenDlg->setOptions(FileDialog::HideReadOnly | FileDialog::AllowMultiSelect |
-                        FileDialog::PathMustExist | FileDialog::FileMustExist);
+    OpenDlg->setOptions(FileDialog::AllowMultiSelect | FileDialog::FileMustExist);
     SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
-    SaveDlg->setOptions(FileDialog::OverwritePrompt | FileDialog::HideReadOnly);
+    SaveDlg->setOptions(FileDialog::OverwritePrompt);
 
     // The editor panel's painted controls, bottom to top.
     QWidget *pnl = PnlEditor;
@@ -291,38 +342,26 @@ void TFrmMain::buildControls()
     setTabOrder(StrGridAward, StrGridCode);
 
     // Events.
-    BitBtnOpen->onClick = [this](QObject *s) { BitBtnOpenClick(s); };
-    BitBtnSave->onClick = [this](QObject *s) { BitBtnSaveClick(s); };
-    BitBtnSaveAs->onClick = [this](QObject *s) { BitBtnSaveAsClick(s); };
-    BitBtnCredits->onClick = [this](QObject *s) { BitBtnCreditsClick(s); };
-    BitBtnQuit->onClick = [this](QObject *s) { BitBtnQuitClick(s); };
+    BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
+    BitBtnSave->onClick = handler(&TFrmMain::BitBtnSaveClick);
+    BitBtnSaveAs->onClick = handler(&TFrmMain::BitBtnSaveAsClick);
+    BitBtnCredits->onClick = handler(&TFrmMain::BitBtnCreditsClick);
+    BitBtnQuit->onClick = handler(&TFrmMain::BitBtnQuitClick);
     for (auto *b : {SpdBtnNameL, SpdBtnNameR})
-        b->onClick = [this](QObject *s) { SpdBtnNameClick(s); };
+        b->onClick = handler(&TFrmMain::SpdBtnNameClick);
     for (auto *b : {SpdBtnMisnL, SpdBtnMisnR})
-        b->onClick = [this](QObject *s) { SpdBtnMisnClick(s); };
+        b->onClick = handler(&TFrmMain::SpdBtnMisnClick);
     for (auto *b : {SpdBtnRankL, SpdBtnRankR})
-        b->onClick = [this](QObject *s) { SpdBtnRankClick(s); };
+        b->onClick = handler(&TFrmMain::SpdBtnRankClick);
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        itemPicture(i)->onClick = [this](QObject *s) { ImgBIClick(s); };
-    ShpWeb->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
-        ShpWebMouseDown(s, b, x, y);
-    };
-    StrGridAward->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                      const toolkit::StringGrid::DrawState &st,
-                                      QPainter &p) { StrGridAwardDrawCell(s, c, r, rect, st, p); };
-    StrGridAward->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
-        StrGridAwardMouseDown(s, b, x, y);
-    };
-    StrGridAward->onMouseMove = [this](QObject *s, int x, int y) {
-        StrGridAwardMouseMove(s, x, y);
-    };
-    StrGridCode->onDrawCell = [this](QObject *s, int c, int r, const QRect &rect,
-                                     const toolkit::StringGrid::DrawState &st,
-                                     QPainter &p) { StrGridCodeDrawCell(s, c, r, rect, st, p); };
-    StrGridCode->onMouseDown = [this](QObject *s, Qt::MouseButton b, int x, int y) {
-        StrGridCodeMouseDown(s, b, x, y);
-    };
-    StrGridCode->onMouseMove = [this](QObject *s, int x, int y) { StrGridCodeMouseMove(s, x, y); };
+        itemPicture(i)->onClick = handler(&TFrmMain::ImgBIClick);
+    ShpWeb->onMouseDown = handler(&TFrmMain::ShpWebMouseDown);
+    StrGridAward->onDrawCell = handler(&TFrmMain::StrGridAwardDrawCell);
+    StrGridAward->onMouseDown = handler(&TFrmMain::StrGridAwardMouseDown);
+    StrGridAward->onMouseMove = handler(&TFrmMain::StrGridAwardMouseMove);
+    StrGridCode->onDrawCell = handler(&TFrmMain::StrGridCodeDrawCell);
+    StrGridCode->onMouseDown = handler(&TFrmMain::StrGridCodeMouseDown);
+    StrGridCode->onMouseMove = handler(&TFrmMain::StrGridCodeMouseMove);
 
     WebAddress = QString::fromLatin1(kWebAddress);
 }
@@ -345,10 +384,7 @@ void TFrmMain::FormCreate()
     setWindowTitle(kTitle);
     app->setTitle(kTitle);
 
-    app->setShowHint(true);
-    app->setHintPause(0);
-    app->onHint = [this](QObject *s) { DisplayHint(s); };
-    app->setHintColor(kLime);
+    app->onHint = std::bind_front(&TFrmMain::DisplayHint, this);
 
     SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
     SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
@@ -357,9 +393,6 @@ void TFrmMain::FormCreate()
 
     ImgListIntro->addMasked(ImgLeft->picture(), kBlue);
     ImgListIntro->addMasked(ImgRight->picture(), kBlue);
-
-    // The system menu of the toolkit's hidden application window: Qt has no such window, and
-    // the borderless main window has no window menu of its own, so there is nothing to remove.
 
     toolkit::Screen::setCursor(1, loadCursor(veltrix::handCursorPath()));
     ShpWeb->setCursor(toolkit::Screen::cursor(1));
@@ -381,12 +414,10 @@ void TFrmMain::FormShow(QObject *)
     SaveDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
     SaveDlg->setInitialDir(folder);
 
-    if (!ProfileList->empty()) {
+    if (!ProfileList->empty())
         LoadProfile();
-    } else {
-        SpdBtnNameL->setEnabled(false);
-        SpdBtnNameR->setEnabled(false);
-    }
+    else
+        updateNameSteppers();
 
     TmrIntro->setEnabled(true);
 }
@@ -509,20 +540,24 @@ void TFrmMain::LoadProfile()
         // file, and the steppers must keep the index inside the list.
         BitBtnSave->setEnabled(false);
         BitBtnSaveAs->setEnabled(false);
-        SpdBtnNameL->setEnabled(CurrentProfile != 0);
-        SpdBtnNameR->setEnabled(CurrentProfile + 1 < ProfileList->size());
+        updateNameSteppers();
         throw;
     }
     LblName->setCaption(text(veltrix::pilotNameText(
         std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
-    SpdBtnNameL->setEnabled(CurrentProfile != 0);
-    SpdBtnNameR->setEnabled(CurrentProfile != ProfileList->size() - 1);
+    updateNameSteppers();
     BitBtnSave->setEnabled(true);
     BitBtnSaveAs->setEnabled(true);
     ShowRankAndMission();
     FillAwardGrid();
     FillCodeGrid();
     ShowItems();
+}
+
+void TFrmMain::updateNameSteppers()
+{
+    SpdBtnNameL->setEnabled(CurrentProfile != 0);
+    SpdBtnNameR->setEnabled(CurrentProfile + 1 < ProfileList->size());
 }
 
 void TFrmMain::SpdBtnNameClick(QObject *Sender)
@@ -567,7 +602,7 @@ void TFrmMain::dropEvent(QDropEvent *event)
             files.push_back(url.toLocalFile().toStdString());
     }
     event->acceptProposedAction();
-    toolkit::invoke(std::function<void()>([this, files] { openFiles(files); }));
+    toolkit::callHandler([this, &files] { openFiles(files); });
 }
 
 // ---- Saving
@@ -578,12 +613,7 @@ void TFrmMain::BitBtnSaveClick(QObject *)
     ReadCodeGrid();
     ReadItems();
     const std::string path = currentProfilePath();
-    const veltrix::SaveResult saved = veltrix::saveProfile(path, PlayerProfile);
-    // Saved, but the user counts on a backup that is not there: say so.
-    if (!saved.copy && !saved.copy.sameFile)
-        toolkit::Application::instance()->showError(
-            QString::fromStdString("The changes were saved in " + path +
-                                   ", but no backup was made. " + saved.copy.reason));
+    reportMissingBackup(path, veltrix::saveProfile(path, PlayerProfile));
 }
 
 void TFrmMain::BitBtnSaveAsClick(QObject *)
@@ -594,7 +624,8 @@ void TFrmMain::BitBtnSaveAsClick(QObject *)
     ReadCodeGrid();
     ReadItems();
     const std::string target = SaveDlg->fileName().toStdString();
-    (void)veltrix::saveProfileAs(currentProfilePath(), target, PlayerProfile);
+    reportMissingBackup(target,
+                        veltrix::saveProfileAs(currentProfilePath(), target, PlayerProfile));
 }
 
 // ---- Name, rank and mission
@@ -616,21 +647,13 @@ void TFrmMain::ShowRankAndMission()
 
 void TFrmMain::SpdBtnRankClick(QObject *Sender)
 {
-    const QChar which = nameChar(Sender, 11);
-    if (which == u'L' && PlayerProfile.Rank > 0)
-        --PlayerProfile.Rank;
-    else if (which == u'R' && PlayerProfile.Rank < 255)
-        ++PlayerProfile.Rank;
+    stepByte(PlayerProfile.Rank, Sender);
     ShowRankAndMission();
 }
 
 void TFrmMain::SpdBtnMisnClick(QObject *Sender)
 {
-    const QChar which = nameChar(Sender, 11);
-    if (which == u'L' && PlayerProfile.HighestMission > 0)
-        --PlayerProfile.HighestMission;
-    else if (which == u'R' && PlayerProfile.HighestMission < 255)
-        ++PlayerProfile.HighestMission;
+    stepByte(PlayerProfile.HighestMission, Sender);
     ShowRankAndMission();
 }
 
@@ -638,45 +661,33 @@ void TFrmMain::SpdBtnMisnClick(QObject *Sender)
 
 void TFrmMain::FillAwardGrid()
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            StrGridAward->setCell(
-                c, r, QString::number(PlayerProfile.Medals[veltrix::medalIndexOfCell(c, r)]));
+    fillGrid(*StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
 }
 
 void TFrmMain::FillCodeGrid()
 {
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 7; ++c)
-            StrGridCode->setCell(
-                c, r, QString::number(PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)]));
+    fillGrid(*StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
 }
 
 void TFrmMain::ReadAwardGrid()
 {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c)
-            PlayerProfile.Medals[veltrix::medalIndexOfCell(c, r)] =
-                quint8(strictInt(StrGridAward->cell(c, r)) & 0xFF);
+    readGrid(*StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
 }
 
 void TFrmMain::ReadCodeGrid()
 {
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 7; ++c)
-            PlayerProfile.Passcodes[veltrix::passcodeIndexOfCell(c, r)] =
-                quint8(strictInt(StrGridCode->cell(c, r)) & 0xFF);
+    readGrid(*StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
 }
 
 void TFrmMain::StrGridAwardDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
                                     const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
-    const QString t = StrGridAward->cell(ACol, ARow);
+    const std::optional<int> v = cellValue(StrGridAward->cell(ACol, ARow));
     canvas.fillRect(Rect, kBlack);
-    const toolkit::Image *medal = t == u"3"_s   ? ImgMGold
-                                  : t == u"2"_s ? ImgMSilver
-                                  : t == u"1"_s ? ImgMBronze
-                                                : nullptr;
+    const toolkit::Image *medal = v == 3   ? ImgMGold
+                                  : v == 2 ? ImgMSilver
+                                  : v == 1 ? ImgMBronze
+                                           : nullptr;
     if (medal)
         canvas.drawImage(Rect.topLeft(), medal->picture());
     if (State.focused) {
@@ -690,8 +701,7 @@ void TFrmMain::StrGridCodeDrawCell(QObject *, int ACol, int ARow, const QRect &R
                                    const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
     canvas.fillRect(Rect, kBlack);
-    const QString t = StrGridCode->cell(ACol, ARow);
-    if (t == u"1"_s)
+    if (cellValue(StrGridCode->cell(ACol, ARow)) == 1)
         canvas.drawImage(Rect.topLeft(), ImgCheck->picture());
     if (State.focused) {
         canvas.setPen(kAqua);
@@ -705,7 +715,7 @@ void TFrmMain::StrGridAwardMouseDown(QObject *, Qt::MouseButton Button, int X, i
     const auto [c, r] = StrGridAward->mouseToCell(X, Y);
     if (c < 0)
         return;
-    const unsigned v = unsigned(StrGridAward->cell(c, r).toInt()) & 0xFF;
+    const unsigned v = unsigned(cellValue(StrGridAward->cell(c, r)).value_or(0)) & 0xFF;
     if (Button == Qt::LeftButton)
         StrGridAward->setCell(c, r, QString::number((v + 1) % 4));
     else if (Button == Qt::RightButton)
@@ -717,7 +727,7 @@ void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
     const auto [c, r] = StrGridCode->mouseToCell(X, Y);
     if (c < 0)
         return;
-    StrGridCode->setCell(c, r, StrGridCode->cell(c, r) == u"0"_s ? u"1"_s : u"0"_s);
+    StrGridCode->setCell(c, r, QString::number(cellValue(StrGridCode->cell(c, r)) == 0 ? 1 : 0));
 }
 
 void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)

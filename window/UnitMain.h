@@ -1,7 +1,7 @@
 #pragma once
 
-// TFrmMain is the editor's one window. Its constructor builds every control of the window
-// description and then runs FormCreate; showing it runs FormShow, which finds the profiles and
+// TFrmMain is the editor's one window. Its constructor builds every control of the window and
+// then runs FormCreate; showing it runs FormShow, which finds the profiles and
 // starts the title animation that finally reveals the editor panel.
 //
 // A profile travels like this: ReadProfile fills PlayerProfile; LoadProfile then shows it:
@@ -36,6 +36,10 @@
 #include <string>
 #include <vector>
 
+namespace fixture {
+class Window;
+}
+
 // What the window needs from the outside world, replaceable by tests.
 struct FrmMainServices
 {
@@ -56,12 +60,11 @@ public:
                       QWidget *parent = nullptr);
     ~TFrmMain() override;
 
-    // Files named on the command line or dropped on the window take the place of the
-    // start-up scan, as if they had been chosen with Open.
+    // Files named on the command line take the place of the start-up scan, as if they had been
+    // chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
-    void openFiles(const std::vector<std::string> &files);
 
-    // The window's components, in the order of the window description.
+    // The window's components, in creation order.
     toolkit::Bevel *BvlBorder;
     toolkit::Image *ImgLeft;
     toolkit::Image *ImgRight;
@@ -127,19 +130,32 @@ public:
     toolkit::Shape *ShpHint;
     toolkit::Label *LblHint;
 
-    // The shown pilot, and which files are worked on.
-    veltrix::PlayerProfile PlayerProfile;
+    // Which files are worked on, and the fan site's address (scrambled until FindProfiles
+    // restores it). With the handlers below also driven by the benchmarks.
     std::unique_ptr<std::vector<std::string>> ProfileList; // created by FindProfiles
-    std::string ProfileFolder;
     std::size_t CurrentProfile = 0;
+    QString WebAddress;
+
+    void FindProfiles();
+    void TmrIntroTimer(QObject *Sender);
+    void SpdBtnNameClick(QObject *Sender);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // The state and handlers below are the window's own; its test fixture reaches them too.
+    friend class fixture::Window;
+
+    // The shown pilot and its folder.
+    veltrix::PlayerProfile PlayerProfile;
+    std::string ProfileFolder;
 
     // Title animation: x of the two halves' left edges, and the direction.
     qint16 IntroLeftX = 0;
     quint16 IntroRightX = 111;
     bool IntroOpening = true;
-
-    // The fan site's address: scrambled until FindProfiles restores it.
-    QString WebAddress;
 
     // Items in flag order, the pictures that show them.
     [[nodiscard]] toolkit::Image *itemPicture(std::size_t flag) const;
@@ -149,14 +165,12 @@ public:
     void FormShow(QObject *Sender);
     void FormClose(QObject *Sender, toolkit::Form::CloseAction &Action);
     void FormPaint(QObject *Sender, QPainter &canvas);
-    void TmrIntroTimer(QObject *Sender);
 
     void BitBtnOpenClick(QObject *Sender);
     void BitBtnSaveClick(QObject *Sender);
     void BitBtnSaveAsClick(QObject *Sender);
     void BitBtnCreditsClick(QObject *Sender);
     void BitBtnQuitClick(QObject *Sender);
-    void SpdBtnNameClick(QObject *Sender);
     void SpdBtnMisnClick(QObject *Sender);
     void SpdBtnRankClick(QObject *Sender);
     void ImgBIClick(QObject *Sender);
@@ -173,8 +187,8 @@ public:
 
     void AssignHints();
     void DisplayHint(QObject *Sender);
-    void FindProfiles();
     void LoadProfile();
+    void updateNameSteppers();
     void ShowRankAndMission();
     void FillAwardGrid();
     void FillCodeGrid();
@@ -184,14 +198,11 @@ public:
     void ReadItems();
     void InvertPicture(QColor Colour, toolkit::Image *Image);
 
-protected:
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-
-private:
     void buildControls();
     [[nodiscard]] std::string currentProfilePath() const;
     void replaceProfileList(const std::vector<std::string> &files);
+    // Files chosen with Open or dropped on the window replace the list.
+    void openFiles(const std::vector<std::string> &files);
 
     FrmMainServices m_services;
     std::optional<std::vector<std::string>> m_startupFiles;

@@ -23,7 +23,17 @@ int length1252(std::string_view s)
 {
     return int(q(s).size());
 }
+
+enum class Lookup
+{
+    Rank,
+    Mission,
+    MissionCell,
+    PasscodeCell
+};
 } // namespace
+
+Q_DECLARE_METATYPE(Lookup)
 
 class TestGameTables : public QObject
 {
@@ -36,42 +46,67 @@ private slots:
     void passcodeHintsHaveTheirNumber();
     void passcodeParts_data();
     void passcodeParts();
+    void noPartsPastTheLastPasscode();
     void windows1252_data();
     void windows1252();
+    void pilotNameEndsAtItsFirstZeroByte();
 };
 
 void TestGameTables::lookups_data()
 {
-    QTest::addColumn<QString>("got");
+    QTest::addColumn<Lookup>("lookup");
+    QTest::addColumn<int>("a"); // the value, or the cell's column
+    QTest::addColumn<int>("b"); // the cell's row
     QTest::addColumn<QString>("expected");
-    QTest::newRow("rank 0") << q(rankName(0)) << QStringLiteral("Trainee");
-    QTest::newRow("rank 15") << q(rankName(15)) << QStringLiteral("Supreme Allied Commander");
-    QTest::newRow("rank 16") << q(rankName(16)) << QStringLiteral("<none>");
-    QTest::newRow("rank 255") << q(rankName(255)) << QStringLiteral("<none>");
-    QTest::newRow("mission 0") << q(missionName(0)) << QStringLiteral("Ambush at Mos Eisley");
-    QTest::newRow("mission 4") << q(missionName(4)) << QStringLiteral("Liberation of Gerard V");
-    QTest::newRow("mission 5") << q(missionName(5)) << QStringLiteral("The Jade Moon");
-    QTest::newRow("mission 17") << q(missionName(17))
+    QTest::newRow("rank 0") << Lookup::Rank << 0 << 0 << QStringLiteral("Trainee");
+    QTest::newRow("rank 15") << Lookup::Rank << 15 << 0
+                             << QStringLiteral("Supreme Allied Commander");
+    QTest::newRow("rank 16") << Lookup::Rank << 16 << 0 << QStringLiteral("<none>");
+    QTest::newRow("rank 255") << Lookup::Rank << 255 << 0 << QStringLiteral("<none>");
+    QTest::newRow("mission 0") << Lookup::Mission << 0 << 0
+                               << QStringLiteral("Ambush at Mos Eisley");
+    QTest::newRow("mission 4") << Lookup::Mission << 4 << 0
+                               << QStringLiteral("Liberation of Gerard V");
+    QTest::newRow("mission 5") << Lookup::Mission << 5 << 0 << QStringLiteral("The Jade Moon");
+    QTest::newRow("mission 17") << Lookup::Mission << 17 << 0
                                 << QStringLiteral("The Death Star Trench Run");
-    QTest::newRow("mission 18") << q(missionName(18)) << QStringLiteral("Battle of Hoth");
-    QTest::newRow("mission 19") << q(missionName(19)) << QStringLiteral("There is Nothing Here...");
-    QTest::newRow("mission 20") << q(missionName(20)) << QStringLiteral("<none>");
-    QTest::newRow("cell 1,3") << q(missionNameOfCell(1, 3)) << QStringLiteral("Beggar's Canyon");
-    QTest::newRow("cell -1,-1") << q(missionNameOfCell(-1, -1)) << QStringLiteral("<none>");
-    QTest::newRow("cell 5,0") << q(missionNameOfCell(5, 0)) << QStringLiteral("<none>");
+    QTest::newRow("mission 18") << Lookup::Mission << 18 << 0 << QStringLiteral("Battle of Hoth");
+    QTest::newRow("mission 19") << Lookup::Mission << 19 << 0
+                                << QStringLiteral("There is Nothing Here...");
+    QTest::newRow("mission 20") << Lookup::Mission << 20 << 0 << QStringLiteral("<none>");
+    QTest::newRow("cell 1,3") << Lookup::MissionCell << 1 << 3 << QStringLiteral("Beggar's Canyon");
+    QTest::newRow("cell -1,-1") << Lookup::MissionCell << -1 << -1 << QStringLiteral("<none>");
+    QTest::newRow("cell 5,0") << Lookup::MissionCell << 5 << 0 << QStringLiteral("<none>");
     QTest::newRow("code cell 6,4")
-        << q(passcodeHintOfCell(6, 4)) << QStringLiteral("35 • CAVELIMBOR • Velocity feedback");
+        << Lookup::PasscodeCell << 6 << 4 << QStringLiteral("35 • CAVELIMBOR • Velocity feedback");
     QTest::newRow("code cell 0,0")
-        << q(passcodeHintOfCell(0, 0)) << QStringLiteral("01 • BRAMTEL • All regular missions");
-    QTest::newRow("code cell 7,0") << q(passcodeHintOfCell(7, 0)) << QStringLiteral("<none>");
-    QTest::newRow("code cell 0,-1") << q(passcodeHintOfCell(0, -1)) << QStringLiteral("<none>");
+        << Lookup::PasscodeCell << 0 << 0 << QStringLiteral("01 • BRAMTEL • All regular missions");
+    QTest::newRow("code cell 7,0") << Lookup::PasscodeCell << 7 << 0 << QStringLiteral("<none>");
+    QTest::newRow("code cell 0,-1") << Lookup::PasscodeCell << 0 << -1 << QStringLiteral("<none>");
 }
 
 void TestGameTables::lookups()
 {
-    QFETCH(QString, got);
+    QFETCH(Lookup, lookup);
+    QFETCH(int, a);
+    QFETCH(int, b);
     QFETCH(QString, expected);
-    QCOMPARE(got, expected);
+    std::optional<std::string_view> got;
+    switch (lookup) {
+    case Lookup::Rank:
+        got = rankName(unsigned(a));
+        break;
+    case Lookup::Mission:
+        got = missionName(unsigned(a));
+        break;
+    case Lookup::MissionCell:
+        got = missionNameOfCell(a, b);
+        break;
+    case Lookup::PasscodeCell:
+        got = passcodeHintOfCell(a, b);
+        break;
+    }
+    QCOMPARE(q(got), expected);
 }
 
 void TestGameTables::namesFitTheirCapacity()
@@ -119,6 +154,10 @@ void TestGameTables::passcodeParts()
     QVERIFY(parts);
     QCOMPARE(q(parts->word), word);
     QCOMPARE(q(parts->description), description);
+}
+
+void TestGameTables::noPartsPastTheLastPasscode()
+{
     QVERIFY(!veltrix::passcodeParts(35));
 }
 
@@ -140,7 +179,10 @@ void TestGameTables::windows1252()
     QFETCH(QString, text);
     const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
     QCOMPARE(q(decodeWindows1252({data, std::size_t(bytes.size())})), text);
+}
 
+void TestGameTables::pilotNameEndsAtItsFirstZeroByte()
+{
     const std::uint8_t name[19] = {'R', 'e', 'd', 0,   'X', 'X', 'X', 'X', 'X', 'X',
                                    'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X', 'X'};
     QCOMPARE(q(pilotNameText(name)), QStringLiteral("Red"));

@@ -68,11 +68,13 @@ void TestApplication::throwingHandlerReachesTheReporter()
     QVERIFY(!m_errors[2].isEmpty());
 
     std::function<void(int)> handler = [](int) {};
-    QVERIFY(toolkit::invoke(handler, 1));
+    QVERIFY(toolkit::callHandler(handler, 1));
     handler = [](int n) { throw std::logic_error(std::to_string(n)); };
-    QVERIFY(!toolkit::invoke(handler, 7));
+    QVERIFY(!toolkit::callHandler(handler, 7));
     QCOMPARE(m_errors.last(), QStringLiteral("7"));
-    QVERIFY(toolkit::invoke(std::function<void()>()));
+    QVERIFY(toolkit::callHandler(std::function<void()>()));
+    QVERIFY(!toolkit::callHandler([] { throw std::runtime_error("any callable"); }));
+    QCOMPARE(m_errors.last(), QStringLiteral("any callable"));
 }
 
 void TestApplication::loopGoesOnAfterAnError()

@@ -133,8 +133,7 @@ void TestFileDialog::settingsReachTheQtDialog()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     OpenDialog open(nullptr, QStringLiteral("OpenDlg"));
-    open.setOptions(FileDialog::HideReadOnly | FileDialog::AllowMultiSelect |
-                    FileDialog::PathMustExist | FileDialog::FileMustExist);
+    open.setOptions(FileDialog::AllowMultiSelect | FileDialog::FileMustExist);
     open.setFilter(kOpenFilter);
     open.setDefaultExt(QStringLiteral("sav"));
     open.setInitialDir(dir.path());
@@ -170,7 +169,7 @@ void TestFileDialog::settingsReachTheQtDialog()
     QCOMPARE(opened.filter, QStringLiteral("Player Profile File (*.SAV)")); // details hidden
 
     SaveDialog save(nullptr, QStringLiteral("SaveDlg"));
-    save.setOptions(FileDialog::OverwritePrompt | FileDialog::HideReadOnly);
+    save.setOptions(FileDialog::OverwritePrompt);
     Seen saved;
     save.setExecutor(record(saved));
     QVERIFY(!save.execute());
@@ -223,7 +222,7 @@ void TestFileDialog::saveAsksBeforeReplacing()
     QVERIFY(dir.isValid());
     touch(dir.filePath(QStringLiteral("copy.sav")));
     SaveDialog save(nullptr, QStringLiteral("SaveDlg"));
-    save.setOptions(FileDialog::OverwritePrompt | FileDialog::HideReadOnly);
+    save.setOptions(FileDialog::OverwritePrompt);
     save.setFilter(QStringLiteral("Player Profile File (*.SAV)|*.SAV|"));
     save.setDefaultExt(QStringLiteral("sav"));
     save.setInitialDir(dir.path());

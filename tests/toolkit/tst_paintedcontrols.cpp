@@ -33,42 +33,60 @@ bool onOutline(int x, int y, const QRect &r)
     return r.contains(x, y) && (x == r.left() || x == r.right() || y == r.top() || y == r.bottom());
 }
 
-// The rims as the window description draws them, pixel by pixel.
-QImage expectedBevel(Bevel::Kind kind, QSize size)
+// A rim written out as text rows: 'S' shadow, 'H' highlight, '.' unpainted. A larger size
+// repeats the middle row and the middle column.
+QImage rim(const QStringList &rows, QSize size)
 {
-    const int w = size.width(), h = size.height();
+    const auto from = [](int i, int length, int written) {
+        const int middle = written / 2;
+        if (i < middle)
+            return i;
+        return i > length - written + middle ? i - (length - written) : middle;
+    };
+    const int w = int(rows.first().size()), h = int(rows.size());
     QImage image(size, QImage::Format_ARGB32);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            QRgb pixel = kClear;
-            switch (kind) {
-            case Bevel::Kind::SunkenBox:
-                if (x == 0 || (y == 0 && x < w - 1))
-                    pixel = kShadow;
-                else if (x == w - 1 || y == h - 1)
-                    pixel = kHighlight;
-                break;
-            case Bevel::Kind::RaisedBox:
-                if (x == 0 || (y == 0 && x < w - 1))
-                    pixel = kHighlight;
-                else if (x == w - 1 || y == h - 1)
-                    pixel = kShadow;
-                break;
-            case Bevel::Kind::SunkenFrame:
-            case Bevel::Kind::RaisedFrame: {
-                const bool sunken = kind == Bevel::Kind::SunkenFrame;
-                if (onOutline(x, y, QRect(QPoint(0, 0), QPoint(w - 2, h - 2))))
-                    pixel = sunken ? kShadow : kHighlight;
-                else if (onOutline(x, y, QRect(QPoint(1, 1), QPoint(w - 1, h - 1))))
-                    pixel = sunken ? kHighlight : kShadow;
-                break;
-            }
-            }
-            image.setPixel(x, y, pixel);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QChar c = rows[from(y, size.height(), h)][from(x, size.width(), w)];
+            image.setPixel(x, y, c == u'S' ? kShadow : c == u'H' ? kHighlight : kClear);
         }
     }
     return image;
 }
+
+// clang-format off
+const QStringList kSunkenBox = {
+    QStringLiteral("SSSSSSSSH"),
+    QStringLiteral("S.......H"),
+    QStringLiteral("S.......H"),
+    QStringLiteral("S.......H"),
+    QStringLiteral("S.......H"),
+    QStringLiteral("SHHHHHHHH"),
+};
+const QStringList kRaisedBox = {
+    QStringLiteral("HHHHHHS"),
+    QStringLiteral("H.....S"),
+    QStringLiteral("H.....S"),
+    QStringLiteral("H.....S"),
+    QStringLiteral("HSSSSSS"),
+};
+const QStringList kSunkenFrame = {
+    QStringLiteral("SSSSSSSS."),
+    QStringLiteral("SHHHHHHSH"),
+    QStringLiteral("SH.....SH"),
+    QStringLiteral("SH.....SH"),
+    QStringLiteral("SSSSSSSSH"),
+    QStringLiteral(".HHHHHHHH"),
+};
+const QStringList kRaisedFrame = {
+    QStringLiteral("HHHHHHHH."),
+    QStringLiteral("HSSSSSSHS"),
+    QStringLiteral("HS.....HS"),
+    QStringLiteral("HS.....HS"),
+    QStringLiteral("HHHHHHHHS"),
+    QStringLiteral(".SSSSSSSS"),
+};
+// clang-format on
 
 } // namespace
 
@@ -93,23 +111,29 @@ private slots:
 void TestPaintedControls::bevelRims_data()
 {
     QTest::addColumn<Bevel::Kind>("kind");
+    QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("sunken box") << Bevel::Kind::SunkenBox << QSize(9, 6);
-    QTest::newRow("sunken box, status line") << Bevel::Kind::SunkenBox << QSize(306, 25);
-    QTest::newRow("raised box") << Bevel::Kind::RaisedBox << QSize(7, 5);
-    QTest::newRow("sunken frame") << Bevel::Kind::SunkenFrame << QSize(9, 6);
-    QTest::newRow("sunken frame, grid area") << Bevel::Kind::SunkenFrame << QSize(203, 159);
-    QTest::newRow("raised frame, window border") << Bevel::Kind::RaisedFrame << QSize(400, 300);
+    QTest::newRow("sunken box") << Bevel::Kind::SunkenBox << kSunkenBox << QSize(9, 6);
+    QTest::newRow("sunken box, status line")
+        << Bevel::Kind::SunkenBox << kSunkenBox << QSize(306, 25);
+    QTest::newRow("raised box") << Bevel::Kind::RaisedBox << kRaisedBox << QSize(7, 5);
+    QTest::newRow("sunken frame") << Bevel::Kind::SunkenFrame << kSunkenFrame << QSize(9, 6);
+    QTest::newRow("sunken frame, grid area")
+        << Bevel::Kind::SunkenFrame << kSunkenFrame << QSize(203, 159);
+    QTest::newRow("raised frame") << Bevel::Kind::RaisedFrame << kRaisedFrame << QSize(9, 6);
+    QTest::newRow("raised frame, window border")
+        << Bevel::Kind::RaisedFrame << kRaisedFrame << QSize(400, 300);
 }
 
 void TestPaintedControls::bevelRims()
 {
     QFETCH(Bevel::Kind, kind);
+    QFETCH(QStringList, rows);
     QFETCH(QSize, size);
     Bevel bevel(nullptr, QStringLiteral("BvlTest"));
     bevel.setKind(kind);
     bevel.resize(size);
-    QCOMPARE(render(bevel), expectedBevel(kind, size));
+    QCOMPARE(render(bevel), rim(rows, size));
 }
 
 void TestPaintedControls::rectangleShape_data()

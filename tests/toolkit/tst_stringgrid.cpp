@@ -18,7 +18,6 @@ struct DrawCall
     int row;
     QRect rect;
     bool focused;
-    bool selected;
 };
 
 // The award grid's geometry: 5 x 4 cells of 39 x 38, 199 x 155 pixels, maroon lines.
@@ -34,7 +33,7 @@ void makeAwardGrid(StringGrid &grid, QList<DrawCall> *calls = nullptr)
                               const StringGrid::DrawState &state, QPainter &painter) {
         painter.fillRect(rect, Qt::black);
         if (calls)
-            calls->append({col, row, rect, state.focused, state.selected});
+            calls->append({col, row, rect, state.focused});
     };
 }
 
@@ -155,8 +154,6 @@ void TestStringGrid::focusStateOnlyOnTheCurrentCellOfTheActiveGrid()
     calls.clear();
     grid->grab();
     QCOMPARE(focusedCells(calls), QList<QPoint>{QPoint(3, 2)});
-    for (const DrawCall &call : calls)
-        QCOMPARE(call.selected, call.col == 3 && call.row == 2);
 
     // Another window becomes active: the grid stays its window's active control.
     QWidget other;

@@ -99,12 +99,52 @@ public:
         return *w;
     }
 
+    // The usual start: the window shown, with the profile Player_01.sav in the folder when one
+    // is given, and the intro run to its end.
+    TFrmMain &showEditor()
+    {
+        create();
+        finishIntro();
+        return *w;
+    }
+    TFrmMain &showEditor(const veltrix::PlayerProfile &p)
+    {
+        addProfile(u"Player_01.sav"_s, p);
+        return showEditor();
+    }
+
+    // The same, started on the files named as on the command line in place of the folder.
+    TFrmMain &showEditorOn(const std::vector<std::string> &files)
+    {
+        create(false);
+        w->setStartupFiles(files);
+        w->show();
+        finishIntro();
+        return *w;
+    }
+
     // Runs the intro to its end at once: the ticks that show the editor panel.
     void finishIntro()
     {
         while (w->TmrIntro->enabled())
             w->TmrIntroTimer(w->TmrIntro);
     }
+
+    // The window's own state and handlers, which the window lets this fixture reach.
+    veltrix::PlayerProfile &playerProfile() const { return w->PlayerProfile; }
+    const std::string &profileFolder() const { return w->ProfileFolder; }
+    int introLeftX() const { return w->IntroLeftX; }
+    int introRightX() const { return w->IntroRightX; }
+    bool introOpening() const { return w->IntroOpening; }
+    toolkit::Image *itemPicture(std::size_t flag) const { return w->itemPicture(flag); }
+    void loadProfile() const { w->LoadProfile(); }
+    void openFiles(const std::vector<std::string> &files) const { w->openFiles(files); }
+    void bitBtnCreditsClick() const { w->BitBtnCreditsClick(w->BitBtnCredits); }
+    void strGridAwardMouseMove(int x, int y) const
+    {
+        w->StrGridAwardMouseMove(w->StrGridAward, x, y);
+    }
+    void strGridCodeMouseMove(int x, int y) const { w->StrGridCodeMouseMove(w->StrGridCode, x, y); }
 
     QTemporaryDir dir;
     toolkit::Application app;

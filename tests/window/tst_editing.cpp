@@ -51,6 +51,7 @@ private slots:
     void captionsAndSteppers();
     void steppersChangeTheRecord_data();
     void steppersChangeTheRecord();
+    void disabledSteppersGiveNoClick();
     void steppersWorkBeforeTheFirstLoad();
     void nameShowsUpToItsFirstZeroByte();
     void awardCellsStepByButton();
@@ -134,33 +135,50 @@ void TestEditing::steppersChangeTheRecord()
     veltrix::PlayerProfile p;
     p.Rank = std::uint8_t(rank);
     p.HighestMission = std::uint8_t(mission);
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     auto *b = w.findChild<toolkit::SpeedButton *>(button);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
-    QCOMPARE(int(w.PlayerProfile.Rank), newRank);
-    QCOMPARE(int(w.PlayerProfile.HighestMission), newMission);
+    QCOMPARE(int(f.playerProfile().Rank), newRank);
+    QCOMPARE(int(f.playerProfile().HighestMission), newMission);
     QCOMPARE(w.SpdBtnRankL->isEnabled(), newRank != 0);
     QCOMPARE(w.SpdBtnRankR->isEnabled(), newRank != 15 && newRank != 255);
     QCOMPARE(w.SpdBtnMisnL->isEnabled(), newMission != 0);
     QCOMPARE(w.SpdBtnMisnR->isEnabled(), newMission != 18 && newMission != 255);
-    // A disabled stepper gives no click.
-    if (!w.SpdBtnRankR->isEnabled()) {
+}
+
+// At the tables' last entries and at the byte's end the up steppers are disabled and give no
+// click; stepping leaves Save enabled.
+void TestEditing::disabledSteppersGiveNoClick()
+{
+    fixture::Window f;
+    veltrix::PlayerProfile byteEnd;
+    byteEnd.Rank = 255;
+    byteEnd.HighestMission = 255;
+    f.addProfile(u"Player_02.sav"_s, byteEnd);
+    veltrix::PlayerProfile tableEnd;
+    tableEnd.Rank = 15;
+    tableEnd.HighestMission = 18;
+    TFrmMain &w = f.showEditor(tableEnd);
+    for (const veltrix::PlayerProfile &p : {tableEnd, byteEnd}) {
+        QVERIFY(!w.SpdBtnRankR->isEnabled() && !w.SpdBtnMisnR->isEnabled());
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
-        QCOMPARE(int(w.PlayerProfile.Rank), newRank);
+        QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
+        QCOMPARE(int(f.playerProfile().Rank), int(p.Rank));
+        QCOMPARE(int(f.playerProfile().HighestMission), int(p.HighestMission));
+        QTest::mouseClick(w.SpdBtnRankL, Qt::LeftButton);
+        QCOMPARE(int(f.playerProfile().Rank), p.Rank - 1);
+        QVERIFY(w.BitBtnSave->isEnabled());
+        QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     }
-    QVERIFY(w.BitBtnSave->isEnabled());
 }
 
 void TestEditing::steppersWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
-    QCOMPARE(int(w.PlayerProfile.HighestMission), 1);
+    QCOMPARE(int(f.playerProfile().HighestMission), 1);
     QCOMPARE(w.LblMission->caption(), u"Rendezvous on Barkhesh"_s);
     QCOMPARE(w.LblRank->caption(), u"Trainee"_s);
     QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
@@ -186,9 +204,7 @@ void TestEditing::awardCellsStepByButton()
     veltrix::PlayerProfile p;
     p.Medals.fill(3);
     p.Medals[veltrix::medalIndexOfCell(1, 0)] = 0;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     auto *g = w.StrGridAward;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
@@ -207,8 +223,8 @@ void TestEditing::awardCellsStepByButton()
     QTest::mouseClick(g, Qt::RightButton, {}, cellCentre(g, 1, 0));
     QCOMPARE(g->cell(1, 0), u"0"_s);
     // The record changes only when saved.
-    QCOMPARE(int(w.PlayerProfile.Medals[veltrix::medalIndexOfCell(1, 0)]), 0);
-    QCOMPARE(int(w.PlayerProfile.Medals[veltrix::medalIndexOfCell(4, 3)]), 3);
+    QCOMPARE(int(f.playerProfile().Medals[veltrix::medalIndexOfCell(1, 0)]), 0);
+    QCOMPARE(int(f.playerProfile().Medals[veltrix::medalIndexOfCell(4, 3)]), 3);
 }
 
 void TestEditing::passcodeCellsToggle()
@@ -216,9 +232,7 @@ void TestEditing::passcodeCellsToggle()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[veltrix::passcodeIndexOfCell(6, 4)] = 1;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     QTest::mouseClick(w.BitBtnCredits, Qt::LeftButton);
     auto *g = w.StrGridCode;
     QVERIFY(g->isVisible());
@@ -237,8 +251,7 @@ void TestEditing::passcodeCellsToggle()
 void TestEditing::cellsWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     auto *a = w.StrGridAward;
     QCOMPARE(a->cell(0, 0), QString());
     QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 0, 0));
@@ -256,9 +269,7 @@ void TestEditing::cellsWorkBeforeTheFirstLoad()
 void TestEditing::focusFrameOnlyOnTheCurrentCell()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     w.activateWindow();
     auto *g = w.StrGridAward;
     auto redIn = [g](int c, int r) {
@@ -280,9 +291,7 @@ void TestEditing::focusFrameOnlyOnTheCurrentCell()
 void TestEditing::keyboardMovesTheCurrentCell()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     auto *g = w.StrGridAward;
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Right);
@@ -316,18 +325,17 @@ void TestEditing::cellHints()
     QFETCH(int, r);
     QFETCH(QString, hint);
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     if (codes)
-        w.BitBtnCreditsClick(w.BitBtnCredits);
+        f.bitBtnCreditsClick();
     toolkit::StringGrid *g = codes ? w.StrGridCode : w.StrGridAward;
     QTest::mouseMove(g, cellCentre(g, c, r));
     QCOMPARE(toolkit::hint(g), hint);
     auto move = [&](int x, int y) {
         if (codes)
-            w.StrGridCodeMouseMove(g, x, y);
+            f.strGridCodeMouseMove(x, y);
         else
-            w.StrGridAwardMouseMove(g, x, y);
+            f.strGridAwardMouseMove(x, y);
     };
     // On the separator lines after a cell the cell itself still counts.
     move(0, 0);
@@ -346,9 +354,7 @@ void TestEditing::viewButtonSwitchesGrids()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[3] = 1;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     QVERIFY(w.StrGridAward->isVisible());
     QVERIFY(!w.StrGridCode->isVisible());
     QCOMPARE(w.BitBtnCredits->glyph(), picture(u"ImgCodes"_s));
@@ -367,8 +373,8 @@ void TestEditing::viewButtonSwitchesGrids()
     QCOMPARE(w.BitBtnCredits->glyph(), picture(u"ImgCodes"_s));
     QCOMPARE(w.StrGridAward->cell(0, 0), u"1"_s); // kept while hidden
     // A load changes no view.
-    w.BitBtnCreditsClick(w.BitBtnCredits);
-    w.LoadProfile();
+    f.bitBtnCreditsClick();
+    f.loadProfile();
     QVERIFY(w.StrGridCode->isVisible());
 }
 
@@ -387,31 +393,31 @@ void TestEditing::itemsFollowTheProfile()
         f.addProfile(u"Player_03.sav"_s, some);
         TFrmMain &w = f.create();
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(w.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+            QCOMPARE(f.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
         }
         w.SpdBtnNameClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
             const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
-            QCOMPARE(w.itemPicture(i)->picture(),
+            QCOMPARE(f.itemPicture(i)->picture(),
                      xored(picture(QString::fromLatin1(kItemPictures[i])), tint));
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), 0);
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), 0);
         }
         // Clicks before a load do not matter: the load sets every picture from the file.
         QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
         QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
         w.SpdBtnNameClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(toolkit::tag(w.itemPicture(i)), int(some.ItemFlags[i]));
-            shown << w.itemPicture(i)->picture();
+            QCOMPARE(toolkit::tag(f.itemPicture(i)), int(some.ItemFlags[i]));
+            shown << f.itemPicture(i)->picture();
         }
     }
     // The same as a load right after start-up.
     fixture::Window fresh;
     fresh.addProfile(u"Player_01.sav"_s, some);
-    TFrmMain &v = fresh.create();
+    fresh.create();
     for (std::size_t i = 0; i < 13; ++i)
-        QCOMPARE(shown[qsizetype(i)], v.itemPicture(i)->picture());
+        QCOMPARE(shown[qsizetype(i)], fresh.itemPicture(i)->picture());
 }
 
 void TestEditing::itemClicksToggleOnce()
@@ -419,9 +425,7 @@ void TestEditing::itemClicksToggleOnce()
     fixture::Window f;
     veltrix::PlayerProfile all;
     all.ItemFlags.fill(1);
-    f.addProfile(u"Player_01.sav"_s, all);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(all);
     const QImage plain = w.ImgIGold->picture();
     QTest::mouseClick(w.ImgIGold, Qt::RightButton);
     QTest::mouseClick(w.ImgIGold, Qt::MiddleButton);

@@ -2,7 +2,9 @@
 
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QEventLoop>
+#include <QStyle>
 #include <QTimer>
 #include <QToolTip>
 
@@ -80,9 +82,7 @@ void TestHints::statusLineUnderThePointer()
     QFETCH(QPoint, at);
     QFETCH(QString, text);
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     f.app.updateHintAt(w.mapToGlobal(QPoint(200, 150)) + QPoint(1000, 1000));
     f.app.updateHintAt(w.mapToGlobal(QPoint(3, 3))); // start from a known hint
     f.app.updateHintAt(w.mapToGlobal(at));
@@ -95,14 +95,13 @@ void TestHints::statusLineUnderThePointer()
 void TestHints::disabledSaveButtonShowsWhatLiesBehind()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     const QPoint save = w.mapToGlobal(onPanel(80, 10));
     QVERIFY(!w.BitBtnSave->isEnabled());
     f.app.updateHintAt(save);
     QCOMPARE(w.LblHint->caption(), kWelcome);
     f.addProfile(u"Player_01.sav"_s, {});
-    w.openFiles({f.file(u"Player_01.sav"_s).toStdString()});
+    f.openFiles({f.file(u"Player_01.sav"_s).toStdString()});
     f.app.updateHintAt(save);
     QCOMPARE(w.LblHint->caption(), u" Save changes in this player profile file"_s);
 }
@@ -110,8 +109,7 @@ void TestHints::disabledSaveButtonShowsWhatLiesBehind()
 void TestHints::displayHintOnlyWhenTheTextChanges()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     int calls = 0;
     const auto display = f.app.onHint;
     f.app.onHint = [&](QObject *sender) {
@@ -134,8 +132,7 @@ void TestHints::displayHintOnlyWhenTheTextChanges()
 void TestHints::gridHintsFollowTheCells()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     auto *g = w.StrGridAward;
     const QPoint cell = g->cellRect(1, 3).center();
     QTest::mouseMove(g, cell);
@@ -172,16 +169,17 @@ void TestHints::hintsDuringTheIntro()
 void TestHints::noTooltipEverShows()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     for (QWidget *child : w.findChildren<QWidget *>())
         QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->objectName()));
-    QTest::mouseMove(w.LblName);
-    QTest::qWait(100);
-    QTest::mouseMove(w.ImgBTie);
-    QTest::qWait(100);
-    QVERIFY(!QToolTip::isVisible());
+    // Qt shows a tooltip once the pointer has rested on a control for the style's wake-up delay.
+    const int delay = QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay);
+    for (QWidget *control :
+         {static_cast<QWidget *>(w.LblName), static_cast<QWidget *>(w.ImgBTie)}) {
+        QTest::mouseMove(control);
+        QTest::qWait(delay + 300);
+        QVERIFY2(!QToolTip::isVisible(), qPrintable(control->objectName()));
+    }
 }
 
 void TestHints::webAddressIsRestoredAtStartUp()
@@ -206,8 +204,7 @@ void TestHints::restoreWrapsModulo256()
 void TestHints::webCircleOpensTheAddressOnAnyButton()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     for (Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton, Qt::MiddleButton})
         QTest::mousePress(w.ShpWeb, b, {}, QPoint(0, 12)); // a corner of its square
     QCOMPARE(f.opened, QStringList(3, u"http://www.halvorn-secrets.example/"_s));
@@ -219,8 +216,7 @@ void TestHints::webCircleOpensTheAddressOnAnyButton()
 void TestHints::handCursorCoversTheWholeCircleSquare()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     const QCursor hand = w.ShpWeb->cursor();
     QCOMPARE(hand.shape(), Qt::BitmapCursor);
     for (QPoint p : {QPoint(338, 61), QPoint(350, 61), QPoint(338, 73), QPoint(350, 73)})

@@ -21,7 +21,7 @@ struct Place
     bool enabled;
 };
 
-// The window description, in creation order.
+// Every control of the window in creation order: name, parent, geometry, shown, enabled.
 const Place kPlaces[] = {
     {"BvlBorder", "FrmMain", 0, 0, 400, 300, true, true},
     {"ImgLeft", "FrmMain", 0, 0, 24, 24, false, false},
@@ -162,18 +162,15 @@ void TestLayout::windowSettings()
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.windowTitle(), u"Veltrix 2.0"_s);
     QCOMPARE(f.app.title(), u"Veltrix 2.0"_s);
-    QCOMPARE(w.color(), QColor(Qt::black));
     QCOMPARE(w.TmrIntro->interval(), 1977);
     QVERIFY(!w.TmrIntro->enabled());
     QCOMPARE(toolkit::tag(w.TmrIntro), 0);
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        QCOMPARE(toolkit::tag(w.itemPicture(i)), 1);
+        QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
     QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
     QCOMPARE(w.LblMission->caption(), u"Zentaria\u00A9: Halvorn\u2122"_s);
     QCOMPARE(w.LblRank->caption(), u"Player Profile and Game Data Editor !"_s);
     QCOMPARE(w.LblHint->caption(), QString());
-    QCOMPARE(w.LblName->alignment(), Qt::AlignLeft);
-    QCOMPARE(w.LblRank->alignment(), Qt::AlignHCenter);
     QCOMPARE(w.StrGridAward->colCount(), 5);
     QCOMPARE(w.StrGridAward->rowCount(), 4);
     QCOMPARE(w.StrGridCode->colCount(), 7);
@@ -240,10 +237,6 @@ void TestLayout::creationGivesPicturesCursorAndTitle()
     QCOMPARE(w.ShpWeb->cursor().shape(), Qt::BitmapCursor);
     QCOMPARE(w.ShpWeb->cursor().pixmap().toImage(), hand.pixmap().toImage());
     QCOMPARE(w.SpdBtnCorner->cursor().shape(), Qt::ArrowCursor);
-
-    QCOMPARE(f.app.hintPause(), 0);
-    QVERIFY(f.app.showHint());
-    QCOMPARE(f.app.hintColor(), QColor(0, 255, 0));
 }
 
 // Until the intro has slid the halves apart, the window is the title picture and its border.
@@ -279,9 +272,7 @@ void TestLayout::paintedEditorPanel()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Medals[veltrix::medalIndexOfCell(4, 3)] = 3;
-    f.addProfile(u"Player_01.sav"_s, p);
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor(p);
     QVERIFY(w.PnlEditor->isVisible());
     const QImage shot = w.grab().toImage();
 
@@ -318,6 +309,24 @@ void TestLayout::paintedEditorPanel()
     const QImage left = w.SpdBtnMisnL->grab().toImage();
     QCOMPARE(countColour(left, qRgb(0, 255, 255)), 0);
     QVERIFY(countColour(left, qRgb(128, 128, 128)) > 100);
+
+    // The name stands at the left of its label, the rank in the middle of its own.
+    // Ink: whatever differs from the rectangle behind the label, seen at its top-left pixel.
+    const auto inkMargins = [](const QImage &image) {
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (rgb(image, x, y) != rgb(image, 0, 0)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair(first, image.width() - 1 - last);
+    };
+    const auto [nameLeft, nameRight] = inkMargins(w.LblName->grab().toImage());
+    QVERIFY2(nameLeft <= 2 && nameRight > 100, qPrintable(u"%1 %2"_s.arg(nameLeft).arg(nameRight)));
+    const auto [rankLeft, rankRight] = inkMargins(w.LblRank->grab().toImage());
+    QVERIFY2(rankLeft > 50 && std::abs(rankLeft - rankRight) <= 2,
+             qPrintable(u"%1 %2"_s.arg(rankLeft).arg(rankRight)));
 
     // Bevels: the status line's sunken box, shadow above and light below.
     QCOMPARE(rgb(shot, onPanel(200, 271).x(), onPanel(200, 271).y()), 0x808080u);

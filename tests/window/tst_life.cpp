@@ -16,12 +16,13 @@ struct Tick
     bool panel;
 };
 
-void checkTick(const TFrmMain &w, const Tick &t, int n)
+void checkTick(const fixture::Window &f, const Tick &t, int n)
 {
+    const TFrmMain &w = *f.w;
     const QString at = u"tick %1"_s.arg(n);
     QVERIFY2(toolkit::tag(w.TmrIntro) == t.tag, qPrintable(at));
-    QVERIFY2(w.IntroLeftX == t.left, qPrintable(at + u" left %1"_s.arg(w.IntroLeftX)));
-    QVERIFY2(w.IntroRightX == t.right, qPrintable(at + u" right %1"_s.arg(w.IntroRightX)));
+    QVERIFY2(f.introLeftX() == t.left, qPrintable(at + u" left %1"_s.arg(f.introLeftX())));
+    QVERIFY2(f.introRightX() == t.right, qPrintable(at + u" right %1"_s.arg(f.introRightX())));
     QVERIFY2(w.TmrIntro->interval() == t.interval, qPrintable(at));
     QVERIFY2(w.TmrIntro->enabled() == t.running, qPrintable(at));
     QVERIFY2(w.PnlEditor->isVisible() == t.panel, qPrintable(at));
@@ -84,7 +85,7 @@ void TestLife::introAndOutroTimelines()
 {
     fixture::Window f;
     TFrmMain &w = f.create();
-    checkTick(w, {0, 0, 111, 1977, true, false}, 0);
+    checkTick(f, {0, 0, 111, 1977, true, false}, 0);
     const Tick intro[] = {
         {1, 0, 111, 1977, true, false},  {1, -77, 188, 77, true, false},
         {1, -154, 265, 77, true, false}, {1, -231, 342, 77, true, false},
@@ -93,13 +94,13 @@ void TestLife::introAndOutroTimelines()
     int n = 1;
     for (const Tick &t : intro) {
         w.TmrIntroTimer(w.TmrIntro);
-        checkTick(w, t, n++);
+        checkTick(f, t, n++);
     }
 
     w.close();
     QVERIFY(w.isVisible());
-    QVERIFY(!w.IntroOpening);
-    checkTick(w, {1, -385, 496, 77, true, false}, 0);
+    QVERIFY(!f.introOpening());
+    checkTick(f, {1, -385, 496, 77, true, false}, 0);
     const Tick outro[] = {
         {1, -308, 419, 77, true, false}, {1, -231, 342, 77, true, false},
         {1, -154, 265, 77, true, false}, {1, -77, 188, 77, true, false},
@@ -108,7 +109,7 @@ void TestLife::introAndOutroTimelines()
     n = 1;
     for (const Tick &t : outro) {
         w.TmrIntroTimer(w.TmrIntro);
-        checkTick(w, t, n++);
+        checkTick(f, t, n++);
     }
     QCOMPARE(f.quits, 0);
     w.TmrIntroTimer(w.TmrIntro);
@@ -129,16 +130,16 @@ void TestLife::everyFrameIsPaintedWhole()
     w.TmrIntroTimer(w.TmrIntro);
     for (int tick = 2; tick <= 5; ++tick) {
         w.TmrIntroTimer(w.TmrIntro);
-        QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(w.IntroLeftX, w.IntroRightX),
-                                  &where),
+        QVERIFY2(sameInsideBorder(w.grab().toImage(),
+                                  expectedFrame(f.introLeftX(), f.introRightX()), &where),
                  qPrintable(u"opening tick %1 at %2"_s.arg(tick).arg(where)));
     }
     w.TmrIntroTimer(w.TmrIntro); // the panel shows
     w.close();
     for (int tick = 1; tick <= 5; ++tick) {
         w.TmrIntroTimer(w.TmrIntro);
-        QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(w.IntroLeftX, w.IntroRightX),
-                                  &where),
+        QVERIFY2(sameInsideBorder(w.grab().toImage(),
+                                  expectedFrame(f.introLeftX(), f.introRightX()), &where),
                  qPrintable(u"closing tick %1 at %2"_s.arg(tick).arg(where)));
     }
     QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(0, 111), &where),
@@ -180,9 +181,7 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
 void TestLife::quitButtonRunsTheOutro()
 {
     fixture::Window f;
-    f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor({});
     QTest::mouseClick(w.BitBtnQuit, Qt::LeftButton);
     QVERIFY(w.isVisible());
     QVERIFY(!w.PnlEditor->isVisible());
@@ -232,7 +231,7 @@ void TestLife::failedStartShowsTheErrorAndStillQuits()
     w.TmrIntroTimer(w.TmrIntro);
     QCOMPARE(toolkit::tag(w.TmrIntro), 2);
     QCOMPARE(w.TmrIntro->interval(), 1997);
-    QCOMPARE(w.IntroLeftX, 0);
+    QCOMPARE(f.introLeftX(), 0);
     w.TmrIntroTimer(w.TmrIntro);
     QTRY_COMPARE(f.quits, 1);
     QVERIFY(!w.PnlEditor->isVisible());
@@ -257,8 +256,7 @@ void TestLife::noProfileStillRunsTheIntro()
 void TestLife::windowSystemCloseIsACloseRequest()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
     QVERIFY(w.isVisible());
     QVERIFY(!w.PnlEditor->isVisible());
@@ -279,7 +277,7 @@ void TestLife::intervalsRunOnTheRealClock()
     const qint64 elapsed = clock.elapsed();
     qInfo("editor panel shown after %lld ms (4262 ms nominal)", elapsed);
     QVERIFY(elapsed >= 3900);
-    QCOMPARE(w.IntroRightX, 496);
+    QCOMPARE(f.introRightX(), 496);
 }
 
 QTEST_MAIN(TestLife)

@@ -95,7 +95,7 @@ void TestProfiles::startUpListsAndShowsTheFirst()
     if (!listed.isEmpty()) {
         const int index = int(files.indexOf(listed.first()));
         QCOMPARE(w.LblName->caption(), u"Pilot %1"_s.arg(index).leftJustified(19));
-        QCOMPARE(int(w.PlayerProfile.Rank), index + 1);
+        QCOMPARE(int(f.playerProfile().Rank), index + 1);
     } else {
         QCOMPARE(w.LblName->caption(), u"Welcome to the Veltrix 2.0 -"_s);
     }
@@ -106,12 +106,11 @@ void TestProfiles::steppingMovesThroughTheList()
     fixture::Window f;
     for (int i = 1; i <= 3; ++i)
         f.addProfile(u"Player_0%1.sav"_s.arg(i), withRank(i), "Pilot " + QByteArray::number(i));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(w.CurrentProfile, std::size_t(2));
-    QCOMPARE(int(w.PlayerProfile.Rank), 3);
+    QCOMPARE(int(f.playerProfile().Rank), 3);
     QVERIFY(!w.SpdBtnNameR->isEnabled());
     QVERIFY(w.SpdBtnNameL->isEnabled());
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
@@ -135,7 +134,7 @@ void TestProfiles::everyEntryOfALongListCanBeReached()
     for (int i = 1; i < 300; ++i)
         w.SpdBtnNameClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(299));
-    QCOMPARE(int(w.PlayerProfile.Rank), 299 % 16);
+    QCOMPARE(int(f.playerProfile().Rank), 299 % 16);
     QVERIFY(!w.SpdBtnNameR->isEnabled());
     QVERIFY(w.SpdBtnNameL->isEnabled());
     QVERIFY(f.errors.isEmpty());
@@ -156,7 +155,7 @@ void TestProfiles::folderComesFromTheRegistry()
         f.installPath.reset();
     f.addProfile(u"Player_01.sav"_s, {});
     TFrmMain &w = f.create();
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), hasKey ? f.folder() : u"/PlayerProfiles"_s);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), hasKey ? f.folder() : u"/PlayerProfiles"_s);
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
 }
@@ -170,15 +169,13 @@ void TestProfiles::dialogsArePreparedAtShow()
                                   u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
     QCOMPARE(w.OpenDlg->initialDir(), f.folder());
     QCOMPARE(w.OpenDlg->options(),
-             toolkit::FileDialog::Options(
-                 toolkit::FileDialog::HideReadOnly | toolkit::FileDialog::AllowMultiSelect |
-                 toolkit::FileDialog::PathMustExist | toolkit::FileDialog::FileMustExist));
+             toolkit::FileDialog::Options(toolkit::FileDialog::AllowMultiSelect |
+                                          toolkit::FileDialog::FileMustExist));
     QCOMPARE(w.SaveDlg->defaultExt(), u"sav"_s);
     QCOMPARE(w.SaveDlg->filter(), u"Player Profile File (*.SAV)|*.SAV|"_s);
     QCOMPARE(w.SaveDlg->initialDir(), f.folder());
     QCOMPARE(w.SaveDlg->options(),
-             toolkit::FileDialog::Options(toolkit::FileDialog::OverwritePrompt |
-                                          toolkit::FileDialog::HideReadOnly));
+             toolkit::FileDialog::Options(toolkit::FileDialog::OverwritePrompt));
 }
 
 void TestProfiles::openReplacesTheList()
@@ -191,8 +188,7 @@ void TestProfiles::openReplacesTheList()
     for (int i = 7; i <= 9; ++i)
         fixture::writeFile(other + u"/Pilot_%1.sav"_s.arg(i),
                            fixture::profileBytes(withRank(i), "Other " + QByteArray::number(i)));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     w.SpdBtnNameClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(1));
 
@@ -202,9 +198,9 @@ void TestProfiles::openReplacesTheList()
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(names(w), (QStringList{u"Pilot_9.sav"_s, u"Pilot_7.sav"_s, u"Pilot_8.sav"_s}));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), other);
     QCOMPARE(w.CurrentProfile, std::size_t(0));
-    QCOMPARE(int(w.PlayerProfile.Rank), 9);
+    QCOMPARE(int(f.playerProfile().Rank), 9);
     QCOMPARE(w.LblName->caption().trimmed(), u"Other 9"_s);
     QVERIFY(!w.SpdBtnNameL->isEnabled());
     QVERIFY(w.SpdBtnNameR->isEnabled());
@@ -219,8 +215,7 @@ void TestProfiles::openCancelledChangesNothing()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRank(1));
     f.addProfile(u"Player_02.sav"_s, withRank(2));
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     w.SpdBtnNameClick(w.SpdBtnNameR);
     w.OpenDlg->setExecutor(choose(QString(), {}));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
@@ -228,7 +223,7 @@ void TestProfiles::openCancelledChangesNothing()
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QCOMPARE(names(w), (QStringList{u"Player_01.sav"_s, u"Player_02.sav"_s}));
     QCOMPARE(w.CurrentProfile, std::size_t(1));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
+    QCOMPARE(QString::fromStdString(f.profileFolder()), f.folder());
     QCOMPARE(w.grab().toImage(), before);
     QVERIFY(f.errors.isEmpty());
 }
@@ -241,8 +236,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     f.addProfile(u"Player_01.sav"_s, withRank(1), "First");
     f.addProfile(u"Player_02.sav"_s, withRank(2), "Broken", 60);
     f.addProfile(u"Player_03.sav"_s, withRank(3), "Third");
-    TFrmMain &w = f.create();
-    f.finishIntro();
+    TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.errors.first(),
@@ -250,7 +244,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
                  u" is not a player profile: it has 60 bytes, a profile has at least 161"_s);
     QCOMPARE(w.CurrentProfile, std::size_t(1));
     QCOMPARE(w.LblName->caption().trimmed(), u"First"_s);
-    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QCOMPARE(int(f.playerProfile().Rank), 1);
     QCOMPARE(w.LblRank->caption(), u"Cadet"_s);
     QVERIFY(!w.BitBtnSave->isEnabled());
     QVERIFY(!w.BitBtnSaveAs->isEnabled());
@@ -328,8 +322,8 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     w.setStartupFiles({(other + u"/b.sav"_s).toStdString(), (other + u"/a.sav"_s).toStdString()});
     w.show();
     QCOMPARE(names(w), (QStringList{u"b.sav"_s, u"a.sav"_s}));
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
-    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), other);
+    QCOMPARE(int(f.playerProfile().Rank), 5);
     QCOMPARE(w.OpenDlg->initialDir(), other);
 
     f.finishIntro();
@@ -341,8 +335,8 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, {});
     QApplication::sendEvent(&w, &drop);
     QCOMPARE(names(w), QStringList{u"Player_01.sav"_s});
-    QCOMPARE(QString::fromStdString(w.ProfileFolder), f.folder());
-    QCOMPARE(int(w.PlayerProfile.Rank), 1);
+    QCOMPARE(QString::fromStdString(f.profileFolder()), f.folder());
+    QCOMPARE(int(f.playerProfile().Rank), 1);
     QVERIFY(f.errors.isEmpty());
 
     // Files of another folder cannot join the list: their names would lead to other files.
@@ -358,7 +352,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QCOMPARE(f.errors.first(),
              u"Only files of one folder can be opened together, here those of "_s + other +
                  u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
-    QCOMPARE(int(w.PlayerProfile.Rank), 6);
+    QCOMPARE(int(f.playerProfile().Rank), 6);
 }
 
 QTEST_MAIN(TestProfiles)

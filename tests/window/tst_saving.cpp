@@ -70,6 +70,7 @@ private slots:
     void backupNames();
     void writeFailuresAreReported_data();
     void writeFailuresAreReported();
+    void saveOfABackupFileWritesWithoutOne();
     void saveWithoutABackupSaysSo();
 
 private:
@@ -87,8 +88,7 @@ void TestSaving::init()
 
 void TestSaving::saveKeepsABackupAndChangesNoOtherByte()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
@@ -100,8 +100,7 @@ void TestSaving::saveKeepsABackupAndChangesNoOtherByte()
 // One change of every kind, made with the mouse, and every byte of the file checked.
 void TestSaving::everyKindOfEditReachesTheFile()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
 
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
@@ -148,8 +147,7 @@ void TestSaving::everyKindOfEditReachesTheFile()
 
 void TestSaving::twoSavesInARow()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     const QByteArray loaded = fixture::readFile(profile);
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
@@ -165,8 +163,7 @@ void TestSaving::twoSavesInARow()
 
 void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString copy = f->file(u"Player_07.sav"_s);
     w.SaveDlg->setExecutor(saveTo(copy));
@@ -191,8 +188,7 @@ void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 
 void TestSaving::saveAsOntoTheFileItself()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     w.SaveDlg->setExecutor(saveTo(profile));
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
@@ -207,15 +203,14 @@ void TestSaving::saveAsOntoTheFileItself()
 
 void TestSaving::saveAsCancelledChangesNothing()
 {
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     int runs = 0;
     w.SaveDlg->setExecutor(saveTo(QString(), &runs));
     QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
-    const veltrix::PlayerProfile record = w.PlayerProfile;
+    const veltrix::PlayerProfile record = f->playerProfile();
     QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
     QCOMPARE(runs, 1);
-    QVERIFY(w.PlayerProfile == record); // not even read back from the controls
+    QVERIFY(f->playerProfile() == record); // not even read back from the controls
     QCOMPARE(fixture::readFile(profile), sampleBytes());
     QCOMPARE(QDir(f->folder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"Player_01.sav"_s});
@@ -237,10 +232,7 @@ void TestSaving::backupNames()
     const QString path = f->dir.filePath(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
     fixture::writeFile(path, sampleBytes());
-    TFrmMain &w = f->create(false);
-    w.setStartupFiles({path.toStdString()});
-    w.show();
-    f->finishIntro();
+    TFrmMain &w = f->showEditorOn({path.toStdString()});
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
@@ -254,7 +246,6 @@ void TestSaving::writeFailuresAreReported_data()
     QTest::newRow("read-only profile") << u"read-only"_s;
     QTest::newRow("profile deleted since the load") << u"deleted"_s;
     QTest::newRow("profile replaced by a 10-byte file") << u"short"_s;
-    QTest::newRow("a .prv file saved onto itself") << u"prv"_s;
 }
 
 // The message says what went wrong with which file; the window goes on as it was, and the
@@ -262,22 +253,7 @@ void TestSaving::writeFailuresAreReported_data()
 void TestSaving::writeFailuresAreReported()
 {
     QFETCH(QString, what);
-    if (what == u"prv"_s) {
-        // Not a failure: the backup is the file itself, so there is none, and the edits go in.
-        const QString prv = f->file(u"Player_01.prv"_s);
-        QVERIFY(QFile::rename(profile, prv));
-        TFrmMain &w = f->create(false);
-        w.setStartupFiles({prv.toStdString()});
-        w.show();
-        f->finishIntro();
-        QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
-        QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
-        QVERIFY(f->errors.isEmpty());
-        QCOMPARE(quint8(fixture::readFile(prv)[49]), 5);
-        return;
-    }
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     QByteArray expectedBytes = sampleBytes();
     if (what == u"read-only"_s) {
         QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::ReadGroup));
@@ -304,7 +280,20 @@ void TestSaving::writeFailuresAreReported()
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
     QCOMPARE(w.grab().toImage(), shown);
     QVERIFY(w.BitBtnSave->isEnabled());
-    QCOMPARE(int(w.PlayerProfile.Rank), 5);
+    QCOMPARE(int(f->playerProfile().Rank), 5);
+}
+
+// Not a failure: the backup of a ".prv" file is the file itself, so there is none, and the edits
+// go in.
+void TestSaving::saveOfABackupFileWritesWithoutOne()
+{
+    const QString prv = f->file(u"Player_01.prv"_s);
+    QVERIFY(QFile::rename(profile, prv));
+    TFrmMain &w = f->showEditorOn({prv.toStdString()});
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY(f->errors.isEmpty());
+    QCOMPARE(quint8(fixture::readFile(prv)[49]), 5);
 }
 
 // The disk fills up while the backup is copied: the edits are saved (in place, they need no
@@ -313,8 +302,7 @@ void TestSaving::saveWithoutABackupSaysSo()
 {
     const QString backup = f->file(u"Player_01.prv"_s);
     fixture::writeFile(backup, QByteArray(250, 'b'));
-    TFrmMain &w = f->create();
-    f->finishIntro();
+    TFrmMain &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     rlimit old{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
