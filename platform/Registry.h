@@ -65,8 +65,7 @@ private:
 // backslash-separated, a leading backslash is ignored. Key and value names match without
 // regard to case. Off Windows a REG_EXPAND_SZ value comes expanded from the environment of the
 // prefix that holds it (searchWineRegistry()). A missing key or value gives no value; a value
-// of another type throws
-// RegistryTypeError. `environment` only matters off Windows.
+// of another type throws RegistryTypeError. `environment` only matters off Windows.
 [[nodiscard]] RegistryLookup
 readMachineString(const std::string &key, const std::string &valueName,
                   const RegistryEnvironment &environment = RegistryEnvironment::fromProcess());
