@@ -63,8 +63,9 @@ private:
 // Opens HKEY_LOCAL_MACHINE\`key` without creating it and reads its string value `valueName`
 // (REG_SZ or REG_EXPAND_SZ; the text ends at its first zero character). `key` is
 // backslash-separated, a leading backslash is ignored. Key and value names match without
-// regard to case. A missing key or value gives no value; a value of another type throws
-// RegistryTypeError. `environment` only matters off Windows.
+// regard to case. Off Windows a REG_EXPAND_SZ value comes expanded from the environment of the
+// prefix that holds it (searchWineRegistry()). A missing key or value gives no value; a value
+// of another type throws RegistryTypeError. `environment` only matters off Windows.
 [[nodiscard]] RegistryLookup
 readMachineString(const std::string &key, const std::string &valueName,
                   const RegistryEnvironment &environment = RegistryEnvironment::fromProcess());

@@ -34,6 +34,7 @@ struct WineRegistrySearch
     bool valueIsString = false; // REG_SZ or REG_EXPAND_SZ
     std::string text;           // the string up to its first zero character, in UTF-8
     std::string typeName;       // REG_SZ, REG_DWORD, ...
+    std::string storedText;     // REG_EXPAND_SZ: `text` as stored, before the expansion
 };
 
 // Looks for `key` (relative to HKEY_LOCAL_MACHINE) in `file`, in the plain and in the
@@ -43,6 +44,13 @@ struct WineRegistrySearch
 // key also exists where only a key below it has a section (Wine writes no section for a key
 // without values). Like Wine, a line it cannot parse is skipped; a file that is no Wine
 // registry, or cannot be read, finds nothing. Never throws for the file's content.
+// A REG_EXPAND_SZ value comes expanded as a program of the prefix would expand it: %NAME% from
+// the system environment in the file (Session Manager\Environment), the program folders of
+// Software\Microsoft\Windows\CurrentVersion in a 32-bit program's view (%ProgramFiles%,
+// %CommonProgramFiles%, and in a 64-bit prefix %ProgramFiles(x86)%, %ProgramW6432%, ...),
+// %SystemRoot% and %SystemDrive%; a name not set stays as written.
+// Reading costs about what reading the bytes costs: only the sections whose raw bytes hold
+// the longest plain part of `key` (in any case) or an escape are decoded.
 [[nodiscard]] WineRegistrySearch searchWineRegistry(const std::string &file, const std::string &key,
                                                     const std::string &valueName);
 

@@ -89,6 +89,8 @@ private slots:
     void readsOneRegistryFile();
     void valueOfAnotherTypeIsAnError_data();
     void valueOfAnotherTypeIsAnError();
+    void expandsFromThePrefixEnvironment_data();
+    void expandsFromThePrefixEnvironment();
     void unreadableFileIsNoKey_data();
     void unreadableFileIsNoKey();
     void triesPrefixesInOrder_data();
@@ -145,7 +147,7 @@ void TestRegistry::readsOneRegistryFile_data()
         << plain(R"("a\tb\101\0cut")") << true << QStringLiteral("a\tbA") << plainBranch;
     QTest::newRow("an unescaped byte from 128 up is Latin-1, as Wine reads it")
         << plain("\"Caf\xE9\"") << true << QStringLiteral(u"Caf\u00e9") << plainBranch;
-    QTest::newRow("expandable string, kept as it is")
+    QTest::newRow("expandable string naming nothing the prefix sets, kept as it is")
         << plain(R"(str(2):"%ProgramFiles%\\Halvorn")") << true
         << QStringLiteral("%ProgramFiles%\\Halvorn") << plainBranch;
     QTest::newRow("str: form") << plain(R"(str:"C:\\Games\\Halvorn")") << true << games
@@ -247,6 +249,85 @@ void TestRegistry::valueOfAnotherTypeIsAnError()
                      .arg(type, file));
         QCOMPARE(QString::fromStdString(e.valueName()), QStringLiteral("Install Path"));
     }
+}
+
+// What Wine writes into a prefix: the folders of CurrentVersion in both views and the system
+// environment, whose own values refer to %SystemRoot%.
+QByteArray prefixEnvironment(bool win64)
+{
+    QByteArray out = R"reg([Software\\Microsoft\\Windows\\CurrentVersion] 1
+"CommonFilesDir"="C:\\Program Files\\Common Files"
+"ProgramFilesDir"="C:\\Program Files"
+)reg";
+    if (win64)
+        out += R"reg("CommonFilesDir (x86)"="C:\\Program Files (x86)\\Common Files"
+"ProgramFilesDir (x86)"="C:\\Program Files (x86)"
+
+[Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion] 1
+"CommonFilesDir"="C:\\Program Files (x86)\\Common Files"
+"ProgramFilesDir"="C:\\Program Files (x86)"
+)reg";
+    out += R"reg(
+[System\\CurrentControlSet\\Control\\Session Manager\\Environment] 1
+"ComSpec"=str(2):"%SystemRoot%\\system32\\cmd.exe"
+"HALVORN_HOME"="D:\\Halvorn"
+"TEMP"=str(2):"%SystemRoot%\\temp"
+"windir"=str(2):"%SystemRoot%"
+
+)reg";
+    return out;
+}
+
+void TestRegistry::expandsFromThePrefixEnvironment_data()
+{
+    QTest::addColumn<bool>("win64");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("%ProgramFiles% of a 32-bit program in a 64-bit prefix")
+        << true << QByteArray(R"(str(2):"%ProgramFiles%\\Halvorn")")
+        << QStringLiteral("C:\\Program Files (x86)\\Halvorn");
+    QTest::newRow("%ProgramFiles% in a 32-bit prefix")
+        << false << QByteArray(R"(str(2):"%ProgramFiles%\\Halvorn")")
+        << QStringLiteral("C:\\Program Files\\Halvorn");
+    QTest::newRow("the 64-bit folder and the x86 one by their own names")
+        << true << QByteArray(R"(str(2):"%ProgramW6432%;%ProgramFiles(x86)%")")
+        << QStringLiteral("C:\\Program Files;C:\\Program Files (x86)");
+    QTest::newRow("%CommonProgramFiles%")
+        << true << QByteArray(R"(str(2):"%CommonProgramFiles%\\Morvane")")
+        << QStringLiteral("C:\\Program Files (x86)\\Common Files\\Morvane");
+    QTest::newRow("a system variable that refers to another")
+        << true << QByteArray(R"(str(2):"%windir%\\Games\\Halvorn")")
+        << QStringLiteral("C:\\windows\\Games\\Halvorn");
+    QTest::newRow("a variable of the prefix's environment, named in another case")
+        << false << QByteArray(R"(str(2):"%halvorn_home%\\Game")")
+        << QStringLiteral("D:\\Halvorn\\Game");
+    QTest::newRow("names not set and lone percent signs stay")
+        << true << QByteArray(R"(str(2):"%NOPE%\\100%% %ProgramFiles")")
+        << QStringLiteral("%NOPE%\\100%% %ProgramFiles");
+    QTest::newRow("expandable string in hex")
+        << true << QByteArray("hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,44,00,72,00,69,00,"
+                              "76,00,65,00,25,00,5c,00,47,00")
+        << QStringLiteral("C:\\G");
+    QTest::newRow("a plain string is never expanded")
+        << true << QByteArray(R"("%ProgramFiles%\\Halvorn")")
+        << QStringLiteral("%ProgramFiles%\\Halvorn");
+}
+
+void TestRegistry::expandsFromThePrefixEnvironment()
+{
+    QFETCH(bool, win64);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, value);
+
+    QTemporaryDir dir;
+    const QString prefix = dir.filePath(QStringLiteral("home/.wine"));
+    const QByteArray arch = win64 ? "win64" : "win32";
+    writeFile(prefix + QStringLiteral("/system.reg"),
+              registry(prefixEnvironment(win64) + withValue(win64 ? kWow : kPlain, data), arch));
+    const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
+    QVERIFY(found.keyFound);
+    QCOMPARE(text(found.value), value);
 }
 
 void TestRegistry::unreadableFileIsNoKey_data()
