@@ -101,7 +101,9 @@ void TestCli::jsonDescribesEveryField()
 {
     const Run r = cli({u"show"_s, u"--json"_s, demo(3)});
     QCOMPARE(r.status, 0);
-    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray one = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(one.size(), 1); // an array for one file too: a glob's result has one shape
+    const QJsonObject o = one.first().toObject();
     QCOMPARE(o.value(u"format"_s).toString(), u"veltrix-profile"_s);
     QCOMPARE(o.value(u"name"_s).toString(), u"Tamsin Vey"_s);
     QCOMPARE(o.value(u"rank"_s).toObject().value(u"name"_s).toString(), u"Fleet Admiral"_s);
@@ -207,7 +209,7 @@ void TestCli::diffListsTheDifferencesInWords()
     QCOMPARE(same.out, u"no differences\n"_s);
 
     const Run r = cli({u"diff"_s, demo(1), demo(3)});
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 1);
     QVERIFY(r.out.contains(u"name: \"Nova Calder\" -> \"Tamsin Vey\""_s));
     QVERIFY(r.out.contains(u"rank: Cadet (1) -> Fleet Admiral (14)"_s));
     QVERIFY(r.out.contains(u"Gold Plated Insignia: owned"_s));
