@@ -94,16 +94,16 @@ Error takeMission(const QJsonObject &object, QLatin1StringView numberKey, const 
         if (*chapter < 1 || *chapter > 4 || *inChapter < 1 || *inChapter > 5)
             return u"%1: chapter %2 mission %3 does not exist in the game (chapter 1 to 4, "
                    u"mission 1 to 5)"_s.arg(where)
-                .arg(*chapter)
-                .arg(*inChapter);
+                       .arg(*chapter)
+                       .arg(*inChapter);
         const unsigned k = (*chapter - 1) * 5 + *inChapter - 1;
         if (number && *number != k)
             return u"%1: %2 %3 is not chapter %4 mission %5 (that is %2 %6); give one of them, "
                    u"or both alike"_s.arg(where, numberKey)
-                .arg(*number)
-                .arg(*chapter)
-                .arg(*inChapter)
-                .arg(k);
+                       .arg(*number)
+                       .arg(*chapter)
+                       .arg(*inChapter)
+                       .arg(k);
         number = k;
     }
     mission = number;
@@ -343,11 +343,11 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
 std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile &profile)
 {
     veltrix::PlayerProfile p = profile;
-    if (auto e = unknownKeys(json,
-                             {"format"_L1, "version"_L1, "file"_L1, "name"_L1, "doubts"_L1,
-                              "rank"_L1, "highestMission"_L1, "medals"_L1, "passcodes"_L1,
-                              "items"_L1},
-                             {}))
+    if (auto e =
+            unknownKeys(json,
+                        {"format"_L1, "version"_L1, "file"_L1, "name"_L1, "doubts"_L1, "rank"_L1,
+                         "highestMission"_L1, "medals"_L1, "passcodes"_L1, "items"_L1},
+                        {}))
         return e;
     if (json.contains(u"format"_s) && json.value(u"format"_s) != u"veltrix-profile"_s)
         return u"\"format\" is not \"veltrix-profile\": not a profile's JSON"_s;
@@ -374,8 +374,8 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
             if (value && *value != *named)
                 return u"rank.value %1 is not rank.name \"%2\" (that is rank %3); give one of "
                        u"them, or both alike"_s.arg(*value)
-                    .arg(name.toString())
-                    .arg(*named);
+                           .arg(name.toString())
+                           .arg(*named);
             value = named;
         }
         if (value && *value >= veltrix::kRankCount && *value != p.Rank)
@@ -432,8 +432,8 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
             QJsonObject code;
             if (auto e = takeObject(passcodes.at(i), where, code))
                 return e;
-            if (auto e = unknownKeys(
-                    code, {"number"_L1, "word"_L1, "description"_L1, "entered"_L1}, where))
+            if (auto e = unknownKeys(code, {"number"_L1, "word"_L1, "description"_L1, "entered"_L1},
+                                     where))
                 return e;
             const int n = code.value(u"number"_s).toInt();
             if (n < 1 || n > 35 || !code.value(u"entered"_s).isBool())

@@ -61,7 +61,8 @@ private:
 
 // --help was given and has been printed.
 struct HelpShown
-{};
+{
+};
 
 // The running command's name, for its messages ("veltrix-cli show: ...").
 QString g_command;
@@ -274,8 +275,8 @@ int cmdShow(const QStringList &arguments)
             if (json)
                 all.append(cli::toJson(jsonName, p));
             else if (jsonl)
-                say(QString::fromUtf8(QJsonDocument(cli::toJson(jsonName, p))
-                                          .toJson(QJsonDocument::Compact)) +
+                say(QString::fromUtf8(
+                        QJsonDocument(cli::toJson(jsonName, p)).toJson(QJsonDocument::Compact)) +
                     u'\n');
             else
                 say(cli::describe(shownName(file), p));
@@ -361,9 +362,9 @@ QJsonObject profileJson(const QString &source)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(readInput(source), &error);
     if (doc.isNull())
-        throw Failure(u"%1 is not JSON: %2 at byte %3"_s.arg(name, error.errorString())
-                          .arg(error.offset),
-                      kWrongUsage);
+        throw Failure(
+            u"%1 is not JSON: %2 at byte %3"_s.arg(name, error.errorString()).arg(error.offset),
+            kWrongUsage);
     if (doc.isObject())
         return doc.object();
     const QJsonArray array = doc.array();
@@ -443,8 +444,8 @@ QString setNames()
 {
     QString text = u"\nRanks (--rank takes the number or the name):\n"_s;
     for (unsigned i = 0; i < veltrix::kRankCount; ++i)
-        text += u"  %1  %2\n"_s.arg(i, 2).arg(QString::fromUtf8(veltrix::RankNames[i].data(),
-                                                              qsizetype(veltrix::RankNames[i].size())));
+        text += u"  %1  %2\n"_s.arg(i, 2).arg(QString::fromUtf8(
+            veltrix::RankNames[i].data(), qsizetype(veltrix::RankNames[i].size())));
     text += u"\nItems (--item takes the key, the name or the number):\n"_s;
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
         text += u"  %1  %2  %3\n"_s.arg(i, 2)
@@ -538,7 +539,7 @@ int cmdSet(const QStringList &arguments)
     if (!result.copy) {
         say(u"saved %1\n"_s.arg(file));
         warn(u"no backup: %1; %2 was saved without one"_s.arg(cli::fromLocal(result.copy.reason),
-                                                               file));
+                                                              file));
         return kSavedWithoutBackup;
     }
     say(u"saved %1 (backup %2)\n"_s.arg(file, cli::fromLocal(result.copyTarget)));

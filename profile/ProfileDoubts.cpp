@@ -11,8 +11,8 @@ std::vector<std::string> profileDoubts(const PlayerProfile &profile)
     std::vector<std::string> doubts;
     const auto &chars = profile.PilotName.chars;
     const auto end = std::find(chars.begin(), chars.end(), std::uint8_t(0));
-    const auto control = std::count_if(chars.begin(), end,
-                                       [](std::uint8_t c) { return c < 0x20 || c == 0x7F; });
+    const auto control =
+        std::count_if(chars.begin(), end, [](std::uint8_t c) { return c < 0x20 || c == 0x7F; });
     if (control > 0)
         doubts.push_back("the name holds " + std::to_string(control) +
                          (control == 1 ? " control character" : " control characters"));

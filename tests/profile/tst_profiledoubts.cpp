@@ -44,9 +44,9 @@ void TestProfileDoubts::doubts_data()
         << pilot(std::string_view("Vey\0\n", 5), 2, 2) << QStringList{};
     QTest::newRow("far rank") << pilot("Vey", 32, 3)
                               << QStringList{u"rank 32 is far past the game's ranks, 0 to 15"_qs};
-    QTest::newRow("far mission")
-        << pilot("Vey", 3, 40)
-        << QStringList{u"mission 40 is far past the game's missions, 0 to 19"_qs};
+    QTest::newRow("far mission") << pilot("Vey", 3, 40)
+                                 << QStringList{
+                                        u"mission 40 is far past the game's missions, 0 to 19"_qs};
     QTest::newRow("tab in the name")
         << pilot("Nova\tCalder", 1, 1) << QStringList{u"the name holds 1 control character"_qs};
     QTest::newRow("DEL in the name")
