@@ -737,6 +737,16 @@ void TestCli::namesThatAreNotUtf8Survive()
     std::ifstream saved((folder + "/Player_02.sav").toStdString(), std::ios::binary);
     saved.seekg(49);
     QCOMPARE(saved.get(), 9);
+
+    // JSON holds only Unicode: there the byte shows as U+FFFD, and the file is still shown.
+    const Run json =
+        run(u"/bin/sh"_s,
+            {u"-c"_s, u"\"$0\" show --json \"$1/$(printf 'lat\\351n')/Player_01.sav\""_s,
+             QStringLiteral(VELTRIX_CLI), m_dir.path()},
+            {}, {});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.outBytes)[0][u"file"_s].toString(),
+             m_dir.path() + u"/lat\ufffdn/Player_01.sav"_s);
     std::filesystem::remove_all(folder.toStdString());
 }
 
