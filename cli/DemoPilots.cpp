@@ -2,11 +2,15 @@
 
 #include "profile/ProfileLayout.h"
 
-#include <QDir>
-#include <QFile>
+#include "cli/LocalText.h"
+#include "platform/PathText.h"
 
 #include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,14 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kDemoSize = 512;
+
+// A pilot is never written over an existing file: C++23's noreplace, which libstdc++ has long
+// offered under its own name.
+#ifdef __cpp_lib_ios_noreplace
+constexpr std::ios::openmode kNoReplace = std::ios::noreplace;
+#else
+constexpr std::ios::openmode kNoReplace = std::ios_base::__noreplace;
+#endif
 
 struct Pilot
 {
@@ -60,25 +72,29 @@ QByteArray demoBytes(const Pilot &pilot)
 
 QStringList writeDemoPilots(const QString &folder)
 {
-    QDir dir(folder);
-    if (!dir.mkpath(u"."_s))
-        throw std::runtime_error("cannot make the folder " + folder.toStdString());
+    namespace fs = std::filesystem;
+    const fs::path dir = veltrix::pathFromUtf8(toLocal(folder));
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw std::runtime_error("cannot make the folder " + toLocal(folder) +
+                                 (ec ? ": " + ec.message() : ": it is not a folder"));
     QStringList written;
     for (std::size_t i = 0; i < kPilots.size(); ++i) {
-        const QString path =
-            dir.absoluteFilePath(u"Player_%1.sav"_s.arg(int(i + 1), 2, 10, QLatin1Char('0')));
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw std::runtime_error("cannot make " + path.toStdString() + ": " +
-                                     f.errorString().toStdString());
+        const fs::path path = fs::absolute(dir, ec).lexically_normal() /
+                              ("Player_0" + std::to_string(i + 1) + ".sav");
+        const std::string name = veltrix::utf8FromPath(path);
+        std::ofstream f(path, std::ios::binary | std::ios::out | kNoReplace);
+        if (!f)
+            throw std::runtime_error("cannot make " + name + ": " +
+                                     std::generic_category().message(errno));
         const QByteArray bytes = demoBytes(kPilots[i]);
-        if (f.write(bytes) != bytes.size() || !f.flush()) {
-            const QString why = f.errorString();
-            f.remove();
-            throw std::runtime_error("cannot write " + path.toStdString() + ": " +
-                                     why.toStdString());
+        if (!f.write(bytes.constData(), bytes.size()) || !f.flush()) {
+            f.close();
+            fs::remove(path, ec);
+            throw std::runtime_error("cannot write " + name);
         }
-        written << path;
+        written << fromLocal(name);
     }
     return written;
 }

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -6,6 +7,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +20,7 @@ struct Run
     int status = -1;
     QString out;
     QString err;
+    QByteArray outBytes;
 };
 
 QByteArray readAll(const QString &path)
@@ -50,16 +55,48 @@ private slots:
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
     void locateExplainsWhereTheProfilesAre();
+    void locateSaysTheNextStep();
+    void helpForEveryCommand_data();
     void helpForEveryCommand();
+    void setHelpListsTheGamesNames();
+    void setWithNothingToChangeWritesNothing_data();
+    void setWithNothingToChangeWritesNothing();
+    void fromJsonRefusesWhatItCannotTake_data();
+    void fromJsonRefusesWhatItCannotTake();
+    void missionsAreCountedTwoWays_data();
+    void missionsAreCountedTwoWays();
+    void saveWithoutBackup_data();
+    void saveWithoutBackup();
+    void fileThatIsNoProfile();
+    void showGoesOnPastAFailure();
+    void jsonLinesAndStandardInput();
+    void diffExitsAsDiffDoes_data();
+    void diffExitsAsDiffDoes();
+    void namesThatAreNotUtf8Survive();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
+    Run cli(const QStringList &args, const QByteArray &input);
+    Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+            const QByteArray &input);
     QString demo(int n) const { return m_dir.filePath(u"demo/Player_0%1.sav"_s.arg(n)); }
+    QString backup(int n) const { return m_dir.filePath(u"demo/Player_0%1.prv"_s.arg(n)); }
 
     QTemporaryDir m_dir;
 };
 
 Run TestCli::cli(const QStringList &args, const QProcessEnvironment &env)
+{
+    return run(QStringLiteral(VELTRIX_CLI), args, env, {});
+}
+
+Run TestCli::cli(const QStringList &args, const QByteArray &input)
+{
+    return run(QStringLiteral(VELTRIX_CLI), args, {}, input);
+}
+
+Run TestCli::run(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                 const QByteArray &input)
 {
     QProcess p;
     QProcessEnvironment e = env.isEmpty() ? QProcessEnvironment::systemEnvironment() : env;
@@ -68,11 +105,16 @@ Run TestCli::cli(const QStringList &args, const QProcessEnvironment &env)
     if (env.contains(u"WINEPREFIX"_s))
         e.insert(u"WINEPREFIX"_s, env.value(u"WINEPREFIX"_s));
     p.setProcessEnvironment(e);
-    p.start(QStringLiteral(VELTRIX_CLI), args);
+    p.start(program, args);
+    if (!p.waitForStarted(30000))
+        return {};
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(30000))
         return {};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    const QByteArray out = p.readAllStandardOutput();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
+            QString::fromUtf8(p.readAllStandardError()), out};
 }
 
 void TestCli::init()
@@ -101,7 +143,9 @@ void TestCli::jsonDescribesEveryField()
 {
     const Run r = cli({u"show"_s, u"--json"_s, demo(3)});
     QCOMPARE(r.status, 0);
-    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonArray one = QJsonDocument::fromJson(r.out.toUtf8()).array();
+    QCOMPARE(one.size(), 1); // an array for one file too: a glob's result has one shape
+    const QJsonObject o = one.first().toObject();
     QCOMPARE(o.value(u"format"_s).toString(), u"veltrix-profile"_s);
     QCOMPARE(o.value(u"name"_s).toString(), u"Tamsin Vey"_s);
     QCOMPARE(o.value(u"rank"_s).toObject().value(u"name"_s).toString(), u"Fleet Admiral"_s);
@@ -176,6 +220,10 @@ void TestCli::badValuesAreRefusedBeforeAnythingIsWritten_data()
     QTest::newRow("rank 16") << QStringList{u"--rank"_s, u"16"_s} << u"rank \"16\""_s;
     QTest::newRow("rank name") << QStringList{u"--rank"_s, u"Admiral"_s} << u"Admiral"_s;
     QTest::newRow("mission 19") << QStringList{u"--mission"_s, u"19"_s} << u"mission \"19\""_s;
+    QTest::newRow("mission 4.5") << QStringList{u"--mission"_s, u"4.5"_s} << u"\"4.5\""_s;
+    QTest::newRow("mission 2.6") << QStringList{u"--mission"_s, u"2.6"_s} << u"\"2.6\""_s;
+    QTest::newRow("mission 0.1") << QStringList{u"--mission"_s, u"0.1"_s} << u"\"0.1\""_s;
+    QTest::newRow("mission -1") << QStringList{u"--mission"_s, u"-1"_s} << u"\"-1\""_s;
     QTest::newRow("chapter 5") << QStringList{u"--medal"_s, u"5.1=gold"_s} << u"5.1"_s;
     QTest::newRow("platinum") << QStringList{u"--medal"_s, u"1.1=platinum"_s} << u"platinum"_s;
     QTest::newRow("passcode 36") << QStringList{u"--passcode"_s, u"36=on"_s} << u"36"_s;
@@ -207,7 +255,7 @@ void TestCli::diffListsTheDifferencesInWords()
     QCOMPARE(same.out, u"no differences\n"_s);
 
     const Run r = cli({u"diff"_s, demo(1), demo(3)});
-    QCOMPARE(r.status, 0);
+    QCOMPARE(r.status, 1);
     QVERIFY(r.out.contains(u"name: \"Nova Calder\" -> \"Tamsin Vey\""_s));
     QVERIFY(r.out.contains(u"rank: Cadet (1) -> Fleet Admiral (14)"_s));
     QVERIFY(r.out.contains(u"Gold Plated Insignia: owned"_s));
@@ -224,7 +272,8 @@ void TestCli::errorsAreOneLineAndNonZero_data()
                                 << u"is not a player profile: it has 10 bytes"_s;
     QTest::newRow("unknown command") << QStringList{u"fly"_s} << u"unknown command"_s;
     QTest::newRow("no arguments") << QStringList{u"diff"_s} << u"wrong number of arguments"_s;
-    QTest::newRow("unknown option") << QStringList{u"show"_s, u"--colour"_s, u"x"_s} << u"colour"_s;
+    QTest::newRow("unknown option") << QStringList{u"show"_s, u"--colour"_s, u"x"_s}
+                                    << u"unknown option 'colour'; see 'veltrix-cli show --help'"_s;
 }
 
 void TestCli::errorsAreOneLineAndNonZero()
@@ -268,16 +317,437 @@ void TestCli::locateExplainsWhereTheProfilesAre()
     QVERIFY(none.err.contains(u"no profile"_s));
 }
 
+void TestCli::locateSaysTheNextStep()
+{
+    // No prefix anywhere: the home folder of the test is empty.
+    const Run none = cli({u"locate"_s});
+    QCOMPARE(none.status, 1);
+    QVERIFY(none.out.contains(u"has no key"_s));
+    for (const QString &step :
+         {u"veltrix-cli locate: no profile"_s, u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
+          u"steamapps/compatdata/<appid>/pfx"_s, u"veltrix-cli show /path/to/Player_01.sav"_s})
+        QVERIFY2(none.err.contains(step), qPrintable(none.err));
+    QVERIFY(!none.err.contains(u"WINEPREFIX is"_s));
+
+    const QString typo = m_dir.filePath(u"no-such-prefix"_s);
+    QProcessEnvironment env;
+    env.insert(u"WINEPREFIX"_s, typo);
+    const Run wrong = cli({u"locate"_s}, env);
+    QCOMPARE(wrong.status, 1);
+    QVERIFY2(wrong.err.startsWith(
+                 u"veltrix-cli locate: WINEPREFIX is %1, which does not exist"_s.arg(typo)),
+             qPrintable(wrong.err));
+}
+
+void TestCli::helpForEveryCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("locate") << u"locate"_s << u"Usage: veltrix-cli locate [options]\n"_s;
+    QTest::newRow("show") << u"show"_s << u"Usage: veltrix-cli show [options] FILE...\n"_s;
+    QTest::newRow("set") << u"set"_s << u"Usage: veltrix-cli set [options] FILE\n"_s;
+    QTest::newRow("diff") << u"diff"_s << u"Usage: veltrix-cli diff [options] A B\n"_s;
+    QTest::newRow("demo") << u"demo"_s << u"Usage: veltrix-cli demo [options] DIR\n"_s;
+}
+
 void TestCli::helpForEveryCommand()
 {
-    for (const QString &command : {u"locate"_s, u"show"_s, u"set"_s, u"diff"_s, u"demo"_s}) {
-        const Run r = cli({command, u"--help"_s});
-        QCOMPARE(r.status, 0);
-        QVERIFY2(r.out.contains(u"Usage:"_s), qPrintable(command));
-    }
-    const Run r = cli({u"--help"_s});
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    const Run r = cli({command, u"--help"_s});
     QCOMPARE(r.status, 0);
-    QVERIFY(r.out.contains(u"diff A B"_s));
+    QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+    QVERIFY(r.err.isEmpty());
+    // Only what works is offered: no --help-all, and asking for it is a wrong option.
+    QVERIFY2(!r.out.contains(u"--help-all"_s), qPrintable(r.out));
+    const QString seeHelp = u"see 'veltrix-cli %1 --help'"_s.arg(command);
+    for (const QString &wrong : {u"--help-all"_s, u"--colour"_s}) {
+        const Run bad = cli({command, wrong});
+        QCOMPARE(bad.status, 2);
+        QVERIFY(bad.out.isEmpty());
+        QVERIFY2(bad.err.contains(wrong.mid(2)) && bad.err.contains(seeHelp), qPrintable(bad.err));
+        QCOMPARE(bad.err.count(u'\n'), 1);
+    }
+
+    const Run top = cli({u"--help"_s});
+    QCOMPARE(top.status, 0);
+    QVERIFY(top.out.contains(u"diff A B"_s));
+    QVERIFY(top.out.contains(u"--version"_s));
+    QCOMPARE(cli({u"--version"_s}).out, u"veltrix-cli 2.0\n"_s);
+}
+
+void TestCli::setHelpListsTheGamesNames()
+{
+    const Run r = cli({u"set"_s, u"--help"_s});
+    QCOMPARE(r.status, 0);
+    for (const QString &name :
+         {u"Trainee"_s, u"Gold Leader"_s, u"Supreme Allied Commander"_s, u"seeker-torpedoes"_s,
+          u"gold-insignia"_s, u"Millennium Falcon"_s, u"none, bronze, silver, gold"_s,
+          u"--no-backup"_s, u"--force"_s, u"counted from 0"_s, u"counted from 1"_s})
+        QVERIFY2(r.out.contains(name), qPrintable(name));
+    const auto lines = r.out.split(u'\n');
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 80, qPrintable(line)); // plain text that a terminal shows whole
+}
+
+void TestCli::setWithNothingToChangeWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("no options") << QStringList{} << QByteArray();
+    QTest::newRow("the rank it has") << QStringList{u"--rank"_s, u"cadet"_s} << QByteArray();
+    QTest::newRow("the mission it has, as chapter.mission")
+        << QStringList{u"--mission"_s, u"1.4"_s} << QByteArray();
+    QTest::newRow("a change and its undoing")
+        << QStringList{u"--all-items"_s, u"off"_s, u"--item"_s, u"lasers=on"_s} << QByteArray();
+    QTest::newRow("its own JSON on standard input")
+        << QStringList{u"--from-json"_s, u"-"_s} << QByteArray("SHOWN");
+    QTest::newRow("an empty JSON object")
+        << QStringList{u"--from-json"_s, u"-"_s} << QByteArray("{}");
+}
+
+void TestCli::setWithNothingToChangeWritesNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
+    if (input == "SHOWN")
+        input = cli({u"show"_s, u"--json"_s, demo(1)}).outBytes;
+    const QByteArray before = readAll(demo(1));
+    writeAll(backup(1), "the backup of an earlier save");
+    const QDateTime modified = QFileInfo(demo(1)).lastModified();
+    QTest::qSleep(20);
+
+    const Run r = cli(QStringList{u"set"_s, demo(1)} + options, input);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, demo(1) + u": nothing to change\n"_s);
+    QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    QCOMPARE(readAll(demo(1)), before);
+    QCOMPARE(QFileInfo(demo(1)).lastModified(), modified); // not even rewritten
+    QCOMPARE(readAll(backup(1)), QByteArray("the backup of an earlier save"));
+}
+
+void TestCli::fromJsonRefusesWhatItCannotTake_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown key") << QByteArray(R"({"rnak": {"value": 3}})") << u"\"rnak\""_s;
+    QTest::newRow("unknown key inside")
+        << QByteArray(R"({"rank": {"valeu": 3}})") << u"unknown key \"rank.valeu\""_s;
+    QTest::newRow("unknown key in a medal")
+        << QByteArray(R"({"medals": [{"chapter": 1, "mission": 1, "medal": "gold", "colour": 1}]})")
+        << u"unknown key \"medals[0].colour\""_s;
+    QTest::newRow("unknown key in an array of one")
+        << QByteArray(R"([{"items": [{"key": "tie", "owned": true, "price": 3}]}])")
+        << u"unknown key \"items[0].price\""_s;
+    QTest::newRow("rank value and name disagree")
+        << QByteArray(R"({"rank": {"value": 8, "name": "Cadet"}})") << u"rank.value 8"_s;
+    QTest::newRow("rank name unknown")
+        << QByteArray(R"({"rank": {"name": "Admiral"}})") << u"\"Admiral\""_s;
+    QTest::newRow("mission number and chapter disagree")
+        << QByteArray(R"({"highestMission": {"value": 3, "chapter": 2, "mission": 1}})")
+        << u"value 3 is not chapter 2 mission 1"_s;
+    QTest::newRow("chapter without mission")
+        << QByteArray(R"({"highestMission": {"chapter": 2}})") << u"both"_s;
+    QTest::newRow("mission 19 as chapter.mission")
+        << QByteArray(R"({"highestMission": {"chapter": 4, "mission": 5}})") << u"mission 19"_s;
+    QTest::newRow("two profiles") << QByteArray("[{}, {}]") << u"holds 2 profiles"_s;
+    QTest::newRow("not JSON") << QByteArray("rank=3") << u"is not JSON"_s;
+    QTest::newRow("another format")
+        << QByteArray(R"({"format": "something-else"})") << u"\"format\""_s;
+    QTest::newRow("rank not an object") << QByteArray(R"({"rank": 3})") << u"rank must be"_s;
+}
+
+void TestCli::fromJsonRefusesWhatItCannotTake()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    const QByteArray before = readAll(demo(1));
+    for (const bool fromFile : {false, true}) {
+        const QString file = m_dir.filePath(u"edited.json"_s);
+        writeAll(file, json);
+        const Run r = fromFile ? cli({u"set"_s, demo(1), u"--from-json"_s, file})
+                               : cli({u"set"_s, demo(1), u"--from-json"_s, u"-"_s}, json);
+        QCOMPARE(r.status, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY2(r.err.contains(fromFile ? file : u"standard input"_s), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QCOMPARE(readAll(demo(1)), before);
+        QVERIFY(!QFile::exists(backup(1)));
+    }
+}
+
+void TestCli::missionsAreCountedTwoWays_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("mission");
+    QTest::newRow("--mission counts from 0")
+        << QStringList{u"--mission"_s, u"4"_s} << QByteArray() << 4;
+    QTest::newRow("--mission chapter.mission")
+        << QStringList{u"--mission"_s, u"2.3"_s} << QByteArray() << 7;
+    QTest::newRow("--mission last") << QStringList{u"--mission"_s, u"4.4"_s} << QByteArray() << 18;
+    QTest::newRow("JSON value") << QStringList{}
+                                << QByteArray(R"({"highestMission": {"value": 12}})") << 12;
+    QTest::newRow("JSON chapter and mission")
+        << QStringList{} << QByteArray(R"({"highestMission": {"chapter": 3, "mission": 2}})") << 11;
+    QTest::newRow("JSON both, alike")
+        << QStringList{}
+        << QByteArray(
+               R"({"highestMission": {"value": 11, "chapter": 3, "mission": 2, "name": "x"}})")
+        << 11;
+}
+
+void TestCli::missionsAreCountedTwoWays()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, json);
+    QFETCH(int, mission);
+    if (!json.isEmpty())
+        options << u"--from-json"_s << u"-"_s;
+    const Run r = cli(QStringList{u"set"_s, demo(1)} + options, json);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(int(quint8(readAll(demo(1))[50])), mission);
+
+    // Show gives both numberings, for the highest mission and for every medal.
+    const QJsonObject o =
+        QJsonDocument::fromJson(cli({u"show"_s, u"--json"_s, demo(1)}).outBytes)[0].toObject();
+    const QJsonObject highest = o.value(u"highestMission"_s).toObject();
+    QCOMPARE(highest.value(u"value"_s).toInt(), mission);
+    QCOMPARE(highest.value(u"chapter"_s).toInt(), mission / 5 + 1);
+    QCOMPARE(highest.value(u"mission"_s).toInt(), mission % 5 + 1);
+    const QJsonObject medal = o.value(u"medals"_s).toArray().at(mission).toObject();
+    QCOMPARE(medal.value(u"number"_s).toInt(), mission);
+    QCOMPARE(medal.value(u"chapter"_s).toInt(), mission / 5 + 1);
+    QCOMPARE(medal.value(u"mission"_s).toInt(), mission % 5 + 1);
+    QVERIFY(cli({u"show"_s, demo(1)}).out.contains(u"(%1)\n"_s.arg(mission)));
+}
+
+void TestCli::saveWithoutBackup_data()
+{
+    QTest::addColumn<bool>("backupIsAFolder");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    // A folder where the backup goes cannot be replaced, not even by root.
+    QTest::newRow("no backup possible")
+        << true << QStringList{} << 3 << u"saved FILE\n"_s << u"no backup: "_s;
+    QTest::newRow("no backup possible, none wanted")
+        << true << QStringList{u"--no-backup"_s} << 0
+        << u"saved FILE (no backup made, as asked)\n"_s << QString();
+    QTest::newRow("none wanted, an old backup stays")
+        << false << QStringList{u"--no-backup"_s} << 0
+        << u"saved FILE (no backup made, as asked)\n"_s << QString();
+}
+
+void TestCli::saveWithoutBackup()
+{
+    QFETCH(bool, backupIsAFolder);
+    QFETCH(QStringList, options);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const QByteArray oldBackup = "the backup of an earlier save";
+    if (backupIsAFolder)
+        QVERIFY(QDir().mkdir(backup(1)));
+    else
+        writeAll(backup(1), oldBackup);
+    const QByteArray before = readAll(demo(1));
+
+    const Run r = cli(QStringList{u"set"_s, demo(1), u"--rank"_s, u"9"_s} + options);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.out, QString(out).replace(u"FILE"_s, demo(1)));
+    if (err.isEmpty()) {
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    } else {
+        QVERIFY2(r.err.contains(err) && r.err.contains(u"is a folder"_s), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+    }
+    const QByteArray after = readAll(demo(1));
+    QCOMPARE(int(quint8(after[49])), 9); // written all the same
+    QCOMPARE(after.size(), before.size());
+    if (backupIsAFolder)
+        QVERIFY(QFileInfo(backup(1)).isDir());
+    else
+        QCOMPARE(readAll(backup(1)), oldBackup);
+
+    const Run both = cli({u"set"_s, demo(2), u"--rank"_s, u"9"_s, u"--no-backup"_s, u"--output"_s,
+                          m_dir.filePath(u"copy.sav"_s)});
+    QCOMPARE(both.status, 2);
+}
+
+void TestCli::fileThatIsNoProfile()
+{
+    // A text file given a profile's name: long enough to read, but nothing the game writes.
+    QByteArray text = "# Notes\n\nA few words\r\nabout nothing. The rank byte and the mission "
+                      "byte fall in the middle of this sentence, far past any rank.\n";
+    text += QByteArray(200, 'x');
+    const QString file = m_dir.filePath(u"demo/Player_09.sav"_s);
+    writeAll(file, text);
+
+    const QString doubt = file + u" does not look like a player profile: "_s;
+    const Run shown = cli({u"show"_s, file, demo(1)});
+    QCOMPARE(shown.status, 0);
+    QVERIFY(shown.out.contains(
+        u"name:     tes\\x0a\\x0aA few words\\x0d\\x0aa\n"_s)); // controls made visible
+    QVERIFY(shown.out.contains(u"Nova Calder"_s));
+    QCOMPARE(shown.err.count(u'\n'), 1);
+    QVERIFY2(shown.err.contains(doubt) && shown.err.contains(u"control characters"_s) &&
+                 shown.err.contains(u"far past the game's ranks"_s),
+             qPrintable(shown.err));
+    const QJsonArray json =
+        QJsonDocument::fromJson(cli({u"show"_s, u"--json"_s, file, demo(1)}).outBytes).array();
+    QCOMPARE(json.size(), 2);
+    QVERIFY(!json[0][u"doubts"_s].toArray().isEmpty());
+    QVERIFY(json[1][u"doubts"_s].toArray().isEmpty());
+
+    const QString prv = m_dir.filePath(u"demo/Player_09.prv"_s);
+    const Run refused = cli({u"set"_s, file, u"--rank"_s, u"3"_s});
+    QCOMPARE(refused.status, 1);
+    QVERIFY(refused.out.isEmpty());
+    QVERIFY2(refused.err.contains(doubt) && refused.err.contains(u"--force"_s),
+             qPrintable(refused.err));
+    QCOMPARE(refused.err.count(u'\n'), 1);
+    QCOMPARE(readAll(file), text);
+    QVERIFY(!QFile::exists(prv));
+
+    const Run forced = cli({u"set"_s, file, u"--rank"_s, u"3"_s, u"--force"_s});
+    QCOMPARE(forced.status, 0);
+    QVERIFY(forced.err.contains(doubt));
+    QCOMPARE(readAll(prv), text);
+    QByteArray expected = text;
+    expected[49] = 3;
+    QCOMPARE(readAll(file).left(50), expected.left(50));
+}
+
+void TestCli::showGoesOnPastAFailure()
+{
+    const QString missing = m_dir.filePath(u"demo/missing.sav"_s);
+    const Run r = cli({u"show"_s, demo(1), missing, demo(2)});
+    QCOMPARE(r.status, 1);
+    QVERIFY(r.out.contains(u"Nova Calder"_s));
+    QVERIFY2(r.out.contains(u"Ryn Ostrava"_s), qPrintable(r.out)); // the file after the failure
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY(r.err.startsWith(u"veltrix-cli show: "_s));
+    QVERIFY(r.err.contains(missing));
+
+    const Run json = cli({u"show"_s, u"--json"_s, missing, demo(1), missing, demo(2)});
+    QCOMPARE(json.status, 1);
+    QCOMPARE(json.err.count(u'\n'), 2);
+    const QJsonArray shown = QJsonDocument::fromJson(json.outBytes).array();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[1][u"name"_s].toString(), u"Ryn Ostrava"_s);
+}
+
+void TestCli::jsonLinesAndStandardInput()
+{
+    const Run lines = cli({u"show"_s, u"--jsonl"_s, demo(1), demo(2), demo(3)});
+    QCOMPARE(lines.status, 0);
+    const QList<QByteArray> each = lines.outBytes.split('\n');
+    QCOMPARE(each.size(), 4);
+    QVERIFY(each[3].isEmpty());
+    QCOMPARE(QJsonDocument::fromJson(each[1]).object()[u"name"_s].toString(), u"Ryn Ostrava"_s);
+    QCOMPARE(cli({u"show"_s, u"--json"_s, u"--jsonl"_s, demo(1)}).status, 2);
+
+    const Run in = cli({u"show"_s, u"--json"_s, u"-"_s}, readAll(demo(3)));
+    QCOMPARE(in.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(in.outBytes)[0].toObject();
+    QCOMPARE(o[u"file"_s].toString(), u"-"_s);
+    QCOMPARE(o[u"name"_s].toString(), u"Tamsin Vey"_s);
+    QVERIFY(cli({u"show"_s, u"-"_s}, readAll(demo(3))).out.startsWith(u"standard input\n"_s));
+
+    const Run shortInput = cli({u"show"_s, u"-"_s}, QByteArray(20, 'x'));
+    QCOMPARE(shortInput.status, 1);
+    QVERIFY2(shortInput.err.contains(u"standard input is not a player profile: it has 20 bytes"_s),
+             qPrintable(shortInput.err));
+
+    // The pipeline of show, an edit (as jq '.[0].rank = {"value": 8}' makes it) and set.
+    QJsonArray shown =
+        QJsonDocument::fromJson(cli({u"show"_s, u"--json"_s, demo(1)}).outBytes).array();
+    QJsonObject edited = shown[0].toObject();
+    edited[u"rank"_s] = QJsonObject{{u"value"_s, 8}}; // Cadet -> Gold Leader
+    shown[0] = edited;
+    const Run set =
+        cli({u"set"_s, demo(1), u"--from-json"_s, u"-"_s}, QJsonDocument(shown).toJson());
+    QCOMPARE(set.status, 0);
+    QCOMPARE(int(quint8(readAll(demo(1))[49])), 8);
+
+    const Run intoInput = cli({u"set"_s, u"-"_s, u"--rank"_s, u"2"_s}, readAll(demo(1)));
+    QCOMPARE(intoInput.status, 2);
+}
+
+void TestCli::diffExitsAsDiffDoes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("equal") << QStringList{u"A"_s, u"A"_s} << 0 << QString();
+    QTest::newRow("different") << QStringList{u"A"_s, u"B"_s} << 1 << QString();
+    QTest::newRow("equal, one on standard input") << QStringList{u"-"_s, u"A"_s} << 0 << QString();
+    QTest::newRow("missing file") << QStringList{u"A"_s, u"MISSING"_s} << 2
+                                  << u"Cannot open file"_s;
+    QTest::newRow("short file") << QStringList{u"SHORT"_s, u"A"_s} << 2
+                                << u"is not a player profile"_s;
+    QTest::newRow("one file") << QStringList{u"A"_s} << 2 << u"wrong number of arguments"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"A"_s, u"B"_s, u"--brief"_s} << 2 << u"see 'veltrix-cli diff --help'"_s;
+}
+
+void TestCli::diffExitsAsDiffDoes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    writeAll(m_dir.filePath(u"short.sav"_s), QByteArray(10, 'x'));
+    args.replaceInStrings(u"MISSING"_s, m_dir.filePath(u"missing.sav"_s))
+        .replaceInStrings(u"SHORT"_s, m_dir.filePath(u"short.sav"_s))
+        .replaceInStrings(u"A"_s, demo(1))
+        .replaceInStrings(u"B"_s, demo(2));
+    const Run r = cli(QStringList{u"diff"_s} + args, readAll(demo(1)));
+    QCOMPARE(r.status, status);
+    if (err.isEmpty()) {
+        QVERIFY(r.err.isEmpty());
+        QVERIFY(!r.out.isEmpty());
+    } else {
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+    }
+}
+
+void TestCli::namesThatAreNotUtf8Survive()
+{
+    // Only a shell makes such a name: Qt's own conversions cannot hold it.
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    const QByteArray folder = root + "/lat\xe9n";
+    std::filesystem::remove_all(folder.toStdString());
+    const QString script =
+        u"cd \"$1\" && \"$0\" demo \"$(printf 'lat\\351n')\" && cd \"$(printf 'lat\\351n')\" && "
+        u"\"$0\" show Player_01.sav && \"$0\" set Player_02.sav --rank 9 && "
+        u"\"$0\" show \"$PWD/Player_03.sav\""_s;
+    const Run r =
+        run(u"/bin/sh"_s, {u"-c"_s, script, QStringLiteral(VELTRIX_CLI), m_dir.path()}, {}, {});
+    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY(r.outBytes.startsWith(folder + "/Player_01.sav\n")); // demo's list, byte for byte
+    QVERIFY(r.outBytes.contains("Nova Calder"));
+    QVERIFY(r.outBytes.contains("saved Player_02.sav (backup Player_02.prv)"));
+    QVERIFY(r.outBytes.contains(folder + "/Player_03.sav\n  name:     Tamsin Vey"));
+    for (const char *name : {"Player_01.sav", "Player_02.sav", "Player_02.prv", "Player_03.sav"})
+        QVERIFY2(std::filesystem::is_regular_file((folder + '/' + name).toStdString()), name);
+    std::ifstream saved((folder + "/Player_02.sav").toStdString(), std::ios::binary);
+    saved.seekg(49);
+    QCOMPARE(saved.get(), 9);
+
+    // JSON holds only Unicode: there the byte shows as U+FFFD, and the file is still shown.
+    const Run json =
+        run(u"/bin/sh"_s,
+            {u"-c"_s, u"\"$0\" show --json \"$1/$(printf 'lat\\351n')/Player_01.sav\""_s,
+             QStringLiteral(VELTRIX_CLI), m_dir.path()},
+            {}, {});
+    QCOMPARE(json.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(json.outBytes)[0][u"file"_s].toString(),
+             m_dir.path() + u"/lat\ufffdn/Player_01.sav"_s);
+    std::filesystem::remove_all(folder.toStdString());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
