@@ -640,6 +640,12 @@ int main(int argc, char *argv[])
         warn(messageOf(e));
         status = kFailed;
     }
-    std::fflush(stdout);
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        cli::print(stderr, u"veltrix-cli %1: cannot write standard output: %2\n"_s.arg(
+                               g_command, systemError(error)));
+        return status != 0 ? status : (g_command == u"diff"_s ? kDiffTrouble : kFailed);
+    }
     return status;
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -635,6 +636,16 @@ void TestCli::showGoesOnPastAFailure()
     const Run json = cli({u"show"_s, u"--json"_s, missing, demo(1), missing, demo(2)});
     QCOMPARE(json.status, 1);
     QCOMPARE(json.err.count(u'\n'), 2);
+
+    if (QFileInfo::exists(u"/dev/full"_s)) {
+        const Run full = run(u"/bin/sh"_s,
+                             {u"-c"_s, u"exec \"$0\" show \"$1\" > /dev/full"_s,
+                              QStringLiteral(VELTRIX_CLI), demo(1)},
+                             {}, {});
+        QCOMPARE(full.status, 1);
+        QVERIFY2(full.err.startsWith(u"veltrix-cli show: cannot write standard output"_s),
+                 qPrintable(full.err));
+    }
     const QJsonArray shown = QJsonDocument::fromJson(json.outBytes).array();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1][u"name"_s].toString(), u"Ryn Ostrava"_s);
@@ -700,10 +711,14 @@ void TestCli::diffExitsAsDiffDoes()
     QFETCH(int, status);
     QFETCH(QString, err);
     writeAll(m_dir.filePath(u"short.sav"_s), QByteArray(10, 'x'));
-    args.replaceInStrings(u"MISSING"_s, m_dir.filePath(u"missing.sav"_s))
-        .replaceInStrings(u"SHORT"_s, m_dir.filePath(u"short.sav"_s))
-        .replaceInStrings(u"A"_s, demo(1))
-        .replaceInStrings(u"B"_s, demo(2));
+    const std::map<QString, QString> files = {{u"A"_s, demo(1)},
+                                              {u"B"_s, demo(2)},
+                                              {u"MISSING"_s, m_dir.filePath(u"missing.sav"_s)},
+                                              {u"SHORT"_s, m_dir.filePath(u"short.sav"_s)}};
+    for (QString &arg : args) {
+        if (const auto it = files.find(arg); it != files.end())
+            arg = it->second;
+    }
     const Run r = cli(QStringList{u"diff"_s} + args, readAll(demo(1)));
     QCOMPARE(r.status, status);
     if (err.isEmpty()) {
