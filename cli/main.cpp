@@ -596,8 +596,8 @@ const QString kUsage =
     u"  --help            this help; veltrix-cli COMMAND --help tells more about each\n"
     u"  --version         the version\n"
     u"\n"
-    u"Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line;\n"
-    u"set: 3 saved without a backup; diff: 0 the same, 1 different, 2 trouble.\n"_s;
+    u"Exit status: 0 done; 1 a file could not be read or written; 2 a wrong command\n"
+    u"line. set: 3 saved without a backup. diff: 0 the same, 1 different, 2 trouble.\n"_s;
 
 } // namespace
 

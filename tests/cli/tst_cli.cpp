@@ -374,6 +374,8 @@ void TestCli::helpForEveryCommand()
     QCOMPARE(top.status, 0);
     QVERIFY(top.out.contains(u"diff A B"_s));
     QVERIFY(top.out.contains(u"--version"_s));
+    for (const QString &line : top.out.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
     QCOMPARE(cli({u"--version"_s}).out, u"veltrix-cli 2.0\n"_s);
 }
 
