@@ -195,6 +195,13 @@ void TestCli::outputLeavesTheSourceUntouched()
     QCOMPARE(copy.size(), before.size());
     for (int b = 83; b <= 87; ++b)
         QCOMPARE(int(quint8(copy[b])), 0xFF);
+
+    // With nothing to change the copy is made all the same: it is what was asked for.
+    const QString same = m_dir.filePath(u"same.sav"_s);
+    QFile::remove(same);
+    QCOMPARE(cli({u"set"_s, demo(2), u"--output"_s, same}).status, 0);
+    QCOMPARE(readAll(same), before);
+    QCOMPARE(readAll(demo(2)), before);
 }
 
 void TestCli::jsonRoundTripGivesTheSameBytes()
