@@ -457,7 +457,8 @@ QString setNames()
             u"chapter 1 mission 1, 18 is chapter 4 mission 4) or CHAPTER.MISSION counted "
             u"from 1 (1.1 to 4.4); --medal takes CHAPTER.MISSION counted from 1 (1.1 to 4.5, "
             u"4.5 being the award grid's last cell). Passcodes are numbered 1 to 35.\n"
-            u"\nA set that changes nothing writes nothing and keeps the backup. A file that "
+            u"\nA set that changes nothing writes nothing and keeps the backup (with --output "
+            u"the copy is still made). A file that "
             u"does not look like a player profile (control characters in its name, a rank or "
             u"mission far past the game's) is refused unless --force is given.\n"
             u"\nExit status: 0 saved, or nothing to change; 1 the file could not be read or "
@@ -596,8 +597,8 @@ const QString kUsage =
     u"  --help            this help; veltrix-cli COMMAND --help tells more about each\n"
     u"  --version         the version\n"
     u"\n"
-    u"Exit status: 0 done, 1 a file could not be read or written, 2 a wrong command line;\n"
-    u"set: 3 saved without a backup; diff: 0 the same, 1 different, 2 trouble.\n"_s;
+    u"Exit status: 0 done; 1 a file could not be read or written; 2 a wrong command\n"
+    u"line. set: 3 saved without a backup. diff: 0 the same, 1 different, 2 trouble.\n"_s;
 
 } // namespace
 
@@ -640,6 +641,12 @@ int main(int argc, char *argv[])
         warn(messageOf(e));
         status = kFailed;
     }
-    std::fflush(stdout);
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        cli::print(stderr, u"veltrix-cli %1: cannot write standard output: %2\n"_s.arg(
+                               g_command, systemError(error)));
+        return status != 0 ? status : (g_command == u"diff"_s ? kDiffTrouble : kFailed);
+    }
     return status;
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -194,6 +195,13 @@ void TestCli::outputLeavesTheSourceUntouched()
     QCOMPARE(copy.size(), before.size());
     for (int b = 83; b <= 87; ++b)
         QCOMPARE(int(quint8(copy[b])), 0xFF);
+
+    // With nothing to change the copy is made all the same: it is what was asked for.
+    const QString same = m_dir.filePath(u"same.sav"_s);
+    QFile::remove(same);
+    QCOMPARE(cli({u"set"_s, demo(2), u"--output"_s, same}).status, 0);
+    QCOMPARE(readAll(same), before);
+    QCOMPARE(readAll(demo(2)), before);
 }
 
 void TestCli::jsonRoundTripGivesTheSameBytes()
@@ -373,6 +381,8 @@ void TestCli::helpForEveryCommand()
     QCOMPARE(top.status, 0);
     QVERIFY(top.out.contains(u"diff A B"_s));
     QVERIFY(top.out.contains(u"--version"_s));
+    for (const QString &line : top.out.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
     QCOMPARE(cli({u"--version"_s}).out, u"veltrix-cli 2.0\n"_s);
 }
 
@@ -635,6 +645,16 @@ void TestCli::showGoesOnPastAFailure()
     const Run json = cli({u"show"_s, u"--json"_s, missing, demo(1), missing, demo(2)});
     QCOMPARE(json.status, 1);
     QCOMPARE(json.err.count(u'\n'), 2);
+
+    if (QFileInfo::exists(u"/dev/full"_s)) {
+        const Run full = run(u"/bin/sh"_s,
+                             {u"-c"_s, u"exec \"$0\" show \"$1\" > /dev/full"_s,
+                              QStringLiteral(VELTRIX_CLI), demo(1)},
+                             {}, {});
+        QCOMPARE(full.status, 1);
+        QVERIFY2(full.err.startsWith(u"veltrix-cli show: cannot write standard output"_s),
+                 qPrintable(full.err));
+    }
     const QJsonArray shown = QJsonDocument::fromJson(json.outBytes).array();
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1][u"name"_s].toString(), u"Ryn Ostrava"_s);
@@ -700,10 +720,14 @@ void TestCli::diffExitsAsDiffDoes()
     QFETCH(int, status);
     QFETCH(QString, err);
     writeAll(m_dir.filePath(u"short.sav"_s), QByteArray(10, 'x'));
-    args.replaceInStrings(u"MISSING"_s, m_dir.filePath(u"missing.sav"_s))
-        .replaceInStrings(u"SHORT"_s, m_dir.filePath(u"short.sav"_s))
-        .replaceInStrings(u"A"_s, demo(1))
-        .replaceInStrings(u"B"_s, demo(2));
+    const std::map<QString, QString> files = {{u"A"_s, demo(1)},
+                                              {u"B"_s, demo(2)},
+                                              {u"MISSING"_s, m_dir.filePath(u"missing.sav"_s)},
+                                              {u"SHORT"_s, m_dir.filePath(u"short.sav"_s)}};
+    for (QString &arg : args) {
+        if (const auto it = files.find(arg); it != files.end())
+            arg = it->second;
+    }
     const Run r = cli(QStringList{u"diff"_s} + args, readAll(demo(1)));
     QCOMPARE(r.status, status);
     if (err.isEmpty()) {
