@@ -52,13 +52,22 @@ namespace {
 
 // Outline coordinates are snapped to 1/64 pixel, and an edge is followed down its rows in
 // 16.16 fixed point: integer arithmetic from there on, the same on every machine.
-constexpr int snapBits = 6;
-constexpr int snap = 1 << snapBits;
-constexpr std::int64_t one = std::int64_t(1) << 16;
+constexpr int snap = 64;
+constexpr std::int64_t one = 65536;
+constexpr std::int64_t snapToFixed = one / snap;
+
+// Far outside any picture, and small enough that no product below overflows.
+constexpr double farOut = 1 << 20;
 
 std::int64_t snapped(double v)
 {
-    return std::int64_t(std::floor(v * snap + 0.5));
+    return std::int64_t(std::floor(std::clamp(v, -farOut, farOut) * snap + 0.5));
+}
+
+// Rounded down to whole units of `unit`, also below zero.
+std::int64_t floorDiv(std::int64_t v, std::int64_t unit)
+{
+    return v >= 0 ? v / unit : -((-v + unit - 1) / unit);
 }
 
 struct Crossing
@@ -88,15 +97,15 @@ Mask fillContours(int width, int height, const std::vector<Contour> &contours, F
             }
             // The rows whose centre line lies below the upper end and not below the lower
             // one, so that an outline through a vertex crosses the row once.
-            const std::int64_t first = std::max<std::int64_t>(0, (ay + snap / 2) >> snapBits);
+            const std::int64_t first = std::max<std::int64_t>(0, floorDiv(ay + snap / 2, snap));
             const std::int64_t last =
-                std::min<std::int64_t>(height - 1, (by - snap / 2) >> snapBits);
+                std::min<std::int64_t>(height - 1, floorDiv(by - snap / 2, snap));
             if (first > last)
                 continue;
             const std::int64_t slope = std::int64_t(double(bx - ax) / double(by - ay) * one);
-            const std::int64_t centreY = (first << 16) + one / 2;
-            std::int64_t x = (ax << (16 - snapBits)) + one / 2 +
-                             ((slope * (centreY - (ay << (16 - snapBits)))) >> 16);
+            const std::int64_t centreY = first * one + one / 2;
+            std::int64_t x = ax * snapToFixed + one / 2 +
+                             floorDiv(slope * (centreY - ay * snapToFixed), one);
             for (std::int64_t y = first; y <= last; ++y, x += slope)
                 rows[std::size_t(y)].push_back({x, direction});
         }
@@ -112,7 +121,7 @@ Mask fillContours(int width, int height, const std::vector<Contour> &contours, F
             if (!inside)
                 continue;
             const auto pixel = [&](std::int64_t fx) {
-                return int(std::clamp<std::int64_t>(fx >> 16, 0, width));
+                return int(std::clamp<std::int64_t>(floorDiv(fx, one), 0, width));
             };
             for (int x = pixel(crossings[i].x); x < pixel(crossings[i + 1].x); ++x)
                 m.set(x, y);

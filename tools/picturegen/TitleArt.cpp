@@ -133,9 +133,11 @@ void drawLogo(Picture &p)
     drawGold(p, font.render(SW, SH, x, top, unit, "HALVORN"), top, bottom);
     // A blade under the name, pointed at both ends, with a glint in the middle.
     const int by = bottom + 6;
-    const Mask blade = Mask::polygon(
-        SW, SH,
-        {{24, by + 1.5}, {60, by}, {340, by}, {376, by + 1.5}, {340, by + 3}, {60, by + 3}});
+    const double edge = by; // the blade's top edge
+    // clang-format off
+    const Mask blade = Mask::polygon(SW, SH, {{24, edge + 1.5},  {60, edge},      {340, edge},
+                                              {376, edge + 1.5}, {340, edge + 3}, {60, edge + 3}});
+    // clang-format on
     p.fill(blade.dilated(false), LogoDeep);
     p.fill(blade,
            [&](int, int y) { return y == by ? LogoHi : (y == by + 1 ? LogoLight : LogoMid); });
