@@ -1,6 +1,7 @@
 #include "toolkit/Bevel.h"
 
 #include "toolkit/Classic3D.h"
+#include "toolkit/Control.h"
 
 #include <QPainter>
 
@@ -13,10 +14,7 @@ Bevel::Bevel(QWidget *parent, const QString &name) : QWidget(parent)
 
 void Bevel::setKind(Kind kind)
 {
-    if (kind == m_kind)
-        return;
-    m_kind = kind;
-    update();
+    repaintOnChange(this, m_kind, kind);
 }
 
 void Bevel::paintEvent(QPaintEvent *)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 class QObject;
-class QWidget;
 
 namespace toolkit {
 
@@ -14,6 +14,16 @@ QString hint(const QObject *control);
 void setHint(QObject *control, const QString &hint);
 int tag(const QObject *control);
 void setTag(QObject *control, int tag);
+
+// A setter of what a control shows: stores the value and repaints the control, only when the
+// value changes.
+template<typename T> void repaintOnChange(QWidget *control, T &field, const T &value)
+{
+    if (field == value)
+        return;
+    field = value;
+    control->update();
+}
 
 // Window controls are the form, panels, push buttons and grids (and any other QWidget): each
 // gets the mouse over its own area. Painted controls (labels, shapes, bevels, images, speed

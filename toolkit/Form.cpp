@@ -1,6 +1,7 @@
 #include "toolkit/Form.h"
 
 #include "toolkit/Application.h"
+#include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
 #include <QCloseEvent>
@@ -22,10 +23,7 @@ Form::Form(QWidget *parent, const QString &name)
 
 void Form::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
+    repaintOnChange(this, m_color, color);
 }
 
 void Form::setClientSize(int width, int height)

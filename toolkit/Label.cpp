@@ -1,5 +1,7 @@
 #include "toolkit/Label.h"
 
+#include "toolkit/Control.h"
+
 #include <QPainter>
 
 namespace toolkit {
@@ -19,27 +21,18 @@ QFont Label::defaultFont()
 
 void Label::setCaption(const QString &caption)
 {
-    if (caption == m_caption)
-        return;
-    m_caption = caption;
-    update();
+    repaintOnChange(this, m_caption, caption);
 }
 
 void Label::setFontColor(const QColor &color)
 {
-    if (color == m_fontColor)
-        return;
-    m_fontColor = color;
-    update();
+    repaintOnChange(this, m_fontColor, color);
 }
 
 void Label::setAlignment(Qt::Alignment alignment)
 {
     alignment &= Qt::AlignHorizontal_Mask;
-    if (alignment == m_alignment)
-        return;
-    m_alignment = alignment;
-    update();
+    repaintOnChange(this, m_alignment, alignment);
 }
 
 void Label::paintEvent(QPaintEvent *)

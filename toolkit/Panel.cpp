@@ -1,5 +1,7 @@
 #include "toolkit/Panel.h"
 
+#include "toolkit/Control.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -13,10 +15,7 @@ Panel::Panel(QWidget *parent, const QString &name) : QWidget(parent)
 
 void Panel::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
+    repaintOnChange(this, m_color, color);
 }
 
 void Panel::paintEvent(QPaintEvent *event)

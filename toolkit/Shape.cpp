@@ -1,6 +1,7 @@
 #include "toolkit/Shape.h"
 
 #include "toolkit/Classic3D.h"
+#include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
 #include <QMouseEvent>
@@ -17,26 +18,17 @@ Shape::Shape(QWidget *parent, const QString &name) : QWidget(parent)
 
 void Shape::setKind(Kind kind)
 {
-    if (kind == m_kind)
-        return;
-    m_kind = kind;
-    update();
+    repaintOnChange(this, m_kind, kind);
 }
 
 void Shape::setPenColor(const QColor &color)
 {
-    if (color == m_penColor)
-        return;
-    m_penColor = color;
-    update();
+    repaintOnChange(this, m_penColor, color);
 }
 
 void Shape::setFillColor(const QColor &color)
 {
-    if (color == m_fillColor)
-        return;
-    m_fillColor = color;
-    update();
+    repaintOnChange(this, m_fillColor, color);
 }
 
 void Shape::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "toolkit/StringGrid.h"
 
+#include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
 #include <QKeyEvent>
@@ -51,34 +52,22 @@ void StringGrid::setRowCount(int count)
 
 void StringGrid::setDefaultColWidth(int width)
 {
-    if (width == m_colWidth)
-        return;
-    m_colWidth = width;
-    update();
+    repaintOnChange(this, m_colWidth, width);
 }
 
 void StringGrid::setDefaultRowHeight(int height)
 {
-    if (height == m_rowHeight)
-        return;
-    m_rowHeight = height;
-    update();
+    repaintOnChange(this, m_rowHeight, height);
 }
 
 void StringGrid::setGridLineWidth(int width)
 {
-    if (width == m_lineWidth)
-        return;
-    m_lineWidth = width;
-    update();
+    repaintOnChange(this, m_lineWidth, width);
 }
 
 void StringGrid::setColor(const QColor &color)
 {
-    if (color == m_color)
-        return;
-    m_color = color;
-    update();
+    repaintOnChange(this, m_color, color);
 }
 
 QString StringGrid::cell(int col, int row) const

@@ -130,8 +130,8 @@ public:
     toolkit::Shape *ShpHint;
     toolkit::Label *LblHint;
 
-    // Which files are worked on, and the fan site's address (scrambled until FindProfiles
-    // restores it). With the handlers below also driven by the benchmarks.
+    // Used from outside by the benchmarks: the files worked on, the fan site's address
+    // (scrambled until FindProfiles restores it), the search, one intro tick and one step.
     std::unique_ptr<std::vector<std::string>> ProfileList; // created by FindProfiles
     std::size_t CurrentProfile = 0;
     QString WebAddress;

@@ -19,6 +19,14 @@ QImage xored(QImage image, QRgb colour)
     return image;
 }
 
+veltrix::PlayerProfile withRankAndMission(int rank, int mission)
+{
+    veltrix::PlayerProfile p;
+    p.Rank = std::uint8_t(rank);
+    p.HighestMission = std::uint8_t(mission);
+    return p;
+}
+
 // The centre of a grid cell in the grid's own pixels.
 QPoint cellCentre(const toolkit::StringGrid *grid, int c, int r)
 {
@@ -95,10 +103,7 @@ void TestEditing::captionsAndSteppers()
     QFETCH(QString, missionCaption);
     QFETCH(QString, enabled);
     fixture::Window f;
-    veltrix::PlayerProfile p;
-    p.Rank = std::uint8_t(rank);
-    p.HighestMission = std::uint8_t(mission);
-    f.addProfile(u"Player_01.sav"_s, p);
+    f.addProfile(u"Player_01.sav"_s, withRankAndMission(rank, mission));
     TFrmMain &w = f.create();
     QCOMPARE(w.LblRank->caption(), rankCaption);
     QCOMPARE(w.LblMission->caption(), missionCaption);
@@ -132,10 +137,7 @@ void TestEditing::steppersChangeTheRecord()
     QFETCH(int, newRank);
     QFETCH(int, newMission);
     fixture::Window f;
-    veltrix::PlayerProfile p;
-    p.Rank = std::uint8_t(rank);
-    p.HighestMission = std::uint8_t(mission);
-    TFrmMain &w = f.showEditor(p);
+    TFrmMain &w = f.showEditor(withRankAndMission(rank, mission));
     auto *b = w.findChild<toolkit::SpeedButton *>(button);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
@@ -152,13 +154,9 @@ void TestEditing::steppersChangeTheRecord()
 void TestEditing::disabledSteppersGiveNoClick()
 {
     fixture::Window f;
-    veltrix::PlayerProfile byteEnd;
-    byteEnd.Rank = 255;
-    byteEnd.HighestMission = 255;
+    const veltrix::PlayerProfile byteEnd = withRankAndMission(255, 255);
+    const veltrix::PlayerProfile tableEnd = withRankAndMission(15, 18);
     f.addProfile(u"Player_02.sav"_s, byteEnd);
-    veltrix::PlayerProfile tableEnd;
-    tableEnd.Rank = 15;
-    tableEnd.HighestMission = 18;
     TFrmMain &w = f.showEditor(tableEnd);
     for (const veltrix::PlayerProfile &p : {tableEnd, byteEnd}) {
         QVERIFY(!w.SpdBtnRankR->isEnabled() && !w.SpdBtnMisnR->isEnabled());
