@@ -26,6 +26,7 @@
 #include "toolkit/SpeedButton.h"
 #include "toolkit/StringGrid.h"
 #include "toolkit/Timer.h"
+#include "window/ProfileSearch.h"
 
 #include <QColor>
 #include <QString>
@@ -60,6 +61,8 @@ public:
     // start-up scan, as if they had been chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
     void openFiles(const std::vector<std::string> &files);
+    // The start-up search for the profiles runs (FormShow started it, it has not reported).
+    [[nodiscard]] bool searching() const;
 
     // The window's components, in the order of the window description.
     toolkit::Bevel *BvlBorder;
@@ -192,9 +195,15 @@ private:
     void buildControls();
     [[nodiscard]] std::string currentProfilePath() const;
     void replaceProfileList(const std::vector<std::string> &files);
+    void useProfiles(ProfileSearch::Result found);
+    void profilesFound(ProfileSearch::Result found);
+    void showProfiles();
 
     FrmMainServices m_services;
     std::optional<std::vector<std::string>> m_startupFiles;
+    bool m_searchDone = false;
+    bool m_panelWaits = false; // the intro has ended before the search
+    std::unique_ptr<ProfileSearch> m_search; // last: it waits for its thread first
 };
 
 // The fan site's address from its scrambled form: character i (counting from 1) lowered by i,

@@ -331,6 +331,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QCOMPARE(QString::fromStdString(w.ProfileFolder), other);
     QCOMPARE(int(w.PlayerProfile.Rank), 5);
     QCOMPARE(w.OpenDlg->initialDir(), other);
+    QCOMPARE(f.registryReads, 0); // the files take the folder's place: no search
 
     f.finishIntro();
     QMimeData mime;
@@ -359,6 +360,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
              u"Only files of one folder can be opened together, here those of "_s + other +
                  u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
     QCOMPARE(int(w.PlayerProfile.Rank), 6);
+    QCOMPARE(f.registryReads, 0);
 }
 
 QTEST_MAIN(TestProfiles)
