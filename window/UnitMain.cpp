@@ -401,7 +401,42 @@ void TFrmMain::FormCreate()
 void TFrmMain::FormShow(QObject *)
 {
     AssignHints();
+    if (!m_startupFiles) {
+        // Finding the game may mean reading the registry files of hundreds of Proton prefixes:
+        // the intro starts at once and the rest of FormShow runs when the search is done.
+        TmrIntro->setEnabled(true);
+        m_search = std::make_unique<ProfileSearch>(
+            this, m_services.registry,
+            [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
+        return;
+    }
     FindProfiles();
+    showProfiles();
+    TmrIntro->setEnabled(true);
+}
+
+void TFrmMain::profilesFound(ProfileSearch::Result found)
+{
+    m_searchDone = true;
+    if (!isVisible()) // closed during the search
+        return;
+    const bool shown = toolkit::callHandler([&] {
+        if (found.error)
+            std::rethrow_exception(found.error);
+        useProfiles(std::move(found));
+        showProfiles();
+    });
+    if (!IntroOpening)
+        return;
+    if (!shown)
+        TmrIntro->setEnabled(false); // as when FormShow fails: no intro, no panel
+    else if (m_panelWaits)
+        PnlEditor->setVisible(true);
+}
+
+// FormShow after the profiles are found.
+void TFrmMain::showProfiles()
+{
     BitBtnCreditsClick(BitBtnCredits);
 
     const QString folder = QString::fromStdString(ProfileFolder);
@@ -418,8 +453,6 @@ void TFrmMain::FormShow(QObject *)
         LoadProfile();
     else
         updateNameSteppers();
-
-    TmrIntro->setEnabled(true);
 }
 
 void TFrmMain::FormClose(QObject *, toolkit::Form::CloseAction &Action)
@@ -450,7 +483,9 @@ void TFrmMain::TmrIntroTimer(QObject *)
     }
     if (IntroRightX > width() && IntroOpening) {
         TmrIntro->setEnabled(false);
-        PnlEditor->setVisible(true);
+        // The panel waits for a start-up search that is still running.
+        m_panelWaits = searching();
+        PnlEditor->setVisible(!m_panelWaits);
     }
     if (IntroLeftX >= 0 && !IntroOpening) {
         TmrIntro->setInterval(1997);
@@ -490,14 +525,28 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
 
 void TFrmMain::FindProfiles()
 {
-    ProfileFolder = veltrix::findProfileFolder(m_services.registry).folder;
-    ProfileList = std::make_unique<std::vector<std::string>>();
     if (m_startupFiles) {
+        // The named files take the folder's place: no registry look-up.
+        ProfileList = std::make_unique<std::vector<std::string>>();
         replaceProfileList(*m_startupFiles);
+        WebAddress = restoreWebAddress(WebAddress.toLatin1());
     } else {
-        *ProfileList = veltrix::scanFolder(ProfileFolder);
+        useProfiles(ProfileSearch::run(m_services.registry));
     }
+}
+
+void TFrmMain::useProfiles(ProfileSearch::Result found)
+{
+    if (found.error)
+        std::rethrow_exception(found.error);
+    ProfileFolder = std::move(found.folder);
+    ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
     WebAddress = restoreWebAddress(WebAddress.toLatin1());
+}
+
+bool TFrmMain::searching() const
+{
+    return m_search && !m_searchDone;
 }
 
 void TFrmMain::setStartupFiles(std::vector<std::string> files)

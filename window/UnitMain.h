@@ -26,6 +26,7 @@
 #include "toolkit/SpeedButton.h"
 #include "toolkit/StringGrid.h"
 #include "toolkit/Timer.h"
+#include "window/ProfileSearch.h"
 
 #include <QColor>
 #include <QString>
@@ -63,6 +64,8 @@ public:
     // Files named on the command line take the place of the start-up scan, as if they had been
     // chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
+    // The start-up search for the profiles runs (FormShow started it, it has not reported).
+    [[nodiscard]] bool searching() const;
 
     // The window's components, in creation order.
     toolkit::Bevel *BvlBorder;
@@ -203,9 +206,15 @@ private:
     void replaceProfileList(const std::vector<std::string> &files);
     // Files chosen with Open or dropped on the window replace the list.
     void openFiles(const std::vector<std::string> &files);
+    void useProfiles(ProfileSearch::Result found);
+    void profilesFound(ProfileSearch::Result found);
+    void showProfiles();
 
     FrmMainServices m_services;
     std::optional<std::vector<std::string>> m_startupFiles;
+    bool m_searchDone = false;
+    bool m_panelWaits = false; // the intro has ended before the search
+    std::unique_ptr<ProfileSearch> m_search; // last: it waits for its thread first
 };
 
 // The fan site's address from its scrambled form: character i (counting from 1) lowered by i,

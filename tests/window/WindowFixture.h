@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -57,7 +59,10 @@ public:
 
     ~Window()
     {
-        // A quit still queued must reach this fixture's recorder, not end the test program.
+        // A search still waiting must end before the window can go; a quit still queued must
+        // reach this fixture's recorder, not end the test program.
+        if (registryGate)
+            registryGate->release(1000);
         w.reset();
         QCoreApplication::processEvents();
     }
@@ -74,11 +79,15 @@ public:
         writeFile(file(name), profileBytes(p, pilot, size));
     }
 
-    // Builds the window; `show` also runs FormShow (finding and loading the profiles).
+    // Builds the window; `show` also runs FormShow and waits for its search (finding and
+    // loading the profiles).
     TFrmMain &create(bool show = true)
     {
         FrmMainServices services;
         services.registry = [this](const std::string &, const std::string &) {
+            ++registryReads;
+            if (registryGate)
+                (void)registryGate->tryAcquire(1, 5000); // a window that waits fails, not hangs
             if (registryTypeError)
                 throw veltrix::RegistryTypeError("Software\\Test", "Install Path", "REG_DWORD",
                                                  "fixture");
@@ -95,6 +104,8 @@ public:
             w->show();
             if (!QTest::qWaitForWindowExposed(w.get()))
                 throw std::runtime_error("the window was not exposed");
+            if (!registryGate && !QTest::qWaitFor([this] { return !w->searching(); }))
+                throw std::runtime_error("the start-up search did not end");
         }
         return *w;
     }
@@ -150,6 +161,9 @@ public:
     toolkit::Application app;
     std::optional<QString> installPath;
     bool registryTypeError = false;
+    std::atomic<int> registryReads = 0;
+    // When set, each registry look-up waits for a release of it (on the search thread).
+    std::unique_ptr<QSemaphore> registryGate;
     QStringList errors;
     QStringList opened;
     int quits = 0;

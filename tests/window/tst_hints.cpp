@@ -189,7 +189,7 @@ void TestHints::webAddressIsRestoredAtStartUp()
     QVERIFY(!w.WebAddress.startsWith(u"http"_s));
     QCOMPARE(w.WebAddress.size(), 28); // scrambled, without the scheme
     w.show();
-    QCOMPARE(w.WebAddress, u"http://www.halvorn-secrets.example/"_s);
+    QTRY_COMPARE(w.WebAddress, u"http://www.halvorn-secrets.example/"_s); // after the search
 }
 
 void TestHints::restoreWrapsModulo256()

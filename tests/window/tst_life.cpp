@@ -79,6 +79,9 @@ private slots:
     void noProfileStillRunsTheIntro();
     void windowSystemCloseIsACloseRequest();
     void intervalsRunOnTheRealClock();
+    void windowShowsBeforeTheSearchEnds_data();
+    void windowShowsBeforeTheSearchEnds();
+    void closeDuringTheSearchEndsAtOnce();
 };
 
 void TestLife::introAndOutroTimelines()
@@ -278,6 +281,63 @@ void TestLife::intervalsRunOnTheRealClock()
     qInfo("editor panel shown after %lld ms (4262 ms nominal)", elapsed);
     QVERIFY(elapsed >= 3900);
     QCOMPARE(f.introRightX(), 496);
+}
+
+void TestLife::windowShowsBeforeTheSearchEnds_data()
+{
+    QTest::addColumn<bool>("introFirst");
+    QTest::newRow("search ends during the intro") << false;
+    QTest::newRow("search ends after the intro") << true;
+}
+
+// The registry look-up of a large Steam library must not keep the window from showing: the
+// closed title picture is on the screen and the intro runs while the search goes on; the panel
+// never shows before the profile it is to show.
+void TestLife::windowShowsBeforeTheSearchEnds()
+{
+    QFETCH(bool, introFirst);
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, {}, "Searched");
+    f.registryGate = std::make_unique<QSemaphore>();
+    TFrmMain &w = f.create();
+    QVERIFY(w.searching());
+    QVERIFY(w.TmrIntro->enabled());
+    QString where;
+    QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(0, 111), &where),
+             qPrintable(where));
+    QVERIFY(!w.ProfileList);
+
+    if (introFirst) {
+        f.finishIntro();
+        QVERIFY(!w.PnlEditor->isVisible());
+    } else {
+        w.TmrIntroTimer(w.TmrIntro); // the first tick: still the closed picture
+    }
+    f.registryGate->release();
+    QTRY_VERIFY(!w.searching());
+    QCOMPARE(w.LblName->caption().trimmed(), u"Searched"_s);
+    QCOMPARE(w.PnlEditor->isVisible(), introFirst);
+    QCOMPARE(w.TmrIntro->enabled(), !introFirst);
+    f.finishIntro();
+    QVERIFY(w.PnlEditor->isVisible());
+    QVERIFY(f.errors.isEmpty());
+}
+
+// A close request while the search runs ends the program at once, as during any intro; the
+// search's result is not used.
+void TestLife::closeDuringTheSearchEndsAtOnce()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, {});
+    f.registryGate = std::make_unique<QSemaphore>();
+    TFrmMain &w = f.create();
+    w.close();
+    QVERIFY(!w.isVisible());
+    QTRY_COMPARE(f.quits, 1);
+    f.registryGate->release();
+    QTRY_VERIFY(!w.searching());
+    QVERIFY(!w.ProfileList);
+    QVERIFY(f.errors.isEmpty());
 }
 
 QTEST_MAIN(TestLife)

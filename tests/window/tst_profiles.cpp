@@ -325,6 +325,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     QCOMPARE(QString::fromStdString(f.profileFolder()), other);
     QCOMPARE(int(f.playerProfile().Rank), 5);
     QCOMPARE(w.OpenDlg->initialDir(), other);
+    QCOMPARE(f.registryReads, 0); // the files take the folder's place: no search
 
     f.finishIntro();
     QMimeData mime;
@@ -353,6 +354,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
              u"Only files of one folder can be opened together, here those of "_s + other +
                  u". Left out:\n"_s + f.file(u"Player_01.sav"_s));
     QCOMPARE(int(f.playerProfile().Rank), 6);
+    QCOMPARE(f.registryReads, 0);
 }
 
 QTEST_MAIN(TestProfiles)
