@@ -136,3 +136,12 @@ if(VELTRIX_HELP2MAN)
     add_dependencies(bundle man_pages)
 endif()
 set(VELTRIX_BUNDLE_FILE ${veltrix_bundle})
+
+if(VELTRIX_TESTS)
+    # Needs dpkg-dev, desktop-file-utils, appstream, shared-mime-info, xdg-utils,
+    # libglib2.0-bin, man-db, bash-completion, fontconfig (tools/setup.sh, for the tests).
+    add_test(NAME package
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${PROJECT_BINARY_DIR}
+                     ${VELTRIX_APP_ID} ${veltrix_bundle})
+    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RUN_SERIAL ON)
+endif()

@@ -69,7 +69,7 @@ _veltrix_cli()
                 COMPREPLY=($(compgen -P "${cur%%=*}=" -W "on off" -- "${cur#*=}"))
             else
                 COMPREPLY=($(compgen -S = -W "$items" -- "$cur"))
-                compopt -o nospace
+                compopt -o nospace 2>/dev/null # not when called outside completion
             fi
             return
             ;;
