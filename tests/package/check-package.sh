@@ -150,7 +150,7 @@ else
     # system that never had them.
     qt_libs=(/usr/lib/*/libQt6*.so*)
     qt_dir=$(dirname "${qt_libs[0]}")/qt6
-    if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null && [ -d "$qt_dir" ]; then
+    if [ -d "$qt_dir" ] && unshare -m mount -t tmpfs none "$qt_dir" 2>/dev/null; then
         hidden=$scratch/hidden
         {
             echo '#!/bin/sh'
