@@ -89,6 +89,8 @@ for program in veltrix veltrix-cli; do
 # Starts $program from this folder, wherever it was unpacked.
 here=\$(dirname "\$(readlink -f "\$0")")
 export FONTCONFIG_FILE="\$here/share/fonts/fonts.conf"
+# Plugins of the system's Qt, another version, must not be mixed in (bin/qt.conf names ours).
+unset QT_PLUGIN_PATH QT_QPA_PLATFORM_PLUGIN_PATH
 exec "\$here/bin/$program" "\$@"
 LAUNCHER
     chmod 755 "$root/$program"
