@@ -123,8 +123,6 @@ include(CPack)
 
 # The self-contained bundle for systems without Qt or apt (a Steam Deck):
 # build/veltrix-<version>-<arch>.tar.gz, made by tools/make-bundle.sh.
-find_program(VELTRIX_PATCHELF patchelf)
-get_target_property(veltrix_qtcore_location Qt6::Core LOCATION)
 set(veltrix_bundle ${PROJECT_BINARY_DIR}/veltrix-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
 add_custom_target(bundle
     COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
@@ -135,7 +133,6 @@ add_custom_target(bundle
 if(VELTRIX_HELP2MAN)
     add_dependencies(bundle man_pages)
 endif()
-set(VELTRIX_BUNDLE_FILE ${veltrix_bundle})
 
 if(VELTRIX_TESTS)
     # Needs dpkg-dev, desktop-file-utils, appstream, shared-mime-info, xdg-utils,

@@ -2,22 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the metainfo's screenshots of the real window under Xvfb, at twice the size (800 x 600,
 # pictures scaled without smoothing), with the three made-up pilots:
-#   tools/screenshots.sh [BUILD_DIR] [DISPLAY_NUMBER]   writes docs/screenshots/{awards,codes}.png
+#   tools/screenshots.sh [BUILD_DIR]   writes docs/screenshots/{awards,codes}.png
 # Needs xvfb, xdotool and imagemagick.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build} display=:${2:-99}
+build=${1:-build}
 out=docs/screenshots
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"; }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display number and tells it once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display XDG_RUNTIME_DIR=$work/run HOME=$work
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run HOME=$work
 mkdir -m 700 "$work/run"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 mapfile -t pilots < <("$build/cli/veltrix-cli" demo "$work/pilots")
 QT_SCALE_FACTOR=2 "$build/app/veltrix" "${pilots[@]}" &
 pids+=($!)
