@@ -140,5 +140,5 @@ if(VELTRIX_TESTS)
     add_test(NAME package
              COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${PROJECT_BINARY_DIR}
                      ${VELTRIX_APP_ID} ${veltrix_bundle})
-    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RUN_SERIAL ON)
+    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
 endif()
