@@ -11,11 +11,16 @@ namespace veltrix {
 
 QString missingDisplay(const EnvironmentLookup &env)
 {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(env);
+    return {}; // the desktop is always there
+#else
     if (!env("DISPLAY").isEmpty() || !env("WAYLAND_DISPLAY").isEmpty() ||
         !env("QT_QPA_PLATFORM").isEmpty())
         return {};
     return QStringLiteral("no display to show the window on (DISPLAY and WAYLAND_DISPLAY are "
                           "not set): start it from a desktop session, or use veltrix-cli");
+#endif
 }
 
 QString missingDisplay()
@@ -49,7 +54,8 @@ void platformFailureHandler(QtMsgType type, const QMessageLogContext &context, c
 {
     const bool fromPlatform = context.category && qstrncmp(context.category, "qt.qpa", 6) == 0;
     if (type == QtFatalMsg) {
-        const QString reason = (heldBack.isEmpty() ? text : heldBack.first().text).section(u'\n', 0, 0);
+        const QString reason =
+            (heldBack.isEmpty() ? text : heldBack.first().text).section(u'\n', 0, 0);
         std::fprintf(stderr, "%s: cannot open the display (%s)\n", qPrintable(guardedProgram),
                      qPrintable(reason));
         std::fflush(stderr);

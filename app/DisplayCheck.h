@@ -12,7 +12,7 @@ namespace veltrix {
 using EnvironmentLookup = std::function<QString(const char *name)>;
 
 // Empty when a start can be tried (DISPLAY or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM
-// names a platform); otherwise the line to print.
+// names a platform; always on Windows); otherwise the line to print.
 QString missingDisplay(const EnvironmentLookup &env);
 QString missingDisplay();
 

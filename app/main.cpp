@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::optional<veltrix::PlatformFailureGuard> platformGuard(std::in_place,
-                                                              QStringLiteral("veltrix"));
+                                                               QStringLiteral("veltrix"));
     QApplication qtApp(argc, argv);
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).

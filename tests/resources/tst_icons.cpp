@@ -17,7 +17,8 @@ QImage argb(const QImage &image)
 
 QString themeIcon(int size)
 {
-    return QDir(QStringLiteral(VELTRIX_ICONS_DIR)).filePath(QStringLiteral("veltrix-%1.png").arg(size));
+    return QDir(QStringLiteral(VELTRIX_ICONS_DIR))
+        .filePath(QStringLiteral("veltrix-%1.png").arg(size));
 }
 
 // The colour of (x, y) in the 32-pixel helmet scaled to `size` without smoothing: every second
@@ -113,7 +114,8 @@ void TestIcons::generatorReproducesTheIcons()
              gen.readAllStandardError().constData());
     const QDir drawn(out.filePath(QStringLiteral("icons")));
     const QDir committed(QStringLiteral(VELTRIX_ICONS_DIR));
-    QCOMPARE(committed.entryList(QDir::Files, QDir::Name), drawn.entryList(QDir::Files, QDir::Name));
+    QCOMPARE(committed.entryList(QDir::Files, QDir::Name),
+             drawn.entryList(QDir::Files, QDir::Name));
     for (const QString &name : drawn.entryList(QDir::Files)) {
         QFile a(drawn.filePath(name)), c(committed.filePath(name));
         QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));

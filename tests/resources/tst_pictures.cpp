@@ -397,7 +397,8 @@ void TestPictures::programIcon()
         const int at = int(le(b, entry + 12, 4));
         QCOMPARE(le(b, at + 8, 4), quint32(2 * size));
         QCOMPARE(le(b, at + 14, 2), 4u);
-        QCOMPARE(int(le(b, entry + 8, 4)), 40 + 16 * 4 + size * size / 2 + size * ((size + 31) / 32) * 4);
+        QCOMPARE(int(le(b, entry + 8, 4)),
+                 40 + 16 * 4 + size * size / 2 + size * ((size + 31) / 32) * 4);
         if (size == 32)
             index32 = i;
     }

@@ -162,7 +162,6 @@ void putChunk(QByteArray &png, const char *type, const QByteArray &data)
     put32be(png, crc32(typed));
 }
 
-
 QByteArray storedZlib(const QByteArray &raw)
 {
     QByteArray zlib;
