@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, builds everything, and runs every test: first the normal build,
 # then the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) with the fuzz run.
+# The normal build also makes the bundle, which the package test checks with the .deb.
 # VELTRIX_SKIP_SANITIZE=1 skips the second build locally.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/setup.sh
-veltrix_ensure_packages
+veltrix_ensure_packages "${veltrix_packages[@]}" "${veltrix_test_packages[@]}"
 jobs=$(veltrix_jobs)
 
 echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
+cmake --build build --target bundle
 ctest --test-dir build --output-on-failure -j"$jobs"
 
 if [ "${VELTRIX_SKIP_SANITIZE:-0}" = 1 ]; then
@@ -36,4 +39,5 @@ cmake -S . -B build-sanitize "${san_args[@]}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+# The package test checks what is shipped, which the normal build made.
+ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE package

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Strict options per target, never global: third-party code keeps its own settings.
 function(veltrix_strict target)
     if(MSVC)

@@ -1,12 +1,19 @@
-# Shared by test.sh and run.sh: makes sure the Debian packages the build needs are installed.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by test.sh and run.sh: makes sure the Debian packages are installed.
 # Sourced, not run.
 
-veltrix_packages=(cmake g++ make pkgconf qt6-base-dev fonts-liberation2 xvfb xauth xdotool
-                  libxcb1-dev libbenchmark-dev)
+# Building and running the editor (the window's font; Wayland as well as X11).
+veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberation2)
+# The tests only: a virtual X server and real input for the end-to-end test, the benchmarks,
+# the libxcb headers of the end-to-end test, and what the package test builds and checks with.
+veltrix_test_packages=(xvfb xauth xdotool libxcb1-dev libbenchmark-dev
+                       help2man patchelf dpkg-dev file desktop-file-utils appstream
+                       shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion
+                       fontconfig binutils)
 
 veltrix_missing_packages() {
     local pkg missing=()
-    for pkg in "${veltrix_packages[@]}"; do
+    for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$pkg")
         fi
@@ -14,10 +21,13 @@ veltrix_missing_packages() {
     echo "${missing[@]}"
 }
 
+# veltrix_ensure_packages [PACKAGE...]: installs the missing ones as root, otherwise says how.
+# Without names: both lists.
 veltrix_ensure_packages() {
     command -v dpkg-query >/dev/null 2>&1 || return 0 # not a Debian system: trust the user
+    [ $# -gt 0 ] || set -- "${veltrix_packages[@]}" "${veltrix_test_packages[@]}"
     local missing
-    missing=$(veltrix_missing_packages)
+    missing=$(veltrix_missing_packages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "These Debian packages are missing: $missing" >&2

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -378,22 +379,34 @@ void TestPictures::handCursor()
     QCOMPARE(img.pixel(3, 1), qRgba(255, 255, 255, 255));
 }
 
-// A 32 x 32 icon of 4 bits with AND mask, and the same picture as PNG for the desktop entry.
+// An icon of 4-bit images with AND masks, the 32 x 32 one the same picture as the PNG for the
+// desktop entry.
 void TestPictures::programIcon()
 {
     const QByteArray b = resourceBytes(QStringLiteral("MAINICON.ico"));
     QVERIFY(b.size() > 22);
     QCOMPARE(le(b, 2, 2), 1u); // icon
-    QCOMPARE(le(b, 4, 2), 1u);
-    QCOMPARE(quint8(b[6]), quint8(32));
-    QCOMPARE(quint8(b[7]), quint8(32));
-    QCOMPARE(quint8(b[8]), quint8(16));
-    const int at = int(le(b, 18, 4));
-    QCOMPARE(le(b, at + 8, 4), 64u);
-    QCOMPARE(le(b, at + 14, 2), 4u);
-    QCOMPARE(b.size(), at + 40 + 16 * 4 + 32 * 16 + 32 * 4);
+    const int count = int(le(b, 4, 2));
+    QVERIFY(count >= 1);
+    int index32 = -1;
+    for (int i = 0; i < count; ++i) {
+        const int entry = 6 + 16 * i;
+        const int size = quint8(b[entry]) == 0 ? 256 : quint8(b[entry]);
+        QCOMPARE(quint8(b[entry + 1]), quint8(b[entry]));
+        QCOMPARE(quint8(b[entry + 2]), quint8(16));
+        const int at = int(le(b, entry + 12, 4));
+        QCOMPARE(le(b, at + 8, 4), quint32(2 * size));
+        QCOMPARE(le(b, at + 14, 2), 4u);
+        QCOMPARE(int(le(b, entry + 8, 4)),
+                 40 + 16 * 4 + size * size / 2 + size * ((size + 31) / 32) * 4);
+        if (size == 32)
+            index32 = i;
+    }
+    QVERIFY(index32 >= 0);
 
-    const QImage ico = QImage(veltrix::programIconPath()).convertToFormat(QImage::Format_ARGB32);
+    QImageReader reader(veltrix::programIconPath());
+    QVERIFY(reader.jumpToImage(index32));
+    const QImage ico = reader.read().convertToFormat(QImage::Format_ARGB32);
     const QImage png = QImage(veltrix::programIconPngPath()).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(ico.size(), QSize(32, 32));
     QCOMPARE(png, ico);

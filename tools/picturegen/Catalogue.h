@@ -29,4 +29,14 @@ std::vector<std::string> problems(const std::vector<NamedPicture> &pictures);
 // The files of resources/pictures: the BMPs, the cursor, the icon and its PNG.
 std::vector<OutputFile> allFiles(const std::vector<NamedPicture> &pictures);
 
+// The program icon at `size` pixels, scaled without smoothing: a whole fraction of the picture
+// (every second pixel for 16 out of 32), or each pixel repeated a whole number of times and,
+// where that leaves room (48 out of 32), a border of index `clear` around it.
+Picture iconAtSize(const Picture &icon, int size, int clear);
+// The sizes of the icon theme's PNGs, and of the images in the Windows icon.
+const std::vector<int> &themeIconSizes();
+const std::vector<int> &windowsIconSizes();
+// The files of resources/icons: the program icon for the desktop's icon theme, veltrix-N.png.
+std::vector<OutputFile> themeIconFiles(const std::vector<NamedPicture> &pictures);
+
 } // namespace picturegen

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace picturegen {
 
@@ -95,27 +96,33 @@ QByteArray bmpWithBits(const Picture &picture, int bits)
     return b;
 }
 
-void requireIconSize(const Picture &picture)
+void requireCursorSize(const Picture &picture)
 {
     if (picture.width() != 32 || picture.height() != 32)
-        throw std::logic_error("icons and cursors are 32 x 32");
+        throw std::logic_error("cursors are 32 x 32");
 }
 
-QByteArray iconDirectory(int type, int colourCount, int field1, int field2, int bytes)
+QByteArray iconDirectoryHeader(int type, int count)
 {
     QByteArray b;
     put16(b, 0);
     put16(b, type); // 1 icon, 2 cursor
-    put16(b, 1);
-    b.append(char(32));
-    b.append(char(32));
+    put16(b, count);
+    return b;
+}
+
+// One entry of the directory; a size of 256 is stored as 0.
+void putIconEntry(QByteArray &b, int size, int colourCount, int field1, int field2, int bytes,
+                  int offset)
+{
+    b.append(char(size & 0xFF));
+    b.append(char(size & 0xFF));
     b.append(char(colourCount));
     b.append(char(0));
     put16(b, field1); // icon: planes; cursor: hot spot x
     put16(b, field2); // icon: bits per pixel; cursor: hot spot y
     put32(b, quint32(bytes));
-    put32(b, 6 + 16);
-    return b;
+    put32(b, quint32(offset));
 }
 
 quint32 crc32(const QByteArray &data)
@@ -155,6 +162,45 @@ void putChunk(QByteArray &png, const char *type, const QByteArray &data)
     put32be(png, crc32(typed));
 }
 
+QByteArray storedZlib(const QByteArray &raw)
+{
+    QByteArray zlib;
+    zlib.append(char(0x78));
+    zlib.append(char(0x01));
+    qsizetype pos = 0;
+    do {
+        const qsizetype n = std::min<qsizetype>(65535, raw.size() - pos);
+        zlib.append(char(pos + n >= raw.size() ? 1 : 0)); // stored block, last one marked
+        put16(zlib, int(n));
+        put16(zlib, int(~n & 0xFFFF));
+        zlib.append(raw.mid(pos, n));
+        pos += n;
+    } while (pos < raw.size());
+    put32be(zlib, adler32(raw));
+    return zlib;
+}
+
+// `raw` holds the filtered rows; `extra` the chunks that go between the header and the data.
+QByteArray pngOf(int width, int height, int colourType, const QByteArray &raw,
+                 const std::vector<std::pair<const char *, QByteArray>> &extra)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put32be(header, quint32(width));
+    put32be(header, quint32(height));
+    header.append(char(8)); // bits per channel or per index
+    header.append(char(colourType));
+    header.append(char(0));
+    header.append(char(0));
+    header.append(char(0));
+    putChunk(png, "IHDR", header);
+    for (const auto &[type, data] : extra)
+        putChunk(png, type, data);
+    putChunk(png, "IDAT", storedZlib(raw));
+    putChunk(png, "IEND", QByteArray());
+    return png;
+}
+
 } // namespace
 
 QByteArray bmp4(const Picture &picture)
@@ -169,7 +215,7 @@ QByteArray bmp1(const Picture &picture)
 
 QByteArray cursorFile(const Picture &picture, int hotX, int hotY)
 {
-    requireIconSize(picture);
+    requireCursorSize(picture);
     if (picture.palette().size() != 3)
         throw std::logic_error("a cursor picture has three indices: screen, black, white");
     // XOR bits: 1 = white; AND bits: 1 = the screen shows through.
@@ -182,21 +228,24 @@ QByteArray cursorFile(const Picture &picture, int hotX, int hotY)
     putPalette(image, {qRgb(0, 0, 0), qRgb(255, 255, 255)});
     image.append(xorBits);
     image.append(andBits);
-    QByteArray b = iconDirectory(2, 2, hotX, hotY, int(image.size()));
+    QByteArray b = iconDirectoryHeader(2, 1);
+    putIconEntry(b, 32, 2, hotX, hotY, int(image.size()), 6 + 16);
     b.append(image);
     return b;
 }
 
-QByteArray iconFile(const Picture &picture, int transparent)
+QByteArray iconFile(const std::vector<Picture> &pictures, int transparent)
 {
-    requireIconSize(picture);
+    if (pictures.empty())
+        throw std::logic_error("an icon needs at least one picture");
+    const std::vector<QRgb> &palette = pictures.front().palette();
     std::vector<QRgb> table;
-    std::vector<int> remap(picture.palette().size(), 0);
-    for (std::size_t i = 0; i < picture.palette().size(); ++i) {
+    std::vector<int> remap(palette.size(), 0);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
         if (int(i) == transparent)
             continue;
         remap[i] = int(table.size());
-        table.push_back(picture.palette()[i]);
+        table.push_back(palette[i]);
     }
     if (table.size() > 16)
         throw std::logic_error("an icon has at most 16 colours");
@@ -206,19 +255,33 @@ QByteArray iconFile(const Picture &picture, int transparent)
         if (table[i] == qRgb(0, 0, 0))
             black = int(i);
     table.resize(16, qRgb(0, 0, 0));
-    const QByteArray xorBits = packedRows(32, 32, 4, [&](int x, int y) {
-        const int i = picture.at(x, y);
-        return i == transparent ? black : remap[std::size_t(i)];
-    });
-    const QByteArray andBits = packedRows(
-        32, 32, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
-    QByteArray image;
-    putInfoHeader(image, 32, 64, 4, int(xorBits.size() + andBits.size()), 0, false);
-    putPalette(image, table);
-    image.append(xorBits);
-    image.append(andBits);
-    QByteArray b = iconDirectory(1, 16, 1, 4, int(image.size()));
-    b.append(image);
+
+    std::vector<QByteArray> images;
+    for (const Picture &picture : pictures) {
+        const int size = picture.width();
+        if (picture.height() != size || size < 16 || size > 256 || picture.palette() != palette)
+            throw std::logic_error("icon images are square, 16 to 256 pixels, of one palette");
+        const QByteArray xorBits = packedRows(size, size, 4, [&](int x, int y) {
+            const int i = picture.at(x, y);
+            return i == transparent ? black : remap[std::size_t(i)];
+        });
+        const QByteArray andBits = packedRows(
+            size, size, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
+        QByteArray image;
+        putInfoHeader(image, size, 2 * size, 4, int(xorBits.size() + andBits.size()), 0, false);
+        putPalette(image, table);
+        image.append(xorBits);
+        image.append(andBits);
+        images.push_back(image);
+    }
+    QByteArray b = iconDirectoryHeader(1, int(pictures.size()));
+    int offset = 6 + 16 * int(pictures.size());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        putIconEntry(b, pictures[i].width(), 16, 1, 4, int(images[i].size()), offset);
+        offset += int(images[i].size());
+    }
+    for (const QByteArray &image : images)
+        b.append(image);
     return b;
 }
 
@@ -237,33 +300,30 @@ QByteArray pngFile(const Picture &picture, int transparent)
             raw.append(char(clear ? 0 : 255));
         }
     }
-    QByteArray zlib;
-    zlib.append(char(0x78));
-    zlib.append(char(0x01));
-    qsizetype pos = 0;
-    do {
-        const qsizetype n = std::min<qsizetype>(65535, raw.size() - pos);
-        zlib.append(char(pos + n >= raw.size() ? 1 : 0)); // stored block, last one marked
-        put16(zlib, int(n));
-        put16(zlib, int(~n & 0xFFFF));
-        zlib.append(raw.mid(pos, n));
-        pos += n;
-    } while (pos < raw.size());
-    put32be(zlib, adler32(raw));
+    return pngOf(picture.width(), picture.height(), 6, raw, {});
+}
 
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header;
-    put32be(header, quint32(picture.width()));
-    put32be(header, quint32(picture.height()));
-    header.append(char(8)); // bits per channel
-    header.append(char(6)); // RGBA
-    header.append(char(0));
-    header.append(char(0));
-    header.append(char(0));
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", zlib);
-    putChunk(png, "IEND", QByteArray());
-    return png;
+QByteArray pngIndexedFile(const Picture &picture, int transparent)
+{
+    QByteArray raw;
+    for (int y = 0; y < picture.height(); ++y) {
+        raw.append(char(0)); // filter: none
+        for (int x = 0; x < picture.width(); ++x)
+            raw.append(char(picture.at(x, y)));
+    }
+    QByteArray colours, alpha;
+    for (std::size_t i = 0; i < picture.palette().size(); ++i) {
+        const QRgb c = picture.palette()[i];
+        colours.append(char(qRed(c)));
+        colours.append(char(qGreen(c)));
+        colours.append(char(qBlue(c)));
+        if (int(i) <= transparent) // entries past the last see-through one are opaque
+            alpha.append(char(int(i) == transparent ? 0 : 255));
+    }
+    std::vector<std::pair<const char *, QByteArray>> extra{{"PLTE", colours}};
+    if (!alpha.isEmpty())
+        extra.emplace_back("tRNS", alpha);
+    return pngOf(picture.width(), picture.height(), 3, raw, extra);
 }
 
 } // namespace picturegen

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace picturegen {
 
 // The file formats are written by hand, byte by byte, so that the output does not depend on
@@ -20,12 +22,17 @@ QByteArray bmp1(const Picture &picture);
 // picture's palette is {transparent, black, white} by index: 0 shows the screen, 1 black, 2 white.
 QByteArray cursorFile(const Picture &picture, int hotX, int hotY);
 
-// Windows icon: one 32 x 32 image of 4 bits with AND mask. Index `transparent` of the
-// picture's palette is the see-through colour; the other (at most 16) colours form the table.
-QByteArray iconFile(const Picture &picture, int transparent);
+// Windows icon: one image of 4 bits with AND mask for each picture, in the order given; each
+// is square, 16 to 256 pixels. Index `transparent` of the pictures' palette is the see-through
+// colour; the other (at most 16) colours form the table.
+QByteArray iconFile(const std::vector<Picture> &pictures, int transparent);
 
 // PNG (RGBA, 8 bits a channel) with stored deflate blocks: no compressor involved. Pixels of
 // index `transparent` get alpha 0; pass -1 for none.
 QByteArray pngFile(const Picture &picture, int transparent);
+
+// PNG with the picture's own colour table, 8 bits a pixel, stored deflate blocks: a quarter of
+// the RGBA file, for the large icons. Index `transparent` is see-through.
+QByteArray pngIndexedFile(const Picture &picture, int transparent);
 
 } // namespace picturegen

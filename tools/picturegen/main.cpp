@@ -1,5 +1,5 @@
 // Draws every picture of the program and writes the files under resources/pictures:
-//   picturegen OUTPUT_FOLDER [--contact-sheet SHEET.png]
+//   picturegen OUTPUT_FOLDER [--contact-sheet SHEET.png] [--icons ICON_FOLDER]
 // The output is the same byte for byte on every run and every machine.
 
 #include "Catalogue.h"
@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
+#include <vector>
 
 using namespace picturegen;
 
@@ -33,6 +35,11 @@ int main(int argc, char **argv)
         QStringLiteral("contact-sheet"),
         QStringLiteral("Also write all pictures, enlarged, to <png>."), QStringLiteral("png"));
     parser.addOption(sheetOption);
+    const QCommandLineOption iconsOption(
+        QStringLiteral("icons"),
+        QStringLiteral("Also write the program icon for the icon theme into <folder>."),
+        QStringLiteral("folder"));
+    parser.addOption(iconsOption);
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
         return fail(QStringLiteral("give exactly one output folder (see --help)"));
@@ -50,15 +57,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "picturegen: %s\n", problem.c_str());
         if (!found.empty())
             return fail(QStringLiteral("nothing written"));
-        const std::vector<OutputFile> files = allFiles(pictures);
-        if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("cannot create the folder %1").arg(folder));
-        for (const OutputFile &f : files) {
-            QSaveFile out(QDir(folder).filePath(f.name));
-            if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size() ||
-                !out.commit())
-                return fail(
-                    QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString()));
+        std::vector<std::pair<QString, std::vector<OutputFile>>> outputs{
+            {folder, allFiles(pictures)}};
+        if (parser.isSet(iconsOption))
+            outputs.emplace_back(parser.value(iconsOption), themeIconFiles(pictures));
+        for (const auto &[dir, files] : outputs) {
+            if (!QDir().mkpath(dir))
+                return fail(QStringLiteral("cannot create the folder %1").arg(dir));
+            for (const OutputFile &f : files) {
+                QSaveFile out(QDir(dir).filePath(f.name));
+                if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size() ||
+                    !out.commit())
+                    return fail(QStringLiteral("cannot write %1: %2")
+                                    .arg(out.fileName(), out.errorString()));
+            }
         }
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));

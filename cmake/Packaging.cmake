@@ -1,0 +1,144 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# What makes the editor an installed program on Linux: the desktop entry, AppStream metainfo,
+# the MIME type of profiles, the icon theme's icons, man pages and bash completion, all under
+# GNUInstallDirs; the Debian package (cpack -G DEB); the self-contained bundle (target bundle).
+
+# One id names the desktop entry, the metainfo, the icon and the running program.
+set(VELTRIX_APP_ID org.veltrix.Veltrix)
+target_compile_definitions(veltrix PRIVATE VELTRIX_APP_ID="${VELTRIX_APP_ID}")
+
+if(NOT UNIX OR APPLE OR CMAKE_CROSSCOMPILING)
+    return()
+endif()
+
+set(VELTRIX_RELEASE_DATE 2026-12-20)
+set(VELTRIX_HOMEPAGE "https://veltrix.example/" CACHE STRING
+    "The project's home page, named by the metainfo and the Debian package")
+set(VELTRIX_SCREENSHOT_URL "${VELTRIX_HOMEPAGE}screenshots" CACHE STRING
+    "Where the PNGs of docs/screenshots are published, for the metainfo")
+set(veltrix_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
+set(veltrix_generated ${PROJECT_BINARY_DIR}/packaging)
+
+file(STRINGS ${veltrix_desktop_dir}/${VELTRIX_APP_ID}.desktop veltrix_icon_line REGEX "^Icon=")
+if(NOT veltrix_icon_line STREQUAL "Icon=${VELTRIX_APP_ID}")
+    message(FATAL_ERROR "${VELTRIX_APP_ID}.desktop must name the icon ${VELTRIX_APP_ID}")
+endif()
+
+install(FILES ${veltrix_desktop_dir}/${VELTRIX_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(${veltrix_desktop_dir}/${VELTRIX_APP_ID}.metainfo.xml.in
+               ${veltrix_generated}/${VELTRIX_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${veltrix_generated}/${VELTRIX_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# GLib lets a name with wildcards ("Player_??.sav") win over an extension ("*.sav", SPSS data
+# files) only when no extension matches, which is never: so the names the game writes are
+# listed one by one as well, and a literal name always wins.
+set(VELTRIX_PROFILE_NAMES "")
+foreach(n RANGE 0 99)
+    string(LENGTH "${n}" digits)
+    if(digits EQUAL 1)
+        set(n "0${n}")
+    endif()
+    foreach(ext sav prv)
+        string(APPEND VELTRIX_PROFILE_NAMES
+               "    <glob pattern=\"Player_${n}.${ext}\" case-sensitive=\"false\"/>\n")
+    endforeach()
+endforeach()
+configure_file(${veltrix_desktop_dir}/${VELTRIX_APP_ID}.xml.in
+               ${veltrix_generated}/${VELTRIX_APP_ID}.xml @ONLY)
+install(FILES ${veltrix_generated}/${VELTRIX_APP_ID}.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+
+foreach(size 16 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/veltrix-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${VELTRIX_APP_ID}.png)
+endforeach()
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/veltrix-cli.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME veltrix-cli)
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/copyright.in
+               ${veltrix_generated}/copyright @ONLY)
+# Debian wants it under the package's name.
+install(FILES ${veltrix_generated}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrix)
+
+# Man pages from the programs' own --help, made at build time so they follow the help text.
+find_program(VELTRIX_HELP2MAN help2man)
+if(VELTRIX_HELP2MAN)
+    set(veltrix_man_pages "")
+    foreach(program veltrix veltrix-cli)
+        set(page ${veltrix_generated}/${program}.1)
+        set(commands "")
+        if(program STREQUAL "veltrix-cli")
+            set(name "command-line companion of the Halvorn pilot profile editor")
+            set(commands "locate;show;set;diff;demo")
+        else()
+            set(name "pilot profile editor for Halvorn")
+        endif()
+        add_custom_command(
+            OUTPUT ${page}.gz
+            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DNAME=${name}"
+                    -DOUTPUT=${page} "-DCOMMANDS=${commands}"
+                    -DEXTRA=${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
+                    -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+            DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
+                    ${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
+            COMMENT "Man page of ${program}"
+            VERBATIM)
+        list(APPEND veltrix_man_pages ${page}.gz)
+    endforeach()
+    add_custom_target(man_pages ALL DEPENDS ${veltrix_man_pages})
+    install(FILES ${veltrix_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+    message(STATUS "help2man not found: no man pages")
+endif()
+
+# The Debian package: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME veltrix)
+set(CPACK_PACKAGE_VENDOR "The Veltrix developers")
+set(CPACK_PACKAGE_CONTACT "The Veltrix developers <veltrix@veltrix.example>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pilot profile editor for the game Halvorn")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Veltrix changes the pilot profiles of the flight-combat game Halvorn, played\n"
+    "under Wine or Proton: rank, highest mission, medals, passcodes, bonus items and\n"
+    "insignia. It finds the profiles through the registry of the game's prefix and\n"
+    "keeps a backup at every save. veltrix-cli shows, compares and changes profiles\n"
+    "from the command line.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELTRIX_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries' packages, from the binaries
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2") # the window's "Arial"
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+include(CPack)
+
+# The self-contained bundle for systems without Qt or apt (a Steam Deck):
+# build/veltrix-<version>-<arch>.tar.gz, made by tools/make-bundle.sh.
+set(veltrix_bundle ${PROJECT_BINARY_DIR}/veltrix-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
+add_custom_target(bundle
+    COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
+            ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
+    DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
+    COMMENT "Bundle ${veltrix_bundle}"
+    VERBATIM USES_TERMINAL)
+if(VELTRIX_HELP2MAN)
+    add_dependencies(bundle man_pages)
+endif()
+
+if(VELTRIX_TESTS)
+    # Needs dpkg-dev, desktop-file-utils, appstream, shared-mime-info, xdg-utils,
+    # libglib2.0-bin, man-db, bash-completion, fontconfig (tools/setup.sh, for the tests).
+    add_test(NAME package
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${PROJECT_BINARY_DIR}
+                     ${VELTRIX_APP_ID} ${veltrix_bundle})
+    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
+endif()

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The package test: builds the .deb from the build folder, unpacks it into a scratch root and
+# checks what a user gets: the control data, the programs, the desktop entry, the metainfo,
+# the MIME type as GLib sees it, the man pages, the bash completion, the window without a
+# display; then the bundle the same way, when it has been built (target bundle).
+#   check-package.sh BUILD_DIR APP_ID BUNDLE.tar.gz
+set -uo pipefail
+build=$1 app_id=$2 bundle=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-package.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+ok() { echo "ok: $*"; }
+# expect WHAT EXPECTED ACTUAL: ACTUAL must contain EXPECTED
+expect() { if [[ $3 == *"$2"* ]]; then ok "$1"; else fail "$1: wanted \"$2\", got: $3"; fi; }
+
+echo "== the Debian package"
+(cd "$build" && cpack -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB"; exit 1; }
+deb=$(ls "$scratch"/deb/*.deb)
+info=$(dpkg-deb --info "$deb")
+for field in "Package: veltrix" "Version: 2.0" "Section: games" "Maintainer: " "Description: "; do
+    expect "control: $field" "$field" "$info"
+done
+depends=$(dpkg-deb --field "$deb" Depends)
+for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+    expect "Depends names $dep" "$dep" "$depends"
+done
+root=$scratch/root
+dpkg -x "$deb" "$root"
+usr=$root/usr
+
+cli_checks() { # LABEL VELTRIX-CLI VELTRIX [RUN-PREFIX...]
+    local label=$1 cli=$2 window=$3
+    shift 3
+    expect "$label: veltrix-cli --version" "veltrix-cli 2.0" "$("$@" "$cli" --version 2>&1)"
+    "$@" "$cli" demo "$scratch/demo-$label" >/dev/null 2>&1
+    expect "$label: veltrix-cli show" "Nova Calder" "$("$@" "$cli" show "$scratch/demo-$label/Player_01.sav" 2>&1)"
+    expect "$label: veltrix --version" "veltrix 2.0" "$("$@" "$window" --version 2>&1)"
+    # The window starts offscreen and is still running after three seconds.
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run timeout 3 "$@" "$window" \
+        "$scratch/demo-$label/Player_01.sav" >"$scratch/offscreen.log" 2>&1
+    local status=$?
+    if [ $status -eq 124 ]; then ok "$label: the window starts offscreen"; else
+        fail "$label: the window ended with $status offscreen: $(cat "$scratch/offscreen.log")"; fi
+}
+mkdir -m 700 "$scratch/run"
+cli_checks deb "$usr/bin/veltrix-cli" "$usr/bin/veltrix"
+
+echo "== the window without a display"
+no_display() { # LABEL ENV...
+    local label=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@" "$usr/bin/veltrix" \
+        >"$scratch/out" 2>"$scratch/err" </dev/null
+    local status=$? lines
+    lines=$(grep -c . "$scratch/err")
+    if [ $status -eq 1 ] && [ "$lines" -eq 1 ]; then ok "$label: $(cat "$scratch/err")"; else
+        fail "$label: status $status (wanted 1), $lines lines (wanted 1): $(cat "$scratch/err")"; fi
+}
+no_display "no DISPLAY"
+no_display "DISPLAY of no server" DISPLAY=:169 XDG_RUNTIME_DIR="$scratch/run"
+
+echo "== desktop entry, metainfo, icons"
+desktop=$usr/share/applications/$app_id.desktop
+metainfo=$usr/share/metainfo/$app_id.metainfo.xml
+out=$(desktop-file-validate "$desktop" 2>&1)
+if [ -f "$desktop" ] && [ -z "$out" ]; then ok "desktop-file-validate: clean"; else fail "desktop-file-validate: $out"; fi
+out=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1)
+if [ $? -eq 0 ] && ! grep -qE '^[EW]:' <<<"$out"; then ok "appstreamcli validate --no-net: $(tail -1 <<<"$out")"; else
+    fail "appstreamcli validate --no-net: $out"; fi
+expect "metainfo id" "<id>$app_id</id>" "$(cat "$metainfo")"
+expect "metainfo launchable" ">$app_id.desktop</launchable>" "$(cat "$metainfo")"
+expect "desktop entry's icon" "Icon=$app_id" "$(cat "$desktop")"
+expect "the program's desktop file name" "$app_id" "$(strings -e l "$usr/bin/veltrix" | grep -x "$app_id")"
+for size in 16 32 48 64 128 256; do
+    icon=$usr/share/icons/hicolor/${size}x$size/apps/$app_id.png
+    expect "icon $size px" "PNG image data, $size x $size" "$(file -b "$icon")"
+done
+
+echo "== the MIME type, as GLib sees it"
+data=$scratch/xdg-data
+mkdir -p "$data/mime/packages"
+cp "$usr/share/mime/packages/"*.xml "$data/mime/packages/"
+update-mime-database "$data/mime" >/dev/null 2>&1
+cp "$scratch/demo-deb/Player_01.sav" "$scratch/demo-deb/Player_01.prv"
+cp "$scratch/demo-deb/Player_01.sav" "$scratch/demo-deb/PLAYER_07.SAV"
+for f in Player_01.sav Player_01.prv PLAYER_07.SAV; do
+    expect "xdg-mime query filetype $f" "application/x-halvorn-profile" \
+        "$(XDG_DATA_HOME=$data XDG_CURRENT_DESKTOP=GNOME xdg-mime query filetype "$scratch/demo-deb/$f" 2>&1)"
+    expect "gio info $f" "standard::content-type: application/x-halvorn-profile" \
+        "$(XDG_DATA_HOME=$data gio info -a standard::content-type "$scratch/demo-deb/$f" 2>&1)"
+done
+expect "the type's description" "<comment>Halvorn player profile</comment>" \
+    "$(cat "$data/mime/application/x-halvorn-profile.xml")"
+
+echo "== man pages"
+for program in veltrix veltrix-cli; do
+    page=$usr/share/man/man1/$program.1.gz
+    out=$(MANWIDTH=100 man -l "$page" 2>&1)
+    expect "man -l $program: NAME" "$program - " "$out"
+    # The page holds the program's own help, option by option.
+    for option in $("$usr/bin/$program" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+        expect "man -l $program: $option" "$option" "$out"
+    done
+done
+expect "man -l veltrix-cli: a command's help" "--all-passcodes" "$(MANWIDTH=100 man -l "$usr/share/man/man1/veltrix-cli.1.gz")"
+
+echo "== bash completion"
+completion=$usr/share/bash-completion/completions/veltrix-cli
+complete_words() { # the words bash offers for the command line "$*"
+    bash -c 'source /usr/share/bash-completion/bash_completion
+             source "$1"; shift
+             COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMP_LINE="$*"; COMP_POINT=${#COMP_LINE}
+             _veltrix_cli veltrix-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
+             printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@"
+}
+expect "completion: commands" "demo diff locate set show" "$(complete_words veltrix-cli '')"
+expect "completion: show's options" "--help --json --jsonl" "$(complete_words veltrix-cli show --)"
+expect "completion: set's options" "--all-items --all-medals --all-passcodes" "$(complete_words veltrix-cli set f.sav --all)"
+expect "completion: set --force" "--force --from-json" "$(complete_words veltrix-cli set f.sav --f)"
+expect "completion: item keys" "seeker-missiles= seeker-torpedoes=" "$(complete_words veltrix-cli set f.sav --item se)"
+expect "completion: item value" "falcon=off falcon=on" "$(complete_words veltrix-cli set f.sav --item falcon=)"
+expect "completion: medal words" "bronze gold none silver" "$(complete_words veltrix-cli set f.sav --all-medals '')"
+expect "completion: one medal" "2.3=silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
+
+echo "== the bundle"
+if [ ! -f "$bundle" ]; then
+    echo "not built (cmake --build $build --target bundle): skipped"
+elif [ "$bundle" -ot "$build/cli/veltrix-cli" ] || [ "$bundle" -ot "$build/app/veltrix" ]; then
+    fail "$bundle is older than the programs: build the target bundle again"
+else
+    mkdir "$scratch/bundle"
+    tar -C "$scratch/bundle" -xzf "$bundle"
+    b=$(echo "$scratch"/bundle/*)
+    for elf in "$b"/bin/veltrix "$b"/bin/veltrix-cli "$b"/lib/*.so* "$b"/plugins/*/*.so; do
+        runpath=$(readelf -d "$elf" | grep -oE '(RUNPATH|RPATH).*\[.*\]')
+        [[ $runpath == *'[$ORIGIN'* ]] || fail "$elf: no \$ORIGIN-relative path ($runpath)"
+        missing=$(ldd "$elf" | grep -E 'not found|libQt6[^ ]* => /(usr|lib)')
+        [ -z "$missing" ] || fail "$elf loads from outside the bundle: $missing"
+    done
+    ok "every library and plugin of the bundle: \$ORIGIN-relative, Qt from the bundle"
+    for plugin in platforms/libqxcb.so platforms/libqwayland-generic.so imageformats/libqico.so; do
+        [ -f "$b/plugins/$plugin" ] && ok "bundle holds $plugin" || fail "bundle lacks $plugin"
+    done
+    expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"
+    cli_checks bundle "$b/veltrix-cli" "$b/veltrix"
+    # Where the system's Qt and fonts are out of sight (a mount namespace hides them), as on a
+    # system that never had them.
+    qt_libs=(/usr/lib/*/libQt6*.so*)
+    qt_dir=$(dirname "${qt_libs[0]}")/qt6
+    if [ -d "$qt_dir" ] && unshare -m mount -t tmpfs none "$qt_dir" 2>/dev/null; then
+        hidden=$scratch/hidden
+        {
+            echo '#!/bin/sh'
+            echo 'set -e'
+            echo "mount -t tmpfs none '$qt_dir'"
+            echo 'mount -t tmpfs none /usr/share/fonts'
+            printf "mount --bind /dev/null '%s'\n" "${qt_libs[@]}"
+            echo 'exec "$@"'
+        } >"$hidden.sh"
+        printf '#!/bin/sh\nexec unshare -m sh "%s" "$@"\n' "$hidden.sh" >"$hidden"
+        chmod +x "$hidden"
+        expect "Qt hidden: the system's Qt is gone" "file too short" "$("$hidden" "$usr/bin/veltrix-cli" --version 2>&1)"
+        cli_checks hidden "$b/veltrix-cli" "$b/veltrix" "$hidden"
+    else
+        echo "the check with the system's Qt hidden needs root and mount namespaces: skipped"
+    fi
+fi
+
+if [ $failures -gt 0 ]; then
+    echo "$failures failed" >&2
+    exit 1
+fi
+echo "all passed"

@@ -1,0 +1,127 @@
+#include "resources/Pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QImage argb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QString themeIcon(int size)
+{
+    return QDir(QStringLiteral(VELTRIX_ICONS_DIR))
+        .filePath(QStringLiteral("veltrix-%1.png").arg(size));
+}
+
+// The colour of (x, y) in the 32-pixel helmet scaled to `size` without smoothing: every second
+// pixel for 16, a clear border of 8 around it for 48, each pixel repeated for 64 and up.
+QRgb scaledPixel(const QImage &helmet, int size, int x, int y)
+{
+    if (size == 16)
+        return helmet.pixel(2 * x + 1, 2 * y + 1);
+    if (size == 48) {
+        const QPoint p(x - 8, y - 8);
+        return QRect(0, 0, 32, 32).contains(p) ? helmet.pixel(p) : qRgba(0, 0, 0, 0);
+    }
+    const int factor = size / 32;
+    return helmet.pixel(x / factor, y / factor);
+}
+
+// Fully clear pixels compare equal whatever colour they carry.
+QRgb seen(QRgb c)
+{
+    return qAlpha(c) == 0 ? qRgba(0, 0, 0, 0) : c;
+}
+
+void compareScaled(const QImage &icon, const QImage &helmet, int size)
+{
+    QCOMPARE(icon.size(), QSize(size, size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (seen(icon.pixel(x, y)) != seen(scaledPixel(helmet, size, x, y)))
+                QFAIL(qPrintable(QStringLiteral("%1 px: pixel (%2, %3) is not the helmet's")
+                                     .arg(size)
+                                     .arg(x)
+                                     .arg(y)));
+}
+
+} // namespace
+
+class TestIcons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void themeIcons_data();
+    void themeIcons();
+    void windowsIconHoldsEverySize();
+    void generatorReproducesTheIcons();
+};
+
+void TestIcons::themeIcons_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QTest::addRow("%d px", size) << size;
+}
+
+// Each theme icon is the 32-pixel program icon, scaled by whole factors, never smoothed.
+void TestIcons::themeIcons()
+{
+    QFETCH(int, size);
+    const QImage helmet = argb(QImage(veltrix::programIconPngPath()));
+    QCOMPARE(helmet.size(), QSize(32, 32));
+    const QImage icon = argb(QImage(themeIcon(size)));
+    QVERIFY2(!icon.isNull(), qPrintable(themeIcon(size)));
+    compareScaled(icon, helmet, size);
+}
+
+// The Windows icon carries 16, 32, 48 and 256 pixels, each the same as the theme's PNG.
+void TestIcons::windowsIconHoldsEverySize()
+{
+    const QImage helmet = argb(QImage(veltrix::programIconPngPath()));
+    QImageReader reader(veltrix::programIconPath());
+    QCOMPARE(reader.imageCount(), 4);
+    QList<int> sizes;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        QVERIFY(reader.jumpToImage(i));
+        const QImage image = argb(reader.read());
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        sizes << image.width();
+        compareScaled(image, helmet, image.width());
+    }
+    QCOMPARE(sizes, QList<int>({16, 32, 48, 256}));
+}
+
+void TestIcons::generatorReproducesTheIcons()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QProcess gen;
+    gen.start(QStringLiteral(VELTRIX_PICTUREGEN),
+              {out.filePath(QStringLiteral("pictures")), QStringLiteral("--icons"),
+               out.filePath(QStringLiteral("icons"))});
+    QVERIFY(gen.waitForFinished(120000));
+    QVERIFY2(gen.exitStatus() == QProcess::NormalExit && gen.exitCode() == 0,
+             gen.readAllStandardError().constData());
+    const QDir drawn(out.filePath(QStringLiteral("icons")));
+    const QDir committed(QStringLiteral(VELTRIX_ICONS_DIR));
+    QCOMPARE(committed.entryList(QDir::Files, QDir::Name),
+             drawn.entryList(QDir::Files, QDir::Name));
+    for (const QString &name : drawn.entryList(QDir::Files)) {
+        QFile a(drawn.filePath(name)), c(committed.filePath(name));
+        QVERIFY(a.open(QIODevice::ReadOnly) && c.open(QIODevice::ReadOnly));
+        QVERIFY2(a.readAll() == c.readAll(), qPrintable(name + QStringLiteral(" differs")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestIcons)
+#include "tst_icons.moc"
