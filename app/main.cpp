@@ -1,4 +1,6 @@
+#include "app/StartOptions.h"
 #include "app/StartupTrace.h"
+#include "app/WindowGone.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
@@ -8,12 +10,20 @@
 #include <QFont>
 #include <QIcon>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char *argv[])
 {
     StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
+    const StartOptions options =
+        parseStartOptions(std::vector<std::string>(argv + 1, argv + argc), "2.0");
+    if (options.exitCode) {
+        std::fputs(options.out.c_str(), stdout);
+        std::fputs(options.err.c_str(), stderr);
+        return *options.exitCode;
+    }
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veltrix"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
@@ -25,12 +35,14 @@ int main(int argc, char *argv[])
 
     TFrmMain FrmMain;
     std::vector<std::string> files;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
+    for (const std::string &file : options.files)
+        files.push_back(
+            QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
     StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");
     FrmMain.show();
+    quitWhenWindowDestroyed(FrmMain);
     return QApplication::exec();
 }

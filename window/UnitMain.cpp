@@ -367,8 +367,13 @@ void TFrmMain::FormCreate()
 
 void TFrmMain::FormShow(QObject *)
 {
+    // A step that fails is reported like any other error, and the window goes on: without
+    // its intro it would stay black, with nothing to click, for good.
+    const auto reported = [](std::function<void()> step) { (void)toolkit::invoke(step); };
     AssignHints();
-    FindProfiles();
+    reported([this] { FindProfiles(); });
+    if (!ProfileList)
+        ProfileList = std::make_unique<std::vector<std::string>>();
     BitBtnCreditsClick(BitBtnCredits);
 
     const QString folder = QString::fromStdString(ProfileFolder);
@@ -382,7 +387,7 @@ void TFrmMain::FormShow(QObject *)
     SaveDlg->setInitialDir(folder);
 
     if (!ProfileList->empty()) {
-        LoadProfile();
+        reported([this] { LoadProfile(); });
     } else {
         SpdBtnNameL->setEnabled(false);
         SpdBtnNameR->setEnabled(false);
@@ -459,6 +464,8 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
 
 void TFrmMain::FindProfiles()
 {
+    // First: the registry below may fail, and the fan site's circle must still work.
+    WebAddress = restoreWebAddress(WebAddress.toLatin1());
     ProfileFolder = veltrix::findProfileFolder(m_services.registry).folder;
     ProfileList = std::make_unique<std::vector<std::string>>();
     if (m_startupFiles) {
@@ -466,7 +473,6 @@ void TFrmMain::FindProfiles()
     } else {
         *ProfileList = veltrix::scanFolder(ProfileFolder);
     }
-    WebAddress = restoreWebAddress(WebAddress.toLatin1());
 }
 
 void TFrmMain::setStartupFiles(std::vector<std::string> files)

@@ -736,29 +736,33 @@ void TestEndToEnd::introThenEditorThenQuit()
 
 void TestEndToEnd::closeDuringIntroEndsAtOnce_data()
 {
-    QTest::addColumn<bool>("byWindowManager"); // else Alt+F4
-    QTest::newRow("window manager close") << true;
-    QTest::newRow("Alt+F4") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window manager close") << u"request"_s;
+    QTest::newRow("Alt+F4") << u"keys"_s;
+    // Not a request: the window is gone, and the process must not stay behind without it.
+    QTest::newRow("window destroyed by another program") << u"destroy"_s;
 }
 
 // A close request while the title animation runs ends the program at once.
 void TestEndToEnd::closeDuringIntroEndsAtOnce()
 {
-    QFETCH(bool, byWindowManager);
+    QFETCH(QString, how);
     STEP(startEditor());
     STEP(findWindow());
     STEP(waitForFrame(Frame::ClosedPicture, 5000));
     // Without a window manager the keys go to the window under the pointer.
-    if (!byWindowManager)
+    if (how == u"keys"_s)
         STEP(moveTo(QPoint(200, 150)));
     // Taken before the request: the time to the end is, if anything, long.
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
-    if (byWindowManager) {
+    if (how == u"request"_s) {
         const QString refused = sendDeleteWindow(m_windowId);
         CHECK(refused.isEmpty(), refused);
-    } else {
+    } else if (how == u"keys"_s) {
         QVERIFY(xdotool({u"key"_s, u"alt+F4"_s}).ok);
+    } else {
+        QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
     const qint64 after = m_finishedAt - sentAt;
