@@ -23,17 +23,25 @@ constexpr std::string_view kHelp =
 
 // Qt's options that take a value, and those that do not (QGuiApplication, QApplication).
 constexpr std::array kQtWithValue = {
-    std::string_view("-platform"),       std::string_view("-platformpluginpath"),
-    std::string_view("-platformtheme"),  std::string_view("-plugin"),
-    std::string_view("-display"),        std::string_view("-geometry"),
-    std::string_view("-qwindowgeometry"), std::string_view("-qwindowicon"),
-    std::string_view("-qwindowtitle"),   std::string_view("-style"),
-    std::string_view("-stylesheet"),     std::string_view("-session"),
-    std::string_view("-name"),           std::string_view("-title"),
-    std::string_view("-visual"),         std::string_view("-qmljsdebugger"),
+    std::string_view("-platform"),
+    std::string_view("-platformpluginpath"),
+    std::string_view("-platformtheme"),
+    std::string_view("-plugin"),
+    std::string_view("-display"),
+    std::string_view("-geometry"),
+    std::string_view("-qwindowgeometry"),
+    std::string_view("-qwindowicon"),
+    std::string_view("-qwindowtitle"),
+    std::string_view("-style"),
+    std::string_view("-stylesheet"),
+    std::string_view("-session"),
+    std::string_view("-name"),
+    std::string_view("-title"),
+    std::string_view("-visual"),
+    std::string_view("-qmljsdebugger"),
 };
 constexpr std::array kQtFlags = {
-    std::string_view("-reverse"), std::string_view("-sync"), std::string_view("-nograb"),
+    std::string_view("-reverse"), std::string_view("-sync"),        std::string_view("-nograb"),
     std::string_view("-dograb"),  std::string_view("-widgetcount"),
 };
 
@@ -64,7 +72,8 @@ StartOptions parseStartOptions(const std::vector<std::string> &args, const std::
         } else if (among(arg, kQtWithValue)) {
             ++i; // its value is Qt's too
         } else if (!among(arg, kQtFlags)) {
-            return {{}, 2, {}, "veltrix: unknown option '" + arg + "' (veltrix --help lists them)\n"};
+            return {
+                {}, 2, {}, "veltrix: unknown option '" + arg + "' (veltrix --help lists them)\n"};
         }
     }
     return options;

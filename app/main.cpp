@@ -36,8 +36,7 @@ int main(int argc, char *argv[])
     TFrmMain FrmMain;
     std::vector<std::string> files;
     for (const std::string &file : options.files)
-        files.push_back(
-            QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath().toStdString());
+        files.push_back(QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");

@@ -9,7 +9,7 @@ namespace veltrix {
 struct CopyResult
 {
     bool copied = false;
-    std::string reason; // why the copy was not made, for a person; empty when it was
+    std::string reason;    // why the copy was not made, for a person; empty when it was
     bool sameFile = false; // refused because the target is the source itself
 
     explicit operator bool() const noexcept { return copied; }

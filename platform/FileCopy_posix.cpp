@@ -141,8 +141,7 @@ CopyResult copyInPlace(int from, const struct stat &sourceInfo, const std::strin
     if (::fstat(to.get(), &now) != 0 || !S_ISREG(now.st_mode))
         return failure(source, target, target + " is not a file");
     const auto damaged = [&](int error) {
-        return failure(source, target,
-                       systemReason(error) + "; " + target + " may be damaged");
+        return failure(source, target, systemReason(error) + "; " + target + " may be damaged");
     };
     if (::lseek(from, 0, SEEK_SET) != 0)
         return failure(source, target, systemReason(errno));

@@ -14,8 +14,7 @@ public:
     explicit FileOpenError(const std::string &path, const std::string &reason = {})
         : std::runtime_error("Cannot open file " + path + (reason.empty() ? "" : ": " + reason)),
           m_path(path), m_reason(reason)
-    {
-    }
+    {}
     [[nodiscard]] const std::string &path() const noexcept { return m_path; }
     [[nodiscard]] const std::string &reason() const noexcept { return m_reason; }
 

@@ -13,7 +13,12 @@ namespace veltrix {
 class FileStream
 {
 public:
-    enum class Mode { Read, Write, ReadWrite };
+    enum class Mode
+    {
+        Read,
+        Write,
+        ReadWrite
+    };
 
     // Throws FileOpenError, with the reason. Opening never blocks: anything but a regular file
     // (a folder, a FIFO, a socket, a device) is refused. A file without any write permission

@@ -126,7 +126,8 @@ void FileStream::close()
     HANDLE h = handleOf(m_handle);
     m_handle = nullptr;
     // After reading only, a failing close is a failed read: nothing was written.
-    const std::string failed = (m_mode == Mode::Read ? "Cannot read file " : "Cannot write file ") + m_path;
+    const std::string failed =
+        (m_mode == Mode::Read ? "Cannot read file " : "Cannot write file ") + m_path;
     if (!::CloseHandle(h))
         throw FileIoError(failed + ": " + lastErrorText());
     if (const FileFault fault = fileFaultFor(FileOperation::Close, m_path, 0); fault.error)

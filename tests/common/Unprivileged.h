@@ -45,9 +45,8 @@ struct Unprivileged
     // Gives `path` to the user, so that it may work there (as root only; a no-op otherwise).
     void own(const QString &path) const
     {
-        if (::geteuid() == 0)
-            [[maybe_unused]] const int done =
-                ::chown(QFile::encodeName(path).constData(), uid, gid);
+        if (::geteuid() == 0) [[maybe_unused]]
+            const int done = ::chown(QFile::encodeName(path).constData(), uid, gid);
     }
 
     // Runs `piece` in a child process as the user and returns what it returned, or nothing

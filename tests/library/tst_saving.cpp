@@ -1,5 +1,5 @@
-#include "library/Saving.h"
 #include "TestFiles.h"
+#include "library/Saving.h"
 
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"

@@ -1,6 +1,6 @@
-#include "platform/FileCopy.h"
 #include "TestFiles.h"
 #include "Unprivileged.h"
+#include "platform/FileCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,8 +79,7 @@ void TestFileCopy::copiesAndReplaces_data()
     QTest::newRow("new target of a private file") << 161 << 0600 << -1 << 0 << 0600;
     QTest::newRow("new target") << 161 << 0644 << -1 << 0 << 0644;
     QTest::newRow("replaces a longer target") << 161 << 0644 << 5000 << 0644 << 0644;
-    QTest::newRow("a private file replaces an open target")
-        << 161 << 0600 << 10 << 0666 << 0600;
+    QTest::newRow("a private file replaces an open target") << 161 << 0600 << 10 << 0666 << 0600;
     QTest::newRow("replaces a private target") << 161 << 0664 << 161 << 0600 << 0664;
     QTest::newRow("a read-only source gives a copy its owner can write")
         << 161 << 0444 << 161 << 0644 << 0644;
@@ -240,15 +239,14 @@ void TestFileCopy::fullDiskLeavesTheOldTarget()
 void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace_data()
 {
     QTest::addColumn<int>("sourceSize");
-    QTest::addColumn<int>("targetSize"); // -1: none
-    QTest::addColumn<int>("sizeLimit");  // 0: none; else the largest file the user may write
+    QTest::addColumn<int>("targetSize");  // -1: none
+    QTest::addColumn<int>("sizeLimit");   // 0: none; else the largest file the user may write
     QTest::addColumn<QString>("because"); // empty: copied
     QTest::newRow("over a longer target") << 161 << 5000 << 0 << QString();
     QTest::newRow("over a shorter target") << 300000 << 161 << 0 << QString();
     QTest::newRow("no target to refresh") << 161 << -1 << 0 << QStringLiteral("Permission denied");
     QTest::newRow("failing part way")
-        << 300000 << 161 << 100000
-        << QStringLiteral("File too large; %1 may be damaged");
+        << 300000 << 161 << 100000 << QStringLiteral("File too large; %1 may be damaged");
 }
 
 // A folder that takes no new file (its owner took away the write permission) but holds a
@@ -301,8 +299,9 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
         QCOMPARE(modeOf(target), mode_t(0640));
         QCOMPARE(modifiedOf(target).tv_sec, written.tv_sec);
     } else {
-        const QString expected = QStringLiteral("refused: Cannot copy %1 to %2: ").arg(source, target) +
-                                 (because.contains(u'%') ? because.arg(target) : because);
+        const QString expected =
+            QStringLiteral("refused: Cannot copy %1 to %2: ").arg(source, target) +
+            (because.contains(u'%') ? because.arg(target) : because);
         QCOMPARE(QString::fromStdString(*answer), expected);
         if (targetSize < 0)
             QVERIFY(!QFile::exists(target));
