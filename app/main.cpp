@@ -35,8 +35,13 @@ int main(int argc, char *argv[])
 
     TFrmMain FrmMain;
     std::vector<std::string> files;
-    for (const std::string &file : options.files)
-        files.push_back(QFileInfo(QString::fromLocal8Bit(file)).absoluteFilePath().toStdString());
+    // Read again as Qt has decoded them (on Windows from the wide command line), without its
+    // own options; the first reading above has already dealt with ours.
+    std::vector<std::string> args;
+    for (const QString &arg : QApplication::arguments().mid(1))
+        args.push_back(arg.toStdString());
+    for (const std::string &file : parseStartOptions(args, "2.0").files)
+        files.push_back(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
