@@ -337,6 +337,7 @@ private slots:
     void introThenEditorThenQuit();
     void closeDuringIntroEndsAtOnce_data();
     void closeDuringIntroEndsAtOnce();
+    void failedFirstLoadStillShowsTheEditor();
     void statusLineFollowsThePointer();
     void webLinkOpensTheFanSite();
     void saveWritesTheEditsAndKeepsABackup();
@@ -356,7 +357,7 @@ private:
     }
     QString openedFile() const { return fixturePath(u"opened.txt"_s); }
 
-    void startEditor();
+    void startEditor(const QStringList &files = {});
     void findWindow();
     void waitForFrame(Frame wanted, int timeoutMs);
     void moveTo(QPoint inWindow);
@@ -453,7 +454,7 @@ void TestEndToEnd::cleanup()
     m_dir.reset();
 }
 
-void TestEndToEnd::startEditor()
+void TestEndToEnd::startEditor(const QStringList &files)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, fixturePath(u"home"_s));
@@ -476,7 +477,7 @@ void TestEndToEnd::startEditor()
     connect(m_editor.get(), &QProcess::finished, this,
             [this] { m_finishedAt = m_clock.elapsed(); });
     m_clock.start();
-    m_editor->start(QStringLiteral(VELTRIX_EDITOR), {});
+    m_editor->start(QStringLiteral(VELTRIX_EDITOR), files);
     QVERIFY2(m_editor->waitForStarted(10000), qPrintable(m_editor->errorString()));
 }
 
@@ -771,6 +772,33 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
           u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_editor->exitCode(), 0);
+}
+
+// A named file that cannot be read: its message shows first, and after OK the window goes
+// on to its intro and the editor, as after any failed load, instead of staying black.
+void TestEndToEnd::failedFirstLoadStillShowsTheEditor()
+{
+    STEP(startEditor({fixturePath(u"Gone.sav"_s)}));
+    const QString pid = QString::number(m_editor->processId());
+    CommandResult found;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && m_editor->state() == QProcess::Running) {
+        found = xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, pid});
+        if (found.ok && !found.output.isEmpty())
+            break;
+        QTest::qWait(20);
+    }
+    CHECK(found.ok && found.output.split(u'\n').size() == 1,
+          u"not one message window of the editor: %1"_s.arg(found.output));
+    const CommandResult size = xdotool({u"getwindowgeometry"_s, found.output});
+    CHECK(size.ok && !size.output.contains(u"400x300"_s),
+          u"the editor's window showed before the message: %1"_s.arg(size.output));
+    QTest::qWait(300); // the message takes the keyboard once it is mapped
+    QVERIFY(xdotool({u"key"_s, u"Return"_s}).ok);
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    QCOMPARE(m_editor->state(), QProcess::Running);
 }
 
 // The status line explains what lies under the pointer and is empty outside the window.
