@@ -1,5 +1,7 @@
 #include "app/DisplayCheck.h"
+#include "app/StartOptions.h"
 #include "app/StartupTrace.h"
+#include "app/WindowGone.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "window/UnitMain.h"
@@ -10,49 +12,21 @@
 #include <QIcon>
 
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace {
-
-const char *const kHelp =
-    "Usage: veltrix [FILE...]\n"
-    "Edits the pilot profiles of the game Halvorn: rank, highest mission, medals, passcodes,\n"
-    "bonus items and insignia.\n"
-    "\n"
-    "With no FILE the editor opens the game's profile folder, found through the registry of\n"
-    "the Wine or Proton prefix (WINEPREFIX, else ~/.wine, then Steam's Proton prefixes).\n"
-    "Named FILEs take the place of that folder.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help     Show this help and exit.\n"
-    "  -v, --version  Show the version and exit.\n";
-
-// --help and --version answer without a display.
-std::optional<int> answerOptions(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (!std::strcmp(argv[i], "--version") || !std::strcmp(argv[i], "-v")) {
-            std::fputs("veltrix 2.0\n", stdout);
-            return 0;
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
-    if (const std::optional<int> status = answerOptions(argc, argv))
-        return *status;
+    // --help, --version and a wrong option are answered before anything needs a display.
+    const StartOptions options =
+        parseStartOptions(std::vector<std::string>(argv + 1, argv + argc), "2.0");
+    if (options.exitCode) {
+        std::fputs(options.out.c_str(), stdout);
+        std::fputs(options.err.c_str(), stderr);
+        return *options.exitCode;
+    }
     if (const QString why = veltrix::missingDisplay(); !why.isEmpty()) {
         std::fprintf(stderr, "veltrix: %s\n", qPrintable(why));
         return 1;
@@ -73,12 +47,18 @@ int main(int argc, char *argv[])
 
     TFrmMain FrmMain;
     std::vector<std::string> files;
+    // Read again as Qt has decoded them (on Windows from the wide command line), without its
+    // own options; the first reading above has already dealt with ours.
+    std::vector<std::string> args;
     for (const QString &arg : QApplication::arguments().mid(1))
-        files.push_back(QFileInfo(arg).absoluteFilePath().toStdString());
+        args.push_back(arg.toStdString());
+    for (const std::string &file : parseStartOptions(args, "2.0").files)
+        files.push_back(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
     StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");
     FrmMain.show();
+    quitWhenWindowDestroyed(FrmMain);
     return QApplication::exec();
 }

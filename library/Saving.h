@@ -18,6 +18,10 @@ struct SaveResult
     CopyResult copy;        // whether the copy was made, and why not
 };
 
+// Both first check that the file to copy is still a profile (a regular file of a profile's
+// size, readable): when it is not, the reader's error (FileOpenError, ProfileFormatError,
+// FileIoError) is thrown, saying that nothing was saved, and nothing is copied or written.
+
 // Copies `path` onto its backup (backupPath()), then WriteProfile(path, profile). The write's
 // errors (FileOpenError, ProfileFormatError, FileIoError) propagate; a failed write names the
 // backup where one was made. A failed copy does not stop the write: the result says why there

@@ -9,7 +9,7 @@ namespace veltrix {
 struct CopyResult
 {
     bool copied = false;
-    std::string reason; // why the copy was not made, for a person; empty when it was
+    std::string reason;    // why the copy was not made, for a person; empty when it was
     bool sameFile = false; // refused because the target is the source itself
 
     explicit operator bool() const noexcept { return copied; }
@@ -18,11 +18,15 @@ struct CopyResult
 // Makes `target` a byte copy of the file `source`, replacing an existing `target`. The source is
 // never changed: a target that is the source itself, also through a hard or symbolic link, is
 // refused. The target is never left half-written: the bytes go into a temporary file in the
-// target's folder, which is flushed and only then renamed over the target; on any failure the
-// temporary file is removed and an existing target keeps all of its bytes. A read-only target
-// is refused, as on the game's platform; a replaced target keeps its permissions. A new target
-// gets the permissions of any new file. A target that is a symbolic link to another file is
-// replaced by the copy; the file it pointed to stays as it was.
+// target's folder (a short name, which fits beside any legal target name), which is flushed
+// and only then renamed over the target; on any failure the temporary file is removed and an
+// existing target keeps all of its bytes. A folder that cannot take a new file, but holds a
+// writable target, gets the bytes written into the target itself; a failure part way then
+// says that the target may be damaged. A read-only target is refused, as on the game's
+// platform. The copy keeps the source's permission bits (its owner may always write it) and
+// its modification time; a replaced target keeps its owner where the system allows. A target
+// that is a symbolic link to another file is replaced by the copy; the file it pointed to
+// stays as it was.
 [[nodiscard]] CopyResult copyFile(const std::string &source, const std::string &target);
 
 } // namespace veltrix

@@ -57,12 +57,6 @@ std::string folderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string nameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int openRetrying(const char *path, int flags, mode_t mode = 0)
 {
     int fd;
@@ -99,8 +93,9 @@ int copyBytes(int from, int to)
     }
 }
 
-// A new file beside `target`, named after it with a random tail: hidden, and no profile pattern
-// matches it, should a crash leave it behind.
+// A new file beside `target` with a short name of fixed length, so that it fits wherever the
+// target's name does (a name may have 255 bytes): hidden, and no profile pattern matches it,
+// should a crash leave it behind.
 int createTemporary(const std::string &target, std::string &path)
 {
     static unsigned counter = 0;
@@ -112,13 +107,55 @@ int createTemporary(const std::string &target, std::string &path)
         std::string tail;
         for (int i = 0; i < 8; ++i)
             tail += kLetters[random() % (sizeof(kLetters) - 1)];
-        path = folder + "/." + nameOf(target) + "." + tail + ".tmp";
-        // 0666 and the umask: the permissions of any new file.
-        const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        path = folder + "/.veltrix-" + tail + ".tmp";
+        // Owner-only until the copy is complete; then it gets the source's permissions.
+        const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// What the copy keeps of the source besides its bytes: the permission bits and the times, as
+// the system's own copy does. A read-only source still gives a copy its owner can write, or
+// the next Save could not replace its backup, nor Save As write into its copy.
+int keepAttributes(int fd, const struct stat &source)
+{
+    if (::fchmod(fd, (source.st_mode & 07777) | S_IWUSR) != 0)
+        return errno;
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return ::futimens(fd, times) == 0 ? 0 : errno;
+}
+
+// The fallback for a folder that cannot take a new file: the bytes go into the existing
+// target itself. Not atomic: a failure after the first byte may leave it damaged.
+CopyResult copyInPlace(int from, const struct stat &sourceInfo, const std::string &source,
+                       const std::string &target)
+{
+    Descriptor to(openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (to.get() < 0)
+        return failure(source, target, systemReason(errno));
+    struct stat now
+    {
+    };
+    if (::fstat(to.get(), &now) != 0 || !S_ISREG(now.st_mode))
+        return failure(source, target, target + " is not a file");
+    const auto damaged = [&](int error) {
+        return failure(source, target, systemReason(error) + "; " + target + " may be damaged");
+    };
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return failure(source, target, systemReason(errno));
+    if (int error = copyBytes(from, to.get()))
+        return damaged(error);
+    if (::ftruncate(to.get(), sourceInfo.st_size) != 0)
+        return damaged(errno);
+    // The owner of the folder may not own the file: the bytes matter, the rest is best effort.
+    [[maybe_unused]] const int kept = keepAttributes(to.get(), sourceInfo);
+    if (::fsync(to.get()) != 0)
+        return damaged(errno);
+    if (int error = to.close())
+        return damaged(error);
+    return {true, {}, false};
 }
 
 void syncFolder(const std::string &folder)
@@ -169,8 +206,12 @@ CopyResult copyFile(const std::string &source, const std::string &target)
 
     std::string temporary;
     Descriptor to(createTemporary(target, temporary));
-    if (to.get() < 0)
+    if (to.get() < 0) {
+        // The system's own copy refreshes a writable file in a folder that takes no new ones.
+        if ((errno == EACCES || errno == EPERM) && targetExists)
+            return copyInPlace(from.get(), sourceInfo, source, target);
         return failure(source, target, systemReason(errno));
+    }
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
         return failure(source, target, systemReason(error));
@@ -178,11 +219,11 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     if (int error = copyBytes(from.get(), to.get()))
         return abandon(error);
     if (targetExists) {
-        if (::fchmod(to.get(), targetInfo.st_mode & 07777) != 0)
-            return abandon(errno);
         // Best effort: only root may give the file to another user.
         [[maybe_unused]] const int owned = ::fchown(to.get(), targetInfo.st_uid, targetInfo.st_gid);
     }
+    if (int error = keepAttributes(to.get(), sourceInfo))
+        return abandon(error);
     if (::fsync(to.get()) != 0)
         return abandon(errno);
     if (int error = to.close())

@@ -83,17 +83,21 @@ DWORD copyBytes(HANDLE from, HANDLE to)
     }
 }
 
-// A new hidden file beside `target`, named after it with a counter and the process id.
+// A new hidden file beside `target` with a short name of fixed length, so that it fits
+// wherever the target's name does.
 HANDLE createTemporary(const std::wstring &target, std::wstring &path)
 {
     std::filesystem::path folder = std::filesystem::path(target).parent_path();
-    const std::wstring name = std::filesystem::path(target).filename().wstring();
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const std::wstring tail = std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(::GetTickCount64()) + L"-" +
-                                  std::to_wstring(++counter);
-        path = (folder / (L"." + name + L"." + tail + L".tmp")).wstring();
+        const unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId())
+                                         << 32) ^
+                                        ::GetTickCount64() ^ (++counter * 0x9E3779B9ull);
+        wchar_t tail[9];
+        for (int i = 0; i < 8; ++i)
+            tail[i] = L"0123456789abcdef"[(seed >> (4 * i)) & 0xF];
+        tail[8] = L'\0';
+        path = (folder / (std::wstring(L".veltrix-") + tail + L".tmp")).wstring();
         const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -159,6 +163,9 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     };
     if (const DWORD error = copyBytes(in.get(), out.get()); error != ERROR_SUCCESS)
         return abandon(error);
+    // The system's own copy keeps the source's last-write time.
+    if (!::SetFileTime(out.get(), nullptr, nullptr, &sourceInfo.ftLastWriteTime))
+        return abandon(::GetLastError());
     if (!::FlushFileBuffers(out.get()))
         return abandon(::GetLastError());
     if (!out.close())

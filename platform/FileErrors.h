@@ -5,18 +5,22 @@
 
 namespace veltrix {
 
-// A file that could not be opened at all (missing, no access, in use). The message is
-// "Cannot open file " and the path, the same words for every open failure.
+// A file that could not be opened at all (missing, no access, a folder, a FIFO, in use). The
+// message names the file and, where the system told why, the reason:
+// "Cannot open file <path>: <reason>".
 class FileOpenError : public std::runtime_error
 {
 public:
-    explicit FileOpenError(const std::string &path)
-        : std::runtime_error("Cannot open file " + path), m_path(path)
+    explicit FileOpenError(const std::string &path, const std::string &reason = {})
+        : std::runtime_error("Cannot open file " + path + (reason.empty() ? "" : ": " + reason)),
+          m_path(path), m_reason(reason)
     {}
     [[nodiscard]] const std::string &path() const noexcept { return m_path; }
+    [[nodiscard]] const std::string &reason() const noexcept { return m_reason; }
 
 private:
     std::string m_path;
+    std::string m_reason;
 };
 
 // A file that opened but whose bytes could not be read or written in full.

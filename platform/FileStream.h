@@ -13,11 +13,17 @@ namespace veltrix {
 class FileStream
 {
 public:
-    enum class Mode { Read, Write, ReadWrite };
+    enum class Mode
+    {
+        Read,
+        Write,
+        ReadWrite
+    };
 
-    // Throws FileOpenError. A file without any write permission is refused for Write and
-    // ReadWrite even where the system would let this user write it (root), as a read-only file
-    // is refused on the game's own platform.
+    // Throws FileOpenError, with the reason. Opening never blocks: anything but a regular file
+    // (a folder, a FIFO, a socket, a device) is refused. A file without any write permission
+    // is refused for Write and ReadWrite even where the system would let this user write it
+    // (root), as a read-only file is refused on the game's own platform.
     FileStream(const std::string &path, Mode mode);
     ~FileStream();
     FileStream(const FileStream &) = delete;
@@ -47,6 +53,7 @@ private:
     int m_fd = -1;
 #endif
     std::uint64_t m_pos = 0;
+    Mode m_mode = Mode::Read;
 };
 
 } // namespace veltrix

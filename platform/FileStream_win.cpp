@@ -44,6 +44,7 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path);
     m_handle = h;
+    m_mode = mode;
 }
 
 FileStream::~FileStream()
@@ -124,10 +125,13 @@ void FileStream::close()
         return;
     HANDLE h = handleOf(m_handle);
     m_handle = nullptr;
+    // After reading only, a failing close is a failed read: nothing was written.
+    const std::string failed =
+        (m_mode == Mode::Read ? "Cannot read file " : "Cannot write file ") + m_path;
     if (!::CloseHandle(h))
-        throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
+        throw FileIoError(failed + ": " + lastErrorText());
     if (const FileFault fault = fileFaultFor(FileOperation::Close, m_path, 0); fault.error)
-        throw FileIoError("Cannot write file " + m_path + ": error " + std::to_string(fault.error));
+        throw FileIoError(failed + ": error " + std::to_string(fault.error));
 }
 
 } // namespace veltrix

@@ -410,7 +410,7 @@ void TFrmMain::FormShow(QObject *)
             [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
         return;
     }
-    FindProfiles();
+    (void)toolkit::callHandler([this] { FindProfiles(); });
     showProfiles();
     TmrIntro->setEnabled(true);
 }
@@ -420,23 +420,21 @@ void TFrmMain::profilesFound(ProfileSearch::Result found)
     m_searchDone = true;
     if (!isVisible()) // closed during the search
         return;
-    const bool shown = toolkit::callHandler([&] {
-        if (found.error)
-            std::rethrow_exception(found.error);
-        useProfiles(std::move(found));
-        showProfiles();
-    });
-    if (!IntroOpening)
-        return;
-    if (!shown)
-        TmrIntro->setEnabled(false); // as when FormShow fails: no intro, no panel
-    else if (m_panelWaits)
+    // First, as in FindProfiles: the search may have failed.
+    WebAddress = restoreWebAddress(WebAddress.toLatin1());
+    (void)toolkit::callHandler([&] { useProfiles(std::move(found)); });
+    showProfiles();
+    if (IntroOpening && m_panelWaits)
         PnlEditor->setVisible(true);
 }
 
-// FormShow after the profiles are found.
+// FormShow after the profiles are found, or after the search failed. A step that fails is
+// reported like any other error, and the window goes on: without its intro it would stay
+// black, with nothing to click, for good.
 void TFrmMain::showProfiles()
 {
+    if (!ProfileList)
+        ProfileList = std::make_unique<std::vector<std::string>>();
     BitBtnCreditsClick(BitBtnCredits);
 
     const QString folder = QString::fromStdString(ProfileFolder);
@@ -450,7 +448,7 @@ void TFrmMain::showProfiles()
     SaveDlg->setInitialDir(folder);
 
     if (!ProfileList->empty())
-        LoadProfile();
+        (void)toolkit::callHandler([this] { LoadProfile(); });
     else
         updateNameSteppers();
 }
@@ -525,11 +523,12 @@ void TFrmMain::FormPaint(QObject *, QPainter &canvas)
 
 void TFrmMain::FindProfiles()
 {
+    // First: the registry below may fail, and the fan site's circle must still work.
+    WebAddress = restoreWebAddress(WebAddress.toLatin1());
     if (m_startupFiles) {
         // The named files take the folder's place: no registry look-up.
         ProfileList = std::make_unique<std::vector<std::string>>();
         replaceProfileList(*m_startupFiles);
-        WebAddress = restoreWebAddress(WebAddress.toLatin1());
     } else {
         useProfiles(ProfileSearch::run(m_services.registry));
     }
@@ -541,7 +540,6 @@ void TFrmMain::useProfiles(ProfileSearch::Result found)
         std::rethrow_exception(found.error);
     ProfileFolder = std::move(found.folder);
     ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
-    WebAddress = restoreWebAddress(WebAddress.toLatin1());
 }
 
 bool TFrmMain::searching() const

@@ -337,6 +337,7 @@ private slots:
     void introThenEditorThenQuit();
     void closeDuringIntroEndsAtOnce_data();
     void closeDuringIntroEndsAtOnce();
+    void failedFirstLoadStillShowsTheEditor();
     void statusLineFollowsThePointer();
     void webLinkOpensTheFanSite();
     void saveWritesTheEditsAndKeepsABackup();
@@ -356,7 +357,7 @@ private:
     }
     QString openedFile() const { return fixturePath(u"opened.txt"_s); }
 
-    void startEditor();
+    void startEditor(const QStringList &files = {});
     void findWindow();
     void waitForFrame(Frame wanted, int timeoutMs);
     void moveTo(QPoint inWindow);
@@ -453,7 +454,7 @@ void TestEndToEnd::cleanup()
     m_dir.reset();
 }
 
-void TestEndToEnd::startEditor()
+void TestEndToEnd::startEditor(const QStringList &files)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, fixturePath(u"home"_s));
@@ -476,7 +477,7 @@ void TestEndToEnd::startEditor()
     connect(m_editor.get(), &QProcess::finished, this,
             [this] { m_finishedAt = m_clock.elapsed(); });
     m_clock.start();
-    m_editor->start(QStringLiteral(VELTRIX_EDITOR), {});
+    m_editor->start(QStringLiteral(VELTRIX_EDITOR), files);
     QVERIFY2(m_editor->waitForStarted(10000), qPrintable(m_editor->errorString()));
 }
 
@@ -736,29 +737,33 @@ void TestEndToEnd::introThenEditorThenQuit()
 
 void TestEndToEnd::closeDuringIntroEndsAtOnce_data()
 {
-    QTest::addColumn<bool>("byWindowManager"); // else Alt+F4
-    QTest::newRow("window manager close") << true;
-    QTest::newRow("Alt+F4") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("window manager close") << u"request"_s;
+    QTest::newRow("Alt+F4") << u"keys"_s;
+    // Not a request: the window is gone, and the process must not stay behind without it.
+    QTest::newRow("window destroyed by another program") << u"destroy"_s;
 }
 
 // A close request while the title animation runs ends the program at once.
 void TestEndToEnd::closeDuringIntroEndsAtOnce()
 {
-    QFETCH(bool, byWindowManager);
+    QFETCH(QString, how);
     STEP(startEditor());
     STEP(findWindow());
     STEP(waitForFrame(Frame::ClosedPicture, 5000));
     // Without a window manager the keys go to the window under the pointer.
-    if (!byWindowManager)
+    if (how == u"keys"_s)
         STEP(moveTo(QPoint(200, 150)));
     // Taken before the request: the time to the end is, if anything, long.
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY2(sentAt < 3500, "the editor started too slowly to close it during its intro");
-    if (byWindowManager) {
+    if (how == u"request"_s) {
         const QString refused = sendDeleteWindow(m_windowId);
         CHECK(refused.isEmpty(), refused);
-    } else {
+    } else if (how == u"keys"_s) {
         QVERIFY(xdotool({u"key"_s, u"alt+F4"_s}).ok);
+    } else {
+        QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
     }
     QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
     const qint64 after = m_finishedAt - sentAt;
@@ -767,6 +772,33 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
           u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
     QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_editor->exitCode(), 0);
+}
+
+// A named file that cannot be read: its message shows first, and after OK the window goes
+// on to its intro and the editor, as after any failed load, instead of staying black.
+void TestEndToEnd::failedFirstLoadStillShowsTheEditor()
+{
+    STEP(startEditor({fixturePath(u"Gone.sav"_s)}));
+    const QString pid = QString::number(m_editor->processId());
+    CommandResult found;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 20000 && m_editor->state() == QProcess::Running) {
+        found = xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s, pid});
+        if (found.ok && !found.output.isEmpty())
+            break;
+        QTest::qWait(20);
+    }
+    CHECK(found.ok && found.output.split(u'\n').size() == 1,
+          u"not one message window of the editor: %1"_s.arg(found.output));
+    const CommandResult size = xdotool({u"getwindowgeometry"_s, found.output});
+    CHECK(size.ok && !size.output.contains(u"400x300"_s),
+          u"the editor's window showed before the message: %1"_s.arg(size.output));
+    QTest::qWait(300); // the message takes the keyboard once it is mapped
+    QVERIFY(xdotool({u"key"_s, u"Return"_s}).ok);
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    QCOMPARE(m_editor->state(), QProcess::Running);
 }
 
 // The status line explains what lies under the pointer and is empty outside the window.

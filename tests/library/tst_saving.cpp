@@ -1,13 +1,17 @@
-#include "library/Saving.h"
 #include "TestFiles.h"
+#include "library/Saving.h"
 
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace veltrix;
 using namespace Qt::StringLiterals;
@@ -49,6 +53,10 @@ private slots:
     void copyOntoItselfIsRefusedAndTheWriteGoesAhead();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
+    void fileNoLongerAProfileKeepsTheBackup_data();
+    void fileNoLongerAProfileKeepsTheBackup();
+    void longestNamesSave_data();
+    void longestNamesSave();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -198,6 +206,108 @@ void TestSaving::failedWriteIsReported()
         QCOMPARE(readFile(path("Player_01.sav")), before);
         QCOMPARE(readFile(path("Copy.sav")), target);
     }
+}
+
+void TestSaving::fileNoLongerAProfileKeepsTheBackup_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    for (const bool saveAs : {false, true}) {
+        const char *how = saveAs ? "Save As" : "Save";
+        QTest::addRow("%s: truncated to 100 bytes", how)
+            << saveAs << u"100"_s << u"is not a player profile: it has 100 bytes"_s;
+        QTest::addRow("%s: truncated to 0 bytes", how)
+            << saveAs << u"0"_s << u"is not a player profile: it has 0 bytes"_s;
+        QTest::addRow("%s: one byte short", how)
+            << saveAs << u"160"_s << u"is not a player profile: it has 160 bytes"_s;
+        QTest::addRow("%s: replaced by a FIFO", how)
+            << saveAs << u"fifo"_s << u"it is a named pipe (FIFO), not a file"_s;
+        QTest::addRow("%s: replaced by a folder", how)
+            << saveAs << u"folder"_s << u"it is a folder"_s;
+    }
+}
+
+// The file changed since it was loaded and is no profile any more: the copy would put it in
+// the place of the last good backup (or of the chosen file), so nothing is copied or written.
+void TestSaving::fileNoLongerAProfileKeepsTheBackup()
+{
+    QFETCH(bool, saveAs);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    const QString file = path("Player_01.sav");
+    const QString copy = saveAs ? path("Copy.sav") : path("Player_01.prv");
+    const QByteArray good = patternBytes(161, 3);
+    writeFile(copy, good);
+    const QByteArray loaded = patternBytes(161, 1);
+    writeFile(file, loaded);
+    QByteArray holds; // what the file holds after the change; null: not a file
+    if (change == u"fifo"_s) {
+        QVERIFY(QFile::remove(file));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    } else if (change == u"folder"_s) {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+    } else {
+        holds = loaded.left(change.toInt());
+        writeFile(file, holds);
+    }
+    const QStringList before = entries(m_dir->path());
+
+    ::alarm(20); // a blocked open ends the test as a failure instead of hanging it
+    QString what;
+    try {
+        if (saveAs)
+            (void)saveProfileAs(file.toStdString(), copy.toStdString(), edited(6));
+        else
+            (void)saveProfile(file.toStdString(), edited(6));
+    } catch (const std::exception &e) {
+        what = QString::fromStdString(e.what());
+    }
+    ::alarm(0);
+    QVERIFY2(what.contains(file) && what.contains(message), qPrintable(what));
+    QVERIFY2(what.endsWith(saveAs ? u". Nothing was saved."_s
+                                  : u". Nothing was saved, and the backup "_s + copy +
+                                        u" was left as it was."_s),
+             qPrintable(what));
+    QCOMPARE(readFile(copy), good);
+    if (!holds.isNull())
+        QCOMPARE(readFile(file), holds);
+    QCOMPARE(entries(m_dir->path()), before);
+}
+
+void TestSaving::longestNamesSave_data()
+{
+    QTest::addColumn<bool>("saveAs");
+    QTest::newRow("Save with its backup") << false;
+    QTest::newRow("Save As under the name") << true;
+}
+
+// A name may have 255 bytes: a 254-character profile name and its backup's name both fit,
+// and so must whatever the copy makes on its way.
+void TestSaving::longestNamesSave()
+{
+    QFETCH(bool, saveAs);
+    const QString stem = QString(250, u'P');
+    const QString file = m_dir->filePath(saveAs ? u"Player_01.sav"_s : stem + u".sav"_s);
+    const QString copy = m_dir->filePath(stem + (saveAs ? u".sav"_s : u".prv"_s));
+    QCOMPARE(QFileInfo(copy).fileName().size(), 254);
+    const QByteArray before = patternBytes(161, 1);
+    writeFile(file, before);
+
+    const SaveResult result = saveAs
+                                  ? saveProfileAs(file.toStdString(), copy.toStdString(), edited(8))
+                                  : saveProfile(file.toStdString(), edited(8));
+    QVERIFY2(result.copy.copied, result.copy.reason.c_str());
+    QCOMPARE(QString::fromStdString(result.copyTarget), copy);
+    if (saveAs) {
+        QCOMPARE(readFile(copy), expectedAfter(before, edited(8)));
+        QCOMPARE(readFile(file), before);
+    } else {
+        QCOMPARE(readFile(copy), before);
+        QCOMPARE(readFile(file), expectedAfter(before, edited(8)));
+    }
+    QCOMPARE(entries(m_dir->path()).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSaving)

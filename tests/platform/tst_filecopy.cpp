@@ -1,5 +1,6 @@
-#include "platform/FileCopy.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
+#include "platform/FileCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,11 +36,21 @@ mode_t modeOf(const QString &path)
     return st.st_mode & 07777;
 }
 
-mode_t currentUmask()
+timespec modifiedOf(const QString &path)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return st.st_mtim;
+}
+
+timespec setModified(const QString &path, time_t seconds, long nanoseconds)
+{
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+    return modifiedOf(path);
 }
 
 } // namespace
@@ -53,30 +65,44 @@ private slots:
     void refusedCopyTouchesNothing_data();
     void refusedCopyTouchesNothing();
     void fullDiskLeavesTheOldTarget();
+    void folderWithoutRoomRefreshesTheTargetInPlace_data();
+    void folderWithoutRoomRefreshesTheTargetInPlace();
 };
 
 void TestFileCopy::copiesAndReplaces_data()
 {
     QTest::addColumn<int>("sourceSize");
+    QTest::addColumn<int>("sourceMode");
     QTest::addColumn<int>("targetSize"); // -1: no target yet
     QTest::addColumn<int>("targetMode");
-    QTest::newRow("new target") << 161 << -1 << 0;
-    QTest::newRow("replaces a longer target") << 161 << 5000 << 0644;
-    QTest::newRow("replaces a shorter target, keeping its permissions") << 161 << 10 << 0640;
-    QTest::newRow("empty source") << 0 << 161 << 0600;
-    QTest::newRow("source larger than one copy buffer") << 200000 << 161 << 0664;
+    QTest::addColumn<int>("copyMode");
+    QTest::newRow("new target of a private file") << 161 << 0600 << -1 << 0 << 0600;
+    QTest::newRow("new target") << 161 << 0644 << -1 << 0 << 0644;
+    QTest::newRow("replaces a longer target") << 161 << 0644 << 5000 << 0644 << 0644;
+    QTest::newRow("a private file replaces an open target") << 161 << 0600 << 10 << 0666 << 0600;
+    QTest::newRow("replaces a private target") << 161 << 0664 << 161 << 0600 << 0664;
+    QTest::newRow("a read-only source gives a copy its owner can write")
+        << 161 << 0444 << 161 << 0644 << 0644;
+    QTest::newRow("empty source") << 0 << 0640 << 161 << 0600 << 0640;
+    QTest::newRow("source larger than one copy buffer") << 200000 << 0664 << 161 << 0644 << 0664;
 }
 
+// The copy has the source's bytes, permission bits and modification time, as the system's
+// own copy gives them.
 void TestFileCopy::copiesAndReplaces()
 {
     QFETCH(int, sourceSize);
+    QFETCH(int, sourceMode);
     QFETCH(int, targetSize);
     QFETCH(int, targetMode);
+    QFETCH(int, copyMode);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("Player_01.sav"));
     const QString target = dir.filePath(QStringLiteral("Player_01.prv"));
     const QByteArray bytes = patternBytes(sourceSize, 1);
     writeFile(source, bytes);
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)), 0);
+    const timespec written = setModified(source, 978350400, 123456789); // 2001-01-01 12:00
     if (targetSize >= 0) {
         writeFile(target, patternBytes(targetSize, 2));
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(targetMode)), 0);
@@ -87,7 +113,9 @@ void TestFileCopy::copiesAndReplaces()
     QVERIFY(result.reason.empty());
     QCOMPARE(readFile(target), bytes);
     QCOMPARE(readFile(source), bytes);
-    QCOMPARE(modeOf(target), targetSize >= 0 ? mode_t(targetMode) : 0666 & ~currentUmask());
+    QCOMPARE(modeOf(target), mode_t(copyMode));
+    QCOMPARE(modifiedOf(target).tv_sec, written.tv_sec);
+    QCOMPARE(modifiedOf(target).tv_nsec, written.tv_nsec);
     QCOMPARE(entries(dir.path()),
              (QStringList{QStringLiteral("Player_01.prv"), QStringLiteral("Player_01.sav")}));
 }
@@ -206,6 +234,78 @@ void TestFileCopy::fullDiskLeavesTheOldTarget()
     QCOMPARE(readFile(source), sourceBytes);
     QCOMPARE(entries(dir.path()),
              (QStringList{QStringLiteral("big.prv"), QStringLiteral("big.sav")}));
+}
+
+void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace_data()
+{
+    QTest::addColumn<int>("sourceSize");
+    QTest::addColumn<int>("targetSize");  // -1: none
+    QTest::addColumn<int>("sizeLimit");   // 0: none; else the largest file the user may write
+    QTest::addColumn<QString>("because"); // empty: copied
+    QTest::newRow("over a longer target") << 161 << 5000 << 0 << QString();
+    QTest::newRow("over a shorter target") << 300000 << 161 << 0 << QString();
+    QTest::newRow("no target to refresh") << 161 << -1 << 0 << QStringLiteral("Permission denied");
+    QTest::newRow("failing part way")
+        << 300000 << 161 << 100000 << QStringLiteral("File too large; %1 may be damaged");
+}
+
+// A folder that takes no new file (its owner took away the write permission) but holds a
+// writable target: the bytes go into the target itself, as the system's own copy does. Root
+// may create files anywhere, so the copy runs as another user.
+void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
+{
+    QFETCH(int, sourceSize);
+    QFETCH(int, targetSize);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, because);
+    const Unprivileged user;
+    if (!user.available())
+        QSKIP(qPrintable(user.why));
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("PlayerProfiles"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString source = folder + QStringLiteral("/Player_01.sav");
+    const QString target = folder + QStringLiteral("/Player_01.prv");
+    const QByteArray sourceBytes = patternBytes(sourceSize, 1);
+    writeFile(source, sourceBytes);
+    QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0640), 0);
+    const timespec written = setModified(source, 978350400, 5000);
+    const QByteArray targetBytes = patternBytes(std::max(targetSize, 0), 2);
+    if (targetSize >= 0)
+        writeFile(target, targetBytes);
+    for (const QString &path : {folder, source, target})
+        user.own(path);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const QStringList before = entries(folder);
+
+    const auto answer = user.run([&] {
+        if (sizeLimit) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        const CopyResult result = copyFile(source.toStdString(), target.toStdString());
+        return result.copied ? std::string() : "refused: " + result.reason;
+    });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY2(answer, "the child running as another user failed");
+
+    QCOMPARE(entries(folder), before);
+    QCOMPARE(readFile(source), sourceBytes);
+    if (because.isEmpty()) {
+        QVERIFY2(answer->empty(), answer->c_str());
+        QCOMPARE(readFile(target), sourceBytes);
+        QCOMPARE(modeOf(target), mode_t(0640));
+        QCOMPARE(modifiedOf(target).tv_sec, written.tv_sec);
+    } else {
+        const QString expected =
+            QStringLiteral("refused: Cannot copy %1 to %2: ").arg(source, target) +
+            (because.contains(u'%') ? because.arg(target) : because);
+        QCOMPARE(QString::fromStdString(*answer), expected);
+        if (targetSize < 0)
+            QVERIFY(!QFile::exists(target));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

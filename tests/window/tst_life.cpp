@@ -2,6 +2,9 @@
 
 #include "WindowFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -74,8 +77,8 @@ private slots:
     void closeWhileAnimatingEndsAtOnce_data();
     void closeWhileAnimatingEndsAtOnce();
     void quitButtonRunsTheOutro();
-    void failedStartShowsTheErrorAndStillQuits_data();
-    void failedStartShowsTheErrorAndStillQuits();
+    void failedStartShowsTheErrorAndGoesOn_data();
+    void failedStartShowsTheErrorAndGoesOn();
     void noProfileStillRunsTheIntro();
     void windowSystemCloseIsACloseRequest();
     void intervalsRunOnTheRealClock();
@@ -204,40 +207,70 @@ void TestLife::quitButtonRunsTheOutro()
     QTRY_COMPARE(f.quits, 1);
 }
 
-void TestLife::failedStartShowsTheErrorAndStillQuits_data()
+void TestLife::failedStartShowsTheErrorAndGoesOn_data()
 {
-    QTest::addColumn<bool>("registryFails");
+    QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("message");
-    QTest::newRow("registry value not text") << true << u"REG_DWORD"_s;
-    QTest::newRow("first profile unreadable") << false << u"is not a player profile"_s;
+    QTest::newRow("registry value not text") << u"registry"_s << u"REG_DWORD"_s;
+    QTest::newRow("first profile too short") << u"short"_s << u"is not a player profile"_s;
+    QTest::newRow("first profile a FIFO")
+        << u"fifo"_s << u"Player_01.sav: it is a named pipe (FIFO), not a file"_s;
+    QTest::newRow("a folder named like a profile")
+        << u"folder"_s << u"Player_01.sav: it is a folder"_s;
+    QTest::newRow("named file missing") << u"missing"_s << u"Gone.sav: no such file"_s;
+    QTest::newRow("named a folder") << u"named folder"_s << u"Saves: it is a folder"_s;
 }
 
-// An error in the show handler skips its remaining steps: no intro, no panel; a close request
-// then goes straight to the final pause and ends the program.
-void TestLife::failedStartShowsTheErrorAndStillQuits()
+// An error in the show handler is reported, and the window then goes on as after any failed
+// load: the intro runs, the panel shows, Open works; Save and Save As wait for a good load.
+void TestLife::failedStartShowsTheErrorAndGoesOn()
 {
-    QFETCH(bool, registryFails);
+    QFETCH(QString, start);
     QFETCH(QString, message);
     fixture::Window f;
-    f.registryTypeError = registryFails;
-    f.addProfile(u"Player_01.sav"_s, {}, "Pilot", 40);
-    TFrmMain &w = f.create();
+    f.registryTypeError = start == u"registry"_s;
+    const QString first = f.file(u"Player_01.sav"_s);
+    if (start == u"fifo"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(first).constData(), 0644), 0);
+    else if (start == u"folder"_s)
+        QVERIFY(QDir().mkdir(first));
+    else
+        f.addProfile(u"Player_01.sav"_s, {}, "Pilot", 40);
+    f.addProfile(u"Player_02.sav"_s, {}, "Second");
+    ::alarm(20); // a blocked read ends the test as a failure instead of hanging it
+    TFrmMain &w = f.create(false);
+    if (start == u"missing"_s)
+        w.setStartupFiles({f.file(u"Gone.sav"_s).toStdString()});
+    if (start == u"named folder"_s) {
+        QVERIFY(QDir().mkdir(f.file(u"Saves"_s)));
+        w.setStartupFiles({f.file(u"Saves"_s).toStdString()});
+    }
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!w.searching());
+    ::alarm(0);
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors.first().contains(message), qPrintable(f.errors.first()));
     QVERIFY(w.isVisible());
-    QVERIFY(!w.TmrIntro->enabled());
-    QVERIFY(!w.PnlEditor->isVisible());
-    QCOMPARE(w.ProfileList != nullptr, !registryFails);
+    QVERIFY(w.TmrIntro->enabled());
+    QVERIFY(w.ProfileList);
+    QVERIFY(w.WebAddress.startsWith(u"http"_s));
+    f.finishIntro();
+    QVERIFY(w.PnlEditor->isVisible());
+    QVERIFY(!w.BitBtnSave->isEnabled());
+    QVERIFY(!w.BitBtnSaveAs->isEnabled());
+    QVERIFY(w.BitBtnOpen->isEnabled());
 
-    w.close();
+    f.openFiles({f.file(u"Player_02.sav"_s).toStdString()});
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(w.LblName->caption().trimmed(), u"Second"_s);
+    QVERIFY(w.BitBtnSave->isEnabled());
+    QVERIFY(w.BitBtnSaveAs->isEnabled());
+
+    w.close(); // the outro, then the end
     QVERIFY(w.isVisible());
-    w.TmrIntroTimer(w.TmrIntro);
-    QCOMPARE(toolkit::tag(w.TmrIntro), 2);
-    QCOMPARE(w.TmrIntro->interval(), 1997);
-    QCOMPARE(f.introLeftX(), 0);
-    w.TmrIntroTimer(w.TmrIntro);
+    f.finishIntro();
     QTRY_COMPARE(f.quits, 1);
-    QVERIFY(!w.PnlEditor->isVisible());
 }
 
 void TestLife::noProfileStillRunsTheIntro()

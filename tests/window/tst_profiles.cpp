@@ -262,7 +262,8 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
     QCOMPARE(f.errors.size(), 3);
-    QCOMPARE(f.errors.last(), u"Cannot open file "_s + f.file(u"Player_01.sav"_s));
+    QCOMPARE(f.errors.last(),
+             u"Cannot open file "_s + f.file(u"Player_01.sav"_s) + u": no such file"_s);
     QCOMPARE(w.CurrentProfile, std::size_t(0));
     QVERIFY(!w.SpdBtnNameL->isEnabled());
 }

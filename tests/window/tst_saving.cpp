@@ -274,8 +274,12 @@ void TestSaving::writeFailuresAreReported()
     if (what == u"short"_s)
         QVERIFY2(message.contains(u"is not a player profile: it has 10 bytes"_s),
                  qPrintable(message));
+    else if (what == u"read-only"_s)
+        QCOMPARE(message, u"Cannot open file "_s + profile + u": it is read-only"_s);
     else
-        QCOMPARE(message, u"Cannot open file "_s + profile);
+        QCOMPARE(message, u"Cannot open file "_s + profile +
+                              u": no such file. Nothing was saved, and the backup "_s +
+                              f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
     QCOMPARE(fixture::readFile(profile), expectedBytes);
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
     QCOMPARE(w.grab().toImage(), shown);

@@ -1,0 +1,23 @@
+#pragma once
+
+// The window program's command line, read before Qt starts, so that --help and --version work
+// without a display: options like any Linux program's, then the profile files to open.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct StartOptions
+{
+    std::vector<std::string> files; // as given, in order
+    std::optional<int> exitCode;    // set: print `out` and `err`, then end with this code
+    std::string out;
+    std::string err;
+};
+
+// `args` without the program's own name. Options: -h/--help, --version; "--" ends the options
+// (a file may then start with "-"). Qt's own options (-platform NAME, -display NAME, -style
+// NAME, ...) are left to Qt. Any other argument that starts with "-" is a usage error (exit 2,
+// one line on `err`), never a file name.
+[[nodiscard]] StartOptions parseStartOptions(const std::vector<std::string> &args,
+                                             const std::string &version);

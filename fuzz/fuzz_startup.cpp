@@ -1,0 +1,236 @@
+// Start-up fuzz target: everything the editor reads from outside files before it shows a
+// profile. The same bytes go to the Wine registry file search (as a prefix's system.reg), to
+// the KeyValues reader (as Steam's libraryfolders.vdf) and, by their first line, to the mapping
+// of a Windows path into a prefix; a path found in the registry is mapped as well, as at
+// start-up. Any bytes: nothing throws what the functions do not promise, nothing hangs, and
+// what comes back keeps the functions' promises. Built for libFuzzer, or with
+// VELTRIX_FUZZ_REPLAY as a plain program that runs the saved inputs given on its command line.
+
+#include "platform/KeyValues.h"
+#include "platform/WinePath.h"
+#include "platform/WineRegistryFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+using namespace veltrix;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kKey = "Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0";
+constexpr const char *kValue = "Install Path";
+
+void check(bool ok, const char *what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// A small Wine prefix of the fuzzer's own: drive c: and D: linked to folders with a few
+// entries (names that differ only in case, a non-ASCII name, a link to its own folder), and a
+// drive e: whose link leads nowhere. Made once, removed at the end.
+struct Prefix
+{
+    std::string path;
+    std::string root; // the canonical folder the prefix lies in
+
+    Prefix()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrix-fuzz-prefix-XXXXXX";
+        check(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+        root = fs::canonical(pattern).string();
+        path = root + "/pfx";
+        const fs::path p(path);
+        fs::create_directories(p / "dosdevices");
+        fs::create_directories(p / "drive_c/Games/Halvorn/PlayerProfiles");
+        fs::create_directories(p / "drive_c/games");
+        fs::create_directories(p / "drive_c/windows/system32");
+        fs::create_directories(p / "drive_d/Spiele/Halv\xC3\xB6rn");
+        std::ofstream(p / "drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav") << "x";
+        fs::create_directory_symlink(".", p / "drive_c/loop");
+        fs::create_directory_symlink("../drive_c", p / "dosdevices/c:");
+        fs::create_directory_symlink("../drive_d", p / "dosdevices/D:");
+        fs::create_directory_symlink("../nowhere", p / "dosdevices/e:");
+        registry = root + "/system.reg";
+    }
+    ~Prefix()
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Prefix(const Prefix &) = delete;
+    Prefix &operator=(const Prefix &) = delete;
+
+    std::string registry;
+};
+
+Prefix &prefix()
+{
+    static Prefix made;
+    return made;
+}
+
+// A mapped path stays inside the prefix's drives, has no "." or ".." left and no empty
+// component, and only a path with a drive letter is mapped.
+void checkMapped(const std::string &windowsPath)
+{
+    const std::optional<std::string> host = hostPathInPrefix(prefix().path, windowsPath);
+    const bool drive = windowsPath.size() >= 2 && windowsPath[1] == ':' &&
+                       ((windowsPath[0] >= 'a' && windowsPath[0] <= 'z') ||
+                        (windowsPath[0] >= 'A' && windowsPath[0] <= 'Z'));
+    check(host.has_value() == drive, "a path was mapped without a drive, or not with one");
+    if (!host)
+        return;
+    check(host->starts_with(prefix().root + "/"), "a mapped path left the prefix");
+    const std::string_view rest = std::string_view(*host).substr(prefix().root.size());
+    check(rest.find("//") == std::string_view::npos, "a mapped path has an empty component");
+    check(rest.find("/./") == std::string_view::npos && !rest.ends_with("/."),
+          "a mapped path kept a \".\"");
+    check(rest.find("/../") == std::string_view::npos && !rest.ends_with("/.."),
+          "a mapped path kept a \"..\"");
+}
+
+void searchRegistry(const std::string &input)
+{
+    {
+        std::ofstream out(prefix().registry, std::ios::binary | std::ios::trunc);
+        out.write(input.data(), std::streamsize(input.size()));
+    }
+    // Never throws for the file's content: an exception ends the run as a crash.
+    const WineRegistrySearch found = searchWineRegistry(prefix().registry, kKey, kValue);
+    check(found.file == WineRegistrySearch::File::Read || !found.keyFound,
+          "a key was found in a file that was not read");
+    check(found.keyFound || !found.valueFound, "a value was found without its key");
+    check(found.valueFound || found.text.empty(), "text without a value");
+    check(found.valueFound || !found.valueIsString, "a string without a value");
+    check(found.valueIsString || found.text.empty(), "text from a value that is no string");
+    check(found.text.find('\0') == std::string::npos, "text beyond its first zero character");
+    check(found.file != WineRegistrySearch::File::Read || found.problem.empty(),
+          "a problem with a file that was read");
+    if (found.valueIsString)
+        checkMapped(found.text);
+}
+
+// KeyValues written back in the format's own terms: reading them again gives the same pairs.
+void quoteInto(std::string &out, const std::string &text)
+{
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void writeInto(std::string &out, const std::vector<KeyValues> &pairs, int depth)
+{
+    for (const KeyValues &pair : pairs) {
+        out.append(std::size_t(depth), '\t');
+        quoteInto(out, pair.key);
+        if (pair.isBlock) {
+            out += "\n";
+            out.append(std::size_t(depth), '\t');
+            out += "{\n";
+            writeInto(out, pair.children, depth + 1);
+            out.append(std::size_t(depth), '\t');
+            out += "}\n";
+        } else {
+            out += "\t\t";
+            quoteInto(out, pair.value);
+            out += "\n";
+        }
+    }
+}
+
+bool samePairs(const std::vector<KeyValues> &a, const std::vector<KeyValues> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].key != b[i].key || a[i].value != b[i].value || a[i].isBlock != b[i].isBlock ||
+            (!a[i].isBlock && !a[i].children.empty()) || !samePairs(a[i].children, b[i].children))
+            return false;
+    return true;
+}
+
+void readKeyValues(const std::string &input)
+{
+    std::vector<KeyValues> pairs;
+    try {
+        pairs = parseKeyValues(input);
+    } catch (const KeyValuesError &e) {
+        check(std::string_view(e.what()).starts_with("Line "), "an error without its line");
+        return;
+    }
+    std::string written;
+    writeInto(written, pairs, 0);
+    std::vector<KeyValues> again;
+    try {
+        again = parseKeyValues(written);
+    } catch (const KeyValuesError &) {
+        check(false, "pairs written back cannot be read");
+    }
+    check(samePairs(pairs, again), "pairs written back read otherwise");
+    for (const KeyValues &pair : pairs)
+        if (const KeyValues *first = pair.isBlock ? pair.child("path") : nullptr)
+            check(first->key.size() == 4, "child() found another name");
+}
+
+void runOne(const std::uint8_t *data, std::size_t size)
+{
+    const std::string input(reinterpret_cast<const char *>(data), size);
+    searchRegistry(input);
+    readKeyValues(input);
+    checkMapped(input.substr(0, std::min(input.find('\n'), std::size_t(4096))));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    runOne(data, size);
+    return 0;
+}
+
+#ifdef VELTRIX_FUZZ_REPLAY
+int main(int argc, char **argv)
+{
+    int runs = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>()};
+        runOne(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
+        ++runs;
+    }
+    std::printf("replayed %d inputs\n", runs);
+    return 0;
+}
+#endif
