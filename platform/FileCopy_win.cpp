@@ -159,6 +159,9 @@ CopyResult copyFile(const std::string &source, const std::string &target)
     };
     if (const DWORD error = copyBytes(in.get(), out.get()); error != ERROR_SUCCESS)
         return abandon(error);
+    // As the system's own copy does: the backup has the profile's last-write time.
+    if (!::SetFileTime(out.get(), nullptr, nullptr, &sourceInfo.ftLastWriteTime))
+        return abandon(::GetLastError());
     if (!::FlushFileBuffers(out.get()))
         return abandon(::GetLastError());
     if (!out.close())

@@ -44,6 +44,14 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path);
     m_handle = h;
+    // Wine run by root opens a read-only file for writing all the same; Windows never does.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (mode != Mode::Read && (!::GetFileInformationByHandle(h, &info) ||
+                               (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
+        ::CloseHandle(h);
+        m_handle = nullptr;
+        throw FileOpenError(path);
+    }
 }
 
 FileStream::~FileStream()

@@ -138,16 +138,16 @@ void TestHints::gridHintsFollowTheCells()
     f.finishIntro();
     auto *g = w.StrGridAward;
     const QPoint cell = g->cellRect(1, 3).center();
-    QTest::mouseMove(g, cell);
+    fixture::movePointer(g, cell);
     f.app.updateHintAt(g->mapToGlobal(cell));
     QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 2 : Beggar's Canyon"_s);
     const QPoint next = g->cellRect(2, 3).center();
-    QTest::mouseMove(g, next);
+    fixture::movePointer(g, next);
     f.app.updateHintAt(g->mapToGlobal(next));
     QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 3 : The Death Star Trench Run"_s);
 
     // The real loop: the pass runs when the event loop is about to wait.
-    QTest::mouseMove(g, g->cellRect(0, 0).center());
+    fixture::movePointer(g, g->cellRect(0, 0).center());
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
@@ -177,9 +177,9 @@ void TestHints::noTooltipEverShows()
     f.finishIntro();
     for (QWidget *child : w.findChildren<QWidget *>())
         QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->objectName()));
-    QTest::mouseMove(w.LblName);
+    fixture::movePointer(w.LblName);
     QTest::qWait(100);
-    QTest::mouseMove(w.ImgBTie);
+    fixture::movePointer(w.ImgBTie);
     QTest::qWait(100);
     QVERIFY(!QToolTip::isVisible());
 }
