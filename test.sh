@@ -16,6 +16,19 @@ cmake --build build -j"$jobs"
 cmake --build build --target bundle
 ctest --test-dir build --output-on-failure -j"$jobs"
 
+# The Windows build under Wine, when its static Qt has been built once (it takes a while).
+source tools/windows/common.sh
+if [ "${VELTRIX_SKIP_WINDOWS:-0}" = 1 ]; then
+    echo "== Windows build skipped (VELTRIX_SKIP_WINDOWS=1)"
+elif veltrix_qt_windows_ready; then
+    echo "== Windows build, tests under Wine (static Qt: $veltrix_qt_windows)"
+    tools/windows/build.sh
+    tools/windows/test.sh
+else
+    echo "== Windows build skipped: no static Qt for Windows in $veltrix_qt_windows;"
+    echo "   tools/windows/build.sh builds it once (about 10 minutes), then this runs too"
+fi
+
 if [ "${VELTRIX_SKIP_SANITIZE:-0}" = 1 ]; then
     echo "== sanitizer build skipped (VELTRIX_SKIP_SANITIZE=1)"
     exit 0

@@ -1,5 +1,6 @@
 #include "library/FolderScan.h"
 
+#include "platform/FolderMatch.h"
 #include "platform/PathText.h"
 #include "platform/Utf8.h"
 
@@ -50,8 +51,13 @@ bool matchesWildcard(std::string_view pattern, std::string_view name)
 
 std::vector<std::string> scanFolder(const std::string &folder, std::string_view pattern)
 {
-    const std::u32string foldedPattern = utf8::upcased(pattern);
     std::vector<std::pair<std::u32string, std::string>> found;
+#ifdef _WIN32
+    // The file system's own rules, whatever they are (a "?" before the dot may match nothing).
+    for (std::string &name : systemMatches(folder, pattern))
+        found.emplace_back(utf8::upcased(name), std::move(name));
+#else
+    const std::u32string foldedPattern = utf8::upcased(pattern);
     std::error_code ec;
     for (std::filesystem::directory_iterator it(pathFromUtf8(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
@@ -59,6 +65,7 @@ std::vector<std::string> scanFolder(const std::string &folder, std::string_view 
         if (matchesFolded(foldedPattern, name))
             found.emplace_back(utf8::upcased(name), std::move(name));
     }
+#endif
     // Upper-case order, as the game's platform lists a folder; the bytes settle ties.
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;

@@ -22,6 +22,30 @@ std::string lastErrorText()
     return "error " + std::to_string(::GetLastError());
 }
 
+// Why CreateFileW refused, in the words the other platforms use.
+std::string openReason(DWORD error, const std::string &path)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+        return "no such file";
+    case ERROR_ACCESS_DENIED: {
+        const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return "it is a folder";
+        return "permission denied";
+    }
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "it is in use by another program";
+    case ERROR_WRITE_PROTECT:
+        return "it is on a read-only disk";
+    default:
+        return "error " + std::to_string(error);
+    }
+}
+
 } // namespace
 
 FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
@@ -42,9 +66,17 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     HANDLE h = ::CreateFileW(widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw FileOpenError(path);
+        throw FileOpenError(path, openReason(::GetLastError(), path));
     m_handle = h;
     m_mode = mode;
+    // Wine run by root opens a read-only file for writing all the same; Windows never does.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (mode != Mode::Read && (!::GetFileInformationByHandle(h, &info) ||
+                               (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))) {
+        ::CloseHandle(h);
+        m_handle = nullptr;
+        throw FileOpenError(path, "it is read-only");
+    }
 }
 
 FileStream::~FileStream()

@@ -3,6 +3,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
+#include "toolkit/Timer.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,6 +53,9 @@ void Form::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    // A freed form takes its timers with it: none may tick, and ask to quit again, afterwards.
+    for (Timer *timer : findChildren<Timer *>())
+        timer->setEnabled(false);
     Application::postQuit();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -645,8 +646,9 @@ void TFrmMain::dropEvent(QDropEvent *event)
 {
     std::vector<std::string> files;
     for (const QUrl &url : event->mimeData()->urls()) {
+        // In the system's own spelling, as the file dialog gives them ("\" on Windows).
         if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdString());
+            files.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
     }
     event->acceptProposedAction();
     toolkit::callHandler([this, &files] { openFiles(files); });

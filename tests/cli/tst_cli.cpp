@@ -114,8 +114,14 @@ Run TestCli::run(const QString &program, const QStringList &args, const QProcess
     if (!p.waitForFinished(30000))
         return {};
     const QByteArray out = p.readAllStandardOutput();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
-            QString::fromUtf8(p.readAllStandardError()), out};
+    QString outText = QString::fromUtf8(out);
+    QString errText = QString::fromUtf8(p.readAllStandardError());
+#ifdef Q_OS_WIN
+    // A console program's text ends its lines with CR LF on Windows.
+    outText.replace(u"\r\n"_s, u"\n"_s);
+    errText.replace(u"\r\n"_s, u"\n"_s);
+#endif
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, outText, errText, out};
 }
 
 void TestCli::init()
@@ -274,8 +280,10 @@ void TestCli::errorsAreOneLineAndNonZero_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing file") << QStringList{u"show"_s, u"/nonexistent/Player_01.sav"_s}
-                                  << u"Cannot open file /nonexistent/Player_01.sav"_s;
+    // An absolute path on every system ("/" on Linux, "C:/" on Windows).
+    const QString missing = QDir::rootPath() + u"nonexistent/Player_01.sav"_s;
+    QTest::newRow("missing file") << QStringList{u"show"_s, missing}
+                                  << u"Cannot open file "_s + missing;
     QTest::newRow("short file") << QStringList{u"show"_s, u"SHORT"_s}
                                 << u"is not a player profile: it has 10 bytes"_s;
     QTest::newRow("unknown command") << QStringList{u"fly"_s} << u"unknown command"_s;
@@ -299,6 +307,15 @@ void TestCli::errorsAreOneLineAndNonZero()
 
 void TestCli::locateExplainsWhereTheProfilesAre()
 {
+#ifdef Q_OS_WIN
+    // Windows has the registry itself, which a test must not change (tools/windows/endtoend.sh
+    // writes the key into a throwaway Wine prefix): the search names where it looked.
+    const Run found = cli({u"locate"_s});
+    QVERIFY2(found.out.contains(u"the Windows registry (32-bit view)"_s), qPrintable(found.out));
+    if (found.status != 0)
+        QVERIFY2(found.err.contains(u"no profile"_s), qPrintable(found.err));
+    return;
+#else
     // A Wine prefix whose registry names C:\Games\Halvorn.
     const QString prefix = m_dir.filePath(u"prefix"_s);
     QDir().mkpath(prefix + u"/drive_c/Games/Halvorn/PlayerProfiles"_s);
@@ -323,6 +340,7 @@ void TestCli::locateExplainsWhereTheProfilesAre()
     QVERIFY(none.status != 0);
     QVERIFY(none.out.contains(u"has no key"_s));
     QVERIFY(none.err.contains(u"no profile"_s));
+#endif
 }
 
 void TestCli::locateSaysTheNextStep()

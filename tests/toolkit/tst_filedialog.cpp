@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -32,18 +33,32 @@ void touch(const QString &path)
 
 // Runs `step` on the modal widget that shows next. A modal call blocks the test, so its
 // driving is queued before the call; the guard closes whatever is left open after a failure.
+// It waits for a modal widget other than the one active now: a step that waits itself (for the
+// window system) must not run the next one early.
 void whenModal(QObject *context, std::function<void(QWidget *modal)> step)
 {
-    QTimer::singleShot(0, context, [step] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            step(modal);
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, before, step] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == before)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        step(modal);
     });
+    poll->start(0);
 }
 
 void typeName(QWidget *dialog, const QString &text)
 {
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
+    // Typed into the focused field, as a user does: the dialog rewrites an unfocused field with
+    // the names its list selects. On a real window system the focus comes when the window is
+    // activated, later.
+    dialog->activateWindow();
+    QTRY_VERIFY(edit->hasFocus());
     edit->clear();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);

@@ -1,5 +1,6 @@
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
+#include "SystemInput.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -135,8 +136,11 @@ void TestForm::windowSystemCloseRequests()
     QCOMPARE(requests, 1);
     QVERIFY(form.isVisible());
 
-    // Alt+F4 without a window manager to turn it into that request.
-    QTest::keyClick(&form, Qt::Key_F4, Qt::AltModifier);
+    // Alt+F4: one request, whether the system makes it (Windows) or the key arrives here
+    // without a window manager to turn it into that request.
+    systeminput::pressAltF4(&form);
+    QTRY_COMPARE(requests, 2);
+    QTest::qWait(100);
     QCOMPARE(requests, 2);
     QTest::keyClick(&form, Qt::Key_F4);
     QCOMPARE(requests, 2);

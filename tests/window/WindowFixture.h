@@ -69,9 +69,10 @@ public:
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
 
-    // The profile folder the registry leads to.
-    QString folder() const { return dir.filePath(u"PlayerProfiles"_s); }
-    QString file(const QString &name) const { return folder() + u'/' + name; }
+    // The profile folder the registry leads to, in the system's own spelling (as the
+    // program builds it from the registry's install path).
+    QString folder() const { return QDir::toNativeSeparators(dir.filePath(u"PlayerProfiles"_s)); }
+    QString file(const QString &name) const { return folder() + QDir::separator() + name; }
 
     void addProfile(const QString &name, const veltrix::PlayerProfile &p,
                     const QByteArray &pilot = "Pilot", int size = 161)
@@ -93,8 +94,9 @@ public:
                                                  "fixture");
             veltrix::RegistryLookup found;
             found.keyFound = installPath.has_value();
+            // The registry holds a Windows path with backslashes.
             if (installPath)
-                found.value = installPath->toStdString();
+                found.value = QDir::toNativeSeparators(*installPath).toStdString();
             found.source = "fixture";
             return found;
         };
@@ -178,6 +180,16 @@ inline void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos = {}
         pos = widget->rect().center();
     QTest::mouseDClick(widget->window()->windowHandle(), button, {},
                        widget->mapTo(widget->window(), pos));
+}
+
+// The pointer moved over `widget` as the window system reports it, at once. (QTest's widget
+// overload moves the system's cursor instead, whose event arrives later or not at all on a
+// real window system.)
+inline void movePointer(QWidget *widget, QPoint pos = {})
+{
+    if (pos.isNull())
+        pos = widget->rect().center();
+    QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), pos));
 }
 
 // A point of the window's client area for a point of the editor panel.

@@ -327,7 +327,7 @@ void TestEditing::cellHints()
     if (codes)
         f.bitBtnCreditsClick();
     toolkit::StringGrid *g = codes ? w.StrGridCode : w.StrGridAward;
-    QTest::mouseMove(g, cellCentre(g, c, r));
+    fixture::movePointer(g, cellCentre(g, c, r));
     QCOMPARE(toolkit::hint(g), hint);
     auto move = [&](int x, int y) {
         if (codes)

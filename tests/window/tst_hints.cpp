@@ -135,16 +135,16 @@ void TestHints::gridHintsFollowTheCells()
     TFrmMain &w = f.showEditor();
     auto *g = w.StrGridAward;
     const QPoint cell = g->cellRect(1, 3).center();
-    QTest::mouseMove(g, cell);
+    fixture::movePointer(g, cell);
     f.app.updateHintAt(g->mapToGlobal(cell));
     QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 2 : Beggar's Canyon"_s);
     const QPoint next = g->cellRect(2, 3).center();
-    QTest::mouseMove(g, next);
+    fixture::movePointer(g, next);
     f.app.updateHintAt(g->mapToGlobal(next));
     QCOMPARE(w.LblHint->caption(), u" Chapter 4 Mission 3 : The Death Star Trench Run"_s);
 
     // The real loop: the pass runs when the event loop is about to wait.
-    QTest::mouseMove(g, g->cellRect(0, 0).center());
+    fixture::movePointer(g, g->cellRect(0, 0).center());
     QEventLoop loop;
     QTimer::singleShot(50, &loop, &QEventLoop::quit);
     loop.exec();
@@ -176,7 +176,7 @@ void TestHints::noTooltipEverShows()
     const int delay = QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay);
     for (QWidget *control :
          {static_cast<QWidget *>(w.LblName), static_cast<QWidget *>(w.ImgBTie)}) {
-        QTest::mouseMove(control);
+        fixture::movePointer(control);
         QTest::qWait(delay + 300);
         QVERIFY2(!QToolTip::isVisible(), qPrintable(control->objectName()));
     }

@@ -1,5 +1,6 @@
 // Start-up, the title animation tick by tick, and every kind of close request.
 
+#include "SystemInput.h"
 #include "WindowFixture.h"
 
 #include <sys/stat.h>
@@ -180,6 +181,8 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
     QVERIFY(w.ProfileList);
     w.close();
     QVERIFY(!w.isVisible());
+    // Gone with the window: no later tick asks to quit a second time.
+    QVERIFY(!w.TmrIntro->enabled());
     QTRY_COMPARE(f.quits, 1);
     QVERIFY(!w.ProfileList);
 }
@@ -293,12 +296,14 @@ void TestLife::windowSystemCloseIsACloseRequest()
 {
     fixture::Window f;
     TFrmMain &w = f.showEditor();
-    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    systeminput::pressAltF4(&w);
+    QTRY_VERIFY(!w.PnlEditor->isVisible());
     QVERIFY(w.isVisible());
-    QVERIFY(!w.PnlEditor->isVisible());
     QVERIFY(w.TmrIntro->enabled());
-    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier); // during the outro: at once
-    QVERIFY(!w.isVisible());
+    systeminput::pressAltF4(&w); // during the outro: at once
+    QTRY_VERIFY(!w.isVisible());
     QTRY_COMPARE(f.quits, 1);
 }
 

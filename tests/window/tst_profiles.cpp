@@ -31,7 +31,7 @@ toolkit::FileDialog::Executor choose(const QString &folder, const QStringList &f
 {
     return [=](QFileDialog &dialog) {
         if (initialDirs)
-            *initialDirs << dialog.directory().absolutePath();
+            *initialDirs << QDir::toNativeSeparators(dialog.directory().absolutePath());
         if (files.isEmpty())
             return false; // cancelled
         dialog.setDirectory(folder);
@@ -155,7 +155,8 @@ void TestProfiles::folderComesFromTheRegistry()
         f.installPath.reset();
     f.addProfile(u"Player_01.sav"_s, {});
     TFrmMain &w = f.create();
-    QCOMPARE(QString::fromStdString(f.profileFolder()), hasKey ? f.folder() : u"/PlayerProfiles"_s);
+    QCOMPARE(QString::fromStdString(f.profileFolder()),
+             hasKey ? f.folder() : QDir::toNativeSeparators(u"/PlayerProfiles"_s));
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
 }
@@ -183,7 +184,7 @@ void TestProfiles::openReplacesTheList()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRank(1));
     f.addProfile(u"Player_02.sav"_s, withRank(2));
-    const QString other = f.dir.filePath(u"elsewhere"_s);
+    const QString other = QDir::toNativeSeparators(f.dir.filePath(u"elsewhere"_s));
     QDir().mkpath(other);
     for (int i = 7; i <= 9; ++i)
         fixture::writeFile(other + u"/Pilot_%1.sav"_s.arg(i),
@@ -314,7 +315,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
 {
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRank(1));
-    const QString other = f.dir.filePath(u"saves"_s);
+    const QString other = QDir::toNativeSeparators(f.dir.filePath(u"saves"_s));
     QDir().mkpath(other);
     fixture::writeFile(other + u"/b.sav"_s, fixture::profileBytes(withRank(5), "Bee"));
     fixture::writeFile(other + u"/a.sav"_s, fixture::profileBytes(withRank(6), "Ay"));

@@ -7,7 +7,11 @@
 
 #include <csignal>
 #include <set>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -308,6 +312,15 @@ void TestSaving::saveWithoutABackupSaysSo()
     fixture::writeFile(backup, QByteArray(250, 'b'));
     TFrmMain &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+#ifdef _WIN32
+    // Windows has no file size limit to run into: the backup is held open by another program.
+    const HANDLE held = ::CreateFileW(QDir::toNativeSeparators(backup).toStdWString().c_str(),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    ::CloseHandle(held);
+#else
     rlimit old{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -317,12 +330,15 @@ void TestSaving::saveWithoutABackupSaysSo()
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
+#endif
 
     QCOMPARE(f->errors.size(), 1);
     QVERIFY2(f->errors.first().startsWith(u"The changes were saved in "_s + profile +
                                           u", but no backup was made. Cannot copy "_s),
              qPrintable(f->errors.first()));
+#ifndef _WIN32
     QVERIFY(f->errors.first().contains(u"File too large"_s));
+#endif
     QCOMPARE(quint8(fixture::readFile(profile)[49]), 5);
     QCOMPARE(fixture::readFile(backup), QByteArray(250, 'b'));
 

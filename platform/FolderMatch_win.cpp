@@ -1,0 +1,33 @@
+#include "platform/FolderMatch.h"
+
+#include "platform/WinText.h"
+
+#include <windows.h>
+
+namespace veltrix {
+
+std::vector<std::string> systemMatches(const std::string &folder, std::string_view pattern)
+{
+    std::wstring query = widen(folder);
+    if (!query.empty() && query.back() != L'\\' && query.back() != L'/' && query.back() != L':')
+        query += L'\\';
+    query += widen(std::string(pattern));
+
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW entry{};
+    // The basic kind skips the short names' look-up, which the listing does not use.
+    const HANDLE search = ::FindFirstFileExW(query.c_str(), FindExInfoBasic, &entry,
+                                             FindExSearchNameMatch, nullptr,
+                                             FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(narrow(name));
+    } while (::FindNextFileW(search, &entry));
+    ::FindClose(search);
+    return names;
+}
+
+} // namespace veltrix

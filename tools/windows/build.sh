@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Builds veltrix.exe and veltrix-cli.exe (and the test programs) for 64-bit Windows into
+# build-windows/, cross-compiled with mingw-w64 against a static Qt. The static Qt is built once
+# from Debian's qt6-base source into ~/.cache/veltrix/ (or $VELTRIX_QT_WINDOWS) and reused.
+#   tools/windows/build.sh            Qt if missing, then the project
+#   tools/windows/build.sh --qt-only  only the static Qt
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/common.sh"
+
+qt_only=0
+[ "${1:-}" = --qt-only ] && qt_only=1
+
+veltrix_windows_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build \
+    qt6-base-dev qt6-base-dev-tools perl xz-utils
+
+qt_version=6.4.2
+
+build_qt() {
+    local work src
+    work=$(dirname "$veltrix_qt_windows")/qt-windows-work
+    rm -rf "$work" && mkdir -p "$work/apt/parts" "$work/apt/lists/partial"
+    # A private apt set-up that asks for source packages, leaving the system's alone.
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
+    done
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/parts/base.list"
+    fi
+    local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
+                    -o "Dir::State::Lists=$work/apt/lists" -o Dir::Cache::pkgcache=
+                    -o Dir::Cache::srcpkgcache=)
+    # Root downloads into a root-owned folder: no hand-over to the _apt user.
+    [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+    echo "== fetching Debian's qt6-base source"
+    apt-get "${apt_opts[@]}" -qq update
+    (cd "$work" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-base)
+    tar -C "$work" -xf "$work"/qt6-base_"$qt_version"*.orig.tar.*
+    src=$(find "$work" -maxdepth 1 -type d -name "qtbase-*$qt_version*" | head -n1)
+    [ -n "$src" ] || { echo "qt6-base source: no qtbase folder in the tarball" >&2; exit 1; }
+
+    echo "== building the static Qt $qt_version for Windows into $veltrix_qt_windows"
+    # Only what the editor and its tests use; OpenGL stays on (turning it off breaks the
+    # Windows platform plugin in 6.4; it is loaded at run time anyway). Third-party libraries
+    # come from Qt's own copies so that nothing but system DLLs is needed.
+    cmake -S "$src" -B "$work/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$here/mingw-posix.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$veltrix_qt_windows" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+        -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" ||
+        { tail -n 40 "$work/configure.log" >&2; exit 1; }
+    cmake --build "$work/build" -j"${VELTRIX_QT_JOBS:-10}"
+    rm -rf "$veltrix_qt_windows"
+    cmake --install "$work/build" >/dev/null
+    echo "$qt_version" > "$veltrix_qt_windows/veltrix-qt-complete"
+    rm -rf "$work"
+}
+
+if veltrix_qt_windows_ready; then
+    echo "== static Qt for Windows: $veltrix_qt_windows (cached)"
+else
+    start=$(date +%s)
+    build_qt
+    echo "== static Qt built in $(( $(date +%s) - start )) s"
+fi
+[ "$qt_only" = 1 ] && exit 0
+
+# Everything links statically (-static: the compiler's own runtime too), so that each .exe
+# stands alone. -O2 as the Linux build: GCC 12's -O3 warns falsely about some std::copy calls.
+# The test programs run under Wine through tools/windows/run-test.sh.
+start=$(date +%s)
+echo "== configuring build-windows"
+cmake -S "$root" -B "$root/build-windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$veltrix_qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-posix.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=OFF \
+    -DCMAKE_EXE_LINKER_FLAGS=-static \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/run-test.sh" >/dev/null
+echo "== building build-windows"
+cmake --build "$root/build-windows" -j"${VELTRIX_JOBS:-4}"
+echo "== built in $(( $(date +%s) - start )) s:"
+for exe in app/veltrix.exe cli/veltrix-cli.exe; do
+    echo "   build-windows/$exe ($(( $(stat -c %s "$root/build-windows/$exe") / 1048576 )) MB)"
+done

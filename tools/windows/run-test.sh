@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine: ctest calls it for every test of build-windows
+# (the build's CMAKE_CROSSCOMPILING_EMULATOR). tools/windows/test.sh provides the throwaway
+# WINEPREFIX.
+#   run-test.sh PROGRAM.exe [ARGUMENTS...]
+set -uo pipefail
+program=$1
+shift
+if [ -z "${WINEPREFIX:-}" ]; then
+    echo "run-test.sh: no WINEPREFIX; run the tests with tools/windows/test.sh" >&2
+    exit 1
+fi
+# The static Qt has only its Windows platform plugin: the windows go to an X server, one of the
+# test's own, so that tests run side by side never share a pointer or overlap their windows.
+unset QT_QPA_PLATFORM
+xvfb_pid=
+stop_xvfb() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    return 0
+}
+trap stop_xvfb EXIT
+first=${VELTRIX_WINE_DISPLAY:-150}
+for n in $(seq $((first + 1)) $((first + 49))); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
+        sleep 0.05
+    done
+    # Another server may have won the display meanwhile: then it has gone, try the next.
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=:$n
+        break
+    fi
+    wait "$xvfb_pid" 2>/dev/null
+    xvfb_pid=
+done
+[ -n "$xvfb_pid" ] || { echo "run-test.sh: no free X display" >&2; exit 1; }
+export WINEDEBUG=${WINEDEBUG:--all}
+
+case $(basename "$program") in
+tst_*)
+    # Qt Test's own output does not reach Wine's standard output: it goes to a file, shown
+    # afterwards. Wine's drive Z: is the Linux root.
+    log=$(mktemp "${TMPDIR:-/tmp}/veltrix-test.XXXXXX")
+    wine "$program" "$@" -o "Z:${log//\//\\},txt"
+    status=$?
+    cat "$log"
+    rm -f "$log"
+    exit $status
+    ;;
+*)
+    wine "$program" "$@"
+    status=$?
+    exit $status
+    ;;
+esac

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs every test of build-windows (made by tools/windows/build.sh) under Wine, then the
+# end-to-end test of the real veltrix.exe. Everything happens in a throwaway Wine prefix and on
+# X servers of its own; all are gone afterwards.
+#   tools/windows/test.sh [CTEST OPTIONS]   with options (-R tst_cli), only those tests
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$here/common.sh"
+
+veltrix_windows_packages wine wine64 xvfb xauth xdotool imagemagick fonts-liberation2 cmake
+
+build=$root/build-windows
+if [ ! -f "$build/app/veltrix.exe" ] || [ ! -f "$build/CTestTestfile.cmake" ]; then
+    echo "No Windows build in $build: run tools/windows/build.sh first." >&2
+    exit 1
+fi
+
+start=$(date +%s)
+work=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-wine.XXXXXX")
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH QT_QPA_PLATFORM
+xvfb_pid=
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The first free display from :150 on.
+display=
+for n in $(seq "${VELTRIX_WINE_DISPLAY:-150}" 199); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+        display=:$n
+        break
+    fi
+    xvfb_pid=
+done
+[ -n "$display" ] || { echo "No free X display for Xvfb" >&2; exit 1; }
+export DISPLAY=$display
+
+echo "== Wine prefix $WINEPREFIX, X display $DISPLAY"
+wineboot -i
+wineserver -w
+# Wine has no Arial, which the window asks for: the same metric-compatible face as on Linux.
+wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f \
+    >/dev/null
+echo "   prefix ready after $(( $(date +%s) - start )) s"
+
+status=0
+echo "== tests under Wine"
+ctest --test-dir "$build" --output-on-failure -j"${VELTRIX_JOBS:-4}" "$@" || status=1
+
+if [ $# -eq 0 ]; then
+    echo "== end-to-end test of veltrix.exe under Wine"
+    "$here/endtoend.sh" "$build/app/veltrix.exe" || status=1
+fi
+
+echo "== Windows tests took $(( $(date +%s) - start )) s"
+exit $status
