@@ -97,6 +97,11 @@ public:
             w->show();
             if (!QTest::qWaitForWindowExposed(w.get()))
                 throw std::runtime_error("the window was not exposed");
+            // A real window system activates a shown window later, and with it the focus
+            // (which the pictures show): the tests start from the active window.
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get()))
+                throw std::runtime_error("the window did not become active");
         }
         return *w;
     }
