@@ -108,6 +108,11 @@ public:
                 throw std::runtime_error("the window was not exposed");
             if (!registryGate && !QTest::qWaitFor([this] { return !w->searching(); }))
                 throw std::runtime_error("the start-up search did not end");
+            // A real window system activates a shown window later, and with it the focus
+            // (which the pictures show): the tests start from the active window.
+            w->activateWindow();
+            if (!QTest::qWaitForWindowActive(w.get()))
+                throw std::runtime_error("the window did not become active");
         }
         return *w;
     }

@@ -27,3 +27,29 @@ veltrix_windows_packages() {
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# Starts an X server of our own on the first free display from $1 to $2; sets xvfb_pid and
+# exports DISPLAY, or fails. Two starts may race for a display: the server whose process id is
+# in the display's lock file has it, the other ends and the next display is tried.
+veltrix_start_xvfb() {
+    local n _
+    for n in $(seq "$1" "$2"); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        for _ in $(seq 100); do
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            if [ -e "/tmp/.X11-unix/X$n" ] &&
+                [ "$(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null)" = "$xvfb_pid" ]; then
+                export DISPLAY=:$n
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    echo "No free X display from :$1 to :$2 for Xvfb" >&2
+    return 1
+}

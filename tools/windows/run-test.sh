@@ -19,24 +19,9 @@ stop_xvfb() {
     return 0
 }
 trap stop_xvfb EXIT
+source "$(dirname "$0")/common.sh"
 first=${VELTRIX_WINE_DISPLAY:-150}
-for n in $(seq $((first + 1)) $((first + 49))); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] || ! kill -0 "$xvfb_pid" 2>/dev/null && break
-        sleep 0.05
-    done
-    # Another server may have won the display meanwhile: then it has gone, try the next.
-    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=:$n
-        break
-    fi
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || { echo "run-test.sh: no free X display" >&2; exit 1; }
+veltrix_start_xvfb $((first + 1)) $((first + 49)) || exit 1
 export WINEDEBUG=${WINEDEBUG:--all}
 
 case $(basename "$program") in

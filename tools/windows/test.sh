@@ -32,25 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first free display from :150 on.
-display=
-for n in $(seq "${VELTRIX_WINE_DISPLAY:-150}" 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-        display=:$n
-        break
-    fi
-    xvfb_pid=
-done
-[ -n "$display" ] || { echo "No free X display for Xvfb" >&2; exit 1; }
-export DISPLAY=$display
+# The first free display from :150 on; each test program gets one of the next ones.
+veltrix_start_xvfb "${VELTRIX_WINE_DISPLAY:-150}" 199
 
 echo "== Wine prefix $WINEPREFIX, X display $DISPLAY"
 wineboot -i
