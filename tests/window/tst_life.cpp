@@ -3,8 +3,10 @@
 #include "SystemInput.h"
 #include "WindowFixture.h"
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -216,8 +218,10 @@ void TestLife::failedStartShowsTheErrorAndGoesOn_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("registry value not text") << u"registry"_s << u"REG_DWORD"_s;
     QTest::newRow("first profile too short") << u"short"_s << u"is not a player profile"_s;
+#ifdef Q_OS_UNIX
     QTest::newRow("first profile a FIFO")
         << u"fifo"_s << u"Player_01.sav: it is a named pipe (FIFO), not a file"_s;
+#endif
     QTest::newRow("a folder named like a profile")
         << u"folder"_s << u"Player_01.sav: it is a folder"_s;
     QTest::newRow("named file missing") << u"missing"_s << u"Gone.sav: no such file"_s;
@@ -233,14 +237,19 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
     fixture::Window f;
     f.registryTypeError = start == u"registry"_s;
     const QString first = f.file(u"Player_01.sav"_s);
+#ifdef Q_OS_UNIX
     if (start == u"fifo"_s)
         QCOMPARE(::mkfifo(QFile::encodeName(first).constData(), 0644), 0);
-    else if (start == u"folder"_s)
+    else
+#endif
+    if (start == u"folder"_s)
         QVERIFY(QDir().mkdir(first));
     else
         f.addProfile(u"Player_01.sav"_s, {}, "Pilot", 40);
     f.addProfile(u"Player_02.sav"_s, {}, "Second");
+#ifdef Q_OS_UNIX
     ::alarm(20); // a blocked read ends the test as a failure instead of hanging it
+#endif
     TFrmMain &w = f.create(false);
     if (start == u"missing"_s)
         w.setStartupFiles({f.file(u"Gone.sav"_s).toStdString()});
@@ -251,7 +260,9 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(!w.searching());
+#ifdef Q_OS_UNIX
     ::alarm(0);
+#endif
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors.first().contains(message), qPrintable(f.errors.first()));
     QVERIFY(w.isVisible());
