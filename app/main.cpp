@@ -14,6 +14,10 @@
 int main(int argc, char *argv[])
 {
     StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
+    // The window is frameless and painted on the CPU. Under Wayland, Qt otherwise loads EGL and
+    // a GL driver only to learn whether they could draw window decorations (some 50 MB).
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veltrix"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
