@@ -300,8 +300,9 @@ bool isMark(const unsigned char *b, std::size_t j, std::size_t end, std::string_
 #if defined(__GNUC__) && defined(__x86_64__)
 // Candidate bits of one 64-byte block at b[i]: backslashes whose run is not an escaped
 // backslash, and the needle's first and last letters at the right distance.
+// Always inlined, so that it takes the instruction set of the function it is inlined into.
 template<typename Masks>
-std::size_t markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
+__attribute__((always_inline)) inline std::size_t markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
                        std::string_view needle)
 {
     const std::size_t last = needle.size() - 1;
