@@ -36,8 +36,9 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
     const QRgb mask = maskColour.rgb() & RGB_MASK;
     for (int i = 0; i < fit; ++i) {
         const QRect cut(QPoint(i * m_size.width(), 0), m_size);
-        // A bitmap that is one image stays shared: no copy of its pixels for the list.
-        const QImage part = cut == rgb.rect() ? rgb : rgb.copy(cut);
+        // A bitmap that is one image stays shared, in its own format: no copy of its pixels.
+        const QImage image = cut == bitmap.rect() ? bitmap : bitmap.copy(cut);
+        const QImage part = rgb.copy(cut);
         // The mask becomes rectangles, prepared once here: each row's runs of pixels that are
         // not of the mask colour, rows with the same runs joined. Drawing them as they are
         // keeps the pixels as they are: no converted copy, no clip to rasterise.
@@ -70,7 +71,7 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             shown.append(open);
             open = runs;
         }
-        m_images.append({part, shown});
+        m_images.append({image, shown});
     }
     return first;
 }
