@@ -119,7 +119,7 @@ display_b=$xvfb_display pid_b=$xvfb_pid
 # A Wayland compositor without a screen, for the Wayland figures.
 wayland_runtime=$(mktemp -d)
 chmod 700 "$wayland_runtime"
-XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --socket=bench-wayland \
+XDG_RUNTIME_DIR=$wayland_runtime weston --backend=headless-backend.so --socket=bench-wayland --idle-time=0 \
     --width=1024 --height=768 >"$out/weston.log" 2>&1 &
 servers+=("$!")
 # A session bus for the hex editors, which want one.

@@ -32,12 +32,22 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
                                     std::to_string(bitmap.height()) +
                                     " holds no image of the image list's size");
     const int first = count();
-    const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        bitmap.format() == QImage::Format_Indexed8 ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
     const QRgb mask = maskColour.rgb() & RGB_MASK;
     for (int i = 0; i < fit; ++i) {
         const QRect cut(QPoint(i * m_size.width(), 0), m_size);
-        // A bitmap that is one image stays shared, in its own format: no copy of its pixels.
-        const QImage image = cut == bitmap.rect() ? bitmap : bitmap.copy(cut);
+        QImage image = cut == bitmap.rect() ? bitmap : bitmap.copy(cut);
+        if (image.format() == QImage::Format_Indexed8) {
+            // A palette picture keeps its pixels: the mask colour becomes a transparent entry
+            // of its own colour table, and the image is drawn in one go.
+            QList<QRgb> table = image.colorTable();
+            for (QRgb &entry : table)
+                entry = (entry & RGB_MASK) == mask ? 0u : (entry | 0xFF000000u);
+            image.setColorTable(table);
+            m_images.append({image, {}});
+            continue;
+        }
         const QImage part = rgb.copy(cut);
         // The mask becomes rectangles, prepared once here: each row's runs of pixels that are
         // not of the mask colour, rows with the same runs joined. Drawing them as they are
@@ -81,6 +91,10 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
     if (index < 0 || index >= count())
         throw std::out_of_range("The image list has no image " + std::to_string(index));
     const Masked &masked = m_images[index];
+    if (masked.image.format() == QImage::Format_Indexed8) {
+        painter.drawImage(x, y, masked.image);
+        return;
+    }
     for (const QRect &r : masked.shown)
         painter.drawImage(QPoint(x + r.x(), y + r.y()), masked.image, r);
 }
