@@ -33,6 +33,10 @@ int main(int argc, char *argv[])
     }
     std::optional<veltrix::PlatformFailureGuard> platformGuard(std::in_place,
                                                                QStringLiteral("veltrix"));
+    // The window is frameless and painted on the CPU. Under Wayland, Qt otherwise loads EGL and
+    // a GL driver only to learn whether they could draw window decorations (some 50 MB).
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     QApplication qtApp(argc, argv);
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).

@@ -1,6 +1,6 @@
 // The title animation of a real TFrmMain: every tick of TmrIntro timed against the designed
 // timeline (1977 ms first wait, 77 ms slides, 1997 ms final pause), over several intro and
-// outro runs. The intro is timed from the end of FormShow, which enables the timer; the outro
+// outro runs. The intro is timed from the end of FormShow, which has enabled the timer; the outro
 // from the close request. Runs on whatever platform QT_QPA_PLATFORM names (run.sh: Xvfb).
 //
 //   bench_animation [--runs N] [--results FILE]
@@ -97,7 +97,7 @@ bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
     auto formShow = window.onShow;
     window.onShow = [&](QObject *sender) {
         formShow(sender);
-        intro.start = Clock::now(); // FormShow enables the timer as its last step
+        intro.start = Clock::now(); // FormShow has enabled the timer
     };
     auto tick = window.TmrIntro->onTimer;
     window.TmrIntro->onTimer = [&](QObject *sender) {

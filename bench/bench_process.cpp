@@ -1,13 +1,19 @@
-// Whole-process figures of veltrix against the minimal Qt program, under X servers (Xvfb)
-// that the caller started:
+// Whole-process figures of veltrix against the plain Qt programs, under X servers (Xvfb) and a
+// Wayland compositor that the caller started:
 //  - start-up: process start to the first painted frame and to the editor panel shown, read
 //    from the start-up trace (VELTRIX_TRACE_FILE, app/StartupTrace.h), one process per run;
-//  - peak resident memory (VmHWM) once the panel is shown (the minimal program: its frame);
-//  - CPU used over windows of idle time, and while xdotool moves the pointer over the window.
-// Both programs run side by side, each on its own X server, so that they see the same machine.
+//    veltrix in a home with one real Wine prefix, with 200 Proton prefixes, and with nothing;
+//  - peak resident memory (VmHWM) once the panel is shown (the other programs: their frame),
+//    under X11 and under Wayland;
+//  - CPU used over windows of idle time, and while xdotool moves the pointer over the window;
+//  - time to a visible window and memory of other editors (hex editors) opening a profile.
+// The homes (`--home NAME=DIR`: one, steam200, empty) are made by the caller (bench/run.sh).
 //
-//   bench_process --veltrix PATH --minimal PATH --lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID
-//                 [--runs N] [--idle-seconds S] [--screen WIDTHxHEIGHT] [--results FILE]
+//   bench_process --veltrix PATH --minimal PATH --plain PATH --home NAME=DIR...
+//                 --lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID
+//                 [--wayland RUNTIMEDIR,SOCKET] [--editor NAME=PATH]... [--profile FILE]
+//                 [--dbus ADDRESS] [--runs N] [--idle-seconds S] [--screen WIDTHxHEIGHT]
+//                 [--results FILE]
 
 #include "bench/BenchFixtures.h"
 
@@ -62,31 +68,22 @@ struct Lane
 struct Program
 {
     std::string name;
-    std::string path;
+    std::vector<std::string> argv;
+    std::string home;       // a key of Options::homes
     std::string readyEvent; // the last start-up event it reports
+    bool wayland = false;
 };
 
-// The environment every program gets: a made-up home with a Wine prefix whose registry names a
-// game folder with a few profiles, so that veltrix finds, scans and loads as a player's would.
+// The scratch folder of the run: the XDG runtime folder, traces and logs.
 class Setting
 {
 public:
     Setting() : m_scratch("bench-process")
     {
-        const fs::path prefix = home() / ".wine";
-        fs::create_directories(prefix / "dosdevices");
-        fs::create_symlink("../drive_c", prefix / "dosdevices" / "c:");
-        bench::writeProfiles(prefix / "drive_c" / "Games" / "Halvorn" / "PlayerProfiles", 8);
-        std::ofstream reg(prefix / "system.reg");
-        reg << "WINE REGISTRY Version 2\n#arch=win64\n\n"
-               "[Software\\\\Wow6432Node\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] "
-               "1700000000\n#time=1d\n"
-               "\"Install Path\"=\"C:\\\\Games\\\\Halvorn\"\n";
         fs::create_directories(runtimeDir());
         fs::permissions(runtimeDir(), fs::perms::owner_all);
     }
 
-    fs::path home() const { return m_scratch.path() / "home"; }
     fs::path runtimeDir() const { return m_scratch.path() / "runtime"; }
     fs::path file(const std::string &name) const { return m_scratch.path() / name; }
 
@@ -104,7 +101,8 @@ public:
         for (char **e = environ; *e; ++e) {
             const std::string entry = *e;
             const std::string key = entry.substr(0, entry.find('='));
-            if (!set.count(key) && key != "WINEPREFIX" && key != "VELTRIX_TRACE_FILE")
+            if (!set.count(key) && key != "WINEPREFIX" && key != "VELTRIX_TRACE_FILE" &&
+                key != "DBUS_SESSION_BUS_ADDRESS" && key != "WAYLAND_DISPLAY")
                 env.push_back(entry);
         }
         for (const auto &[key, value] : set)
@@ -253,7 +251,14 @@ struct Options
 {
     std::string veltrix;
     std::string minimal;
+    std::string plain;
+    std::map<std::string, std::string> homes;
     std::vector<Lane> lanes;
+    std::string waylandRuntime;
+    std::string waylandSocket;
+    std::vector<std::pair<std::string, std::string>> editors;
+    std::string profile;
+    std::string dbus;
     int runs = 10;
     double idleSeconds = 10;
     int screenWidth = 1024;
@@ -271,6 +276,26 @@ Options parse(int argc, char **argv)
             o.veltrix = value;
         else if (key == "--minimal")
             o.minimal = value;
+        else if (key == "--plain")
+            o.plain = value;
+        else if (key == "--home" || key == "--editor") {
+            const auto eq = value.find('=');
+            if (eq == std::string::npos)
+                throw std::runtime_error(key + " takes NAME=PATH");
+            if (key == "--home")
+                o.homes[value.substr(0, eq)] = value.substr(eq + 1);
+            else
+                o.editors.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+        } else if (key == "--wayland") {
+            const auto comma = value.find(',');
+            if (comma == std::string::npos)
+                throw std::runtime_error("--wayland takes RUNTIMEDIR,SOCKET");
+            o.waylandRuntime = value.substr(0, comma);
+            o.waylandSocket = value.substr(comma + 1);
+        } else if (key == "--profile")
+            o.profile = value;
+        else if (key == "--dbus")
+            o.dbus = value;
         else if (key == "--lane") {
             const auto comma = value.find(',');
             o.lanes.push_back(
@@ -287,10 +312,14 @@ Options parse(int argc, char **argv)
         else
             throw std::runtime_error("Unknown option " + key);
     }
-    if (o.veltrix.empty() || o.minimal.empty() || o.lanes.size() < 2)
-        throw std::runtime_error("Usage: bench_process --veltrix PATH --minimal PATH "
-                                 "--lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID "
-                                 "[--runs N] [--idle-seconds S] [--results FILE]");
+    if (o.veltrix.empty() || o.minimal.empty() || o.plain.empty() || o.lanes.size() < 2 ||
+        !o.homes.count("one") || !o.homes.count("steam200") || !o.homes.count("empty"))
+        throw std::runtime_error(
+            "Usage: bench_process --veltrix PATH --minimal PATH --plain PATH "
+            "--home one=DIR --home steam200=DIR --home empty=DIR "
+            "--lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID [--wayland RUNTIMEDIR,SOCKET] "
+            "[--editor NAME=PATH]... [--profile FILE] [--dbus ADDRESS] "
+            "[--runs N] [--idle-seconds S] [--results FILE]");
     return o;
 }
 
@@ -299,28 +328,45 @@ class Bench
 public:
     explicit Bench(Options options) : m_o(std::move(options))
     {
-        m_programs = {{"veltrix", m_o.veltrix, "panel-shown"},
-                      {"minimal", m_o.minimal, "first-paint"}};
+        // The editor as a player starts it; then the same editor where Steam holds 200
+        // prefixes and where nothing is installed (first frame only), and the floors.
+        m_programs = {{"veltrix", {m_o.veltrix}, "one", "panel-shown"},
+                      {"veltrix_steam200", {m_o.veltrix}, "steam200", "first-paint"},
+                      {"veltrix_empty", {m_o.veltrix}, "empty", "first-paint"},
+                      {"minimal", {m_o.minimal}, "one", "first-paint"},
+                      {"plain", {m_o.plain}, "one", "first-paint"},
+                      {"plain_text", {m_o.plain, "--text"}, "one", "first-paint"}};
+        if (!m_o.waylandSocket.empty()) {
+            m_programs.push_back({"veltrix_wayland", {m_o.veltrix}, "one", "panel-shown", true});
+            m_programs.push_back(
+                {"plain_text_wayland", {m_o.plain, "--text"}, "one", "first-paint", true});
+        }
     }
 
     std::unique_ptr<Child> start(const Program &program, const Lane &lane, const fs::path &trace)
     {
         fs::remove(trace);
-        return std::make_unique<Child>(std::vector<std::string>{program.path},
-                                       std::map<std::string, std::string>{
-                                           {"DISPLAY", lane.display},
-                                           {"QT_QPA_PLATFORM", "xcb"},
-                                           {"HOME", m_setting.home().string()},
-                                           {"XDG_RUNTIME_DIR", m_setting.runtimeDir().string()},
-                                           {"VELTRIX_TRACE_FILE", trace.string()},
-                                       },
-                                       m_setting.file(program.name + ".log"));
+        std::map<std::string, std::string> env = {
+            {"HOME", m_o.homes.at(program.home)},
+            {"VELTRIX_TRACE_FILE", trace.string()},
+        };
+        if (program.wayland) {
+            env["QT_QPA_PLATFORM"] = "wayland";
+            env["WAYLAND_DISPLAY"] = m_o.waylandSocket;
+            env["XDG_RUNTIME_DIR"] = m_o.waylandRuntime;
+        } else {
+            env["QT_QPA_PLATFORM"] = "xcb";
+            env["DISPLAY"] = lane.display;
+            env["XDG_RUNTIME_DIR"] = m_setting.runtimeDir().string();
+        }
+        return std::make_unique<Child>(program.argv, env, m_setting.file(program.name + ".log"));
     }
 
     void startup()
     {
-        std::printf("== start-up and peak memory: %d runs of each, interleaved, on %s\n", m_o.runs,
-                    m_o.lanes[0].display.c_str());
+        std::printf("== start-up and peak memory: %d runs of each, interleaved, on %s%s\n",
+                    m_o.runs, m_o.lanes[0].display.c_str(),
+                    m_o.waylandSocket.empty() ? "" : " and Wayland");
         for (int run = -1; run < m_o.runs; ++run) { // run -1 warms the caches and is dropped
             for (const Program &program : m_programs) {
                 const fs::path trace = m_setting.file(program.name + ".trace");
@@ -352,6 +398,14 @@ public:
                 m_values["startup.first_paint_ms." + program.name].push_back(ms("first-paint"));
                 if (program.readyEvent == "panel-shown")
                     m_values["startup.panel_ms." + program.name].push_back(ms("panel-shown"));
+                if (program.name == "veltrix_steam200" || program.name == "veltrix_empty") {
+                    // Not at their peak: they end at their first frame.
+                    std::printf("run %2d %-18s first paint %6.1f ms\n", run + 1,
+                                program.name.c_str(), ms("first-paint"));
+                    std::fflush(stdout);
+                    sleepMs(100);
+                    continue;
+                }
                 m_values["startup.first_paint_cpu_ms." + program.name].push_back(cpuMs);
                 m_values["rss.peak_mb." + program.name].push_back(hwmMb);
                 std::printf("run %2d %-8s main %6.1f ms  first paint %6.1f ms (CPU %5.1f ms)  "
@@ -392,12 +446,13 @@ public:
                     "minimal on %s at the same time\n",
                     m_o.runs, m_o.idleSeconds, m_o.lanes[0].display.c_str(),
                     m_o.lanes[1].display.c_str());
+        const std::vector<Program> duo = {m_programs[0], m_programs[3]}; // veltrix, minimal
         std::vector<std::unique_ptr<Child>> children;
-        for (std::size_t i = 0; i < m_programs.size(); ++i) {
-            const fs::path trace = m_setting.file(m_programs[i].name + ".idle.trace");
-            children.push_back(start(m_programs[i], m_o.lanes[i], trace));
-            if (awaitEvent(*children.back(), trace, m_programs[i].readyEvent).empty())
-                throw std::runtime_error(m_programs[i].name + " did not come up");
+        for (std::size_t i = 0; i < duo.size(); ++i) {
+            const fs::path trace = m_setting.file(duo[i].name + ".idle.trace");
+            children.push_back(start(duo[i], m_o.lanes[i], trace));
+            if (awaitEvent(*children.back(), trace, duo[i].readyEvent).empty())
+                throw std::runtime_error(duo[i].name + " did not come up");
         }
         sleepMs(2000); // let the start-up settle
 
@@ -420,7 +475,7 @@ public:
                     const double pct = double(program.cpuNs) / 1e7 / seconds;
                     const double wakeups = double(program.switches) / seconds;
                     const double serverPct = double(server.cpuNs) / 1e7 / seconds;
-                    const std::string &name = m_programs[i].name;
+                    const std::string &name = duo[i].name;
                     m_values[kind + ".cpu_pct." + name].push_back(pct);
                     m_values[kind + ".wakeups_per_s." + name].push_back(wakeups);
                     if (m_o.lanes[i].server > 0)
@@ -447,6 +502,67 @@ public:
         for (auto &c : children) {
             if (!c->running())
                 throw std::runtime_error("a program ended during the idle windows");
+        }
+    }
+
+    // Whether `pid` has a visible window on `display` (xdotool reads _NET_WM_PID).
+    bool hasWindow(pid_t pid, const std::string &display)
+    {
+        const fs::path out = m_setting.file("xdotool-search.out");
+        fs::remove(out);
+        Child search({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)},
+                     {{"DISPLAY", display}}, out);
+        search.wait();
+        std::error_code ec;
+        return fs::file_size(out, ec) > 0 && !ec;
+    }
+
+    // Other editors a user could open a profile with, beside veltrix opening the same file:
+    // process start to a visible window (polled with xdotool, the same for all), and the peak
+    // memory 1.5 s later.
+    void editors()
+    {
+        if (m_o.editors.empty() || m_o.profile.empty())
+            return;
+        std::vector<std::pair<std::string, std::string>> all = {{"veltrix", m_o.veltrix}};
+        all.insert(all.end(), m_o.editors.begin(), m_o.editors.end());
+        const Lane &lane = m_o.lanes[0];
+        std::printf("== other editors opening %s: %d runs of each on %s\n", m_o.profile.c_str(),
+                    m_o.runs, lane.display.c_str());
+        for (int run = -1; run < m_o.runs; ++run) {
+            for (const auto &[name, path] : all) {
+                std::map<std::string, std::string> env = {
+                    {"DISPLAY", lane.display},
+                    {"QT_QPA_PLATFORM", "xcb"},
+                    {"HOME", m_o.homes.at("empty")},
+                    {"XDG_RUNTIME_DIR", m_setting.runtimeDir().string()},
+                };
+                if (!m_o.dbus.empty())
+                    env["DBUS_SESSION_BUS_ADDRESS"] = m_o.dbus;
+                Child child({path, m_o.profile}, env, m_setting.file(name + ".editor.log"));
+                const auto deadline = Clock::now() + std::chrono::seconds(30);
+                bool shown = false;
+                while (!shown && Clock::now() < deadline && child.running())
+                    shown = hasWindow(child.pid(), lane.display);
+                const double ms = double(nowNs() - child.startNs) / 1e6;
+                if (!shown)
+                    throw std::runtime_error(name + " showed no window; see " +
+                                             m_setting.file(name + ".editor.log").string());
+                sleepMs(1500);
+                const double hwmMb =
+                    double(statusField(readFile("/proc/" + std::to_string(child.pid()) + "/status"),
+                                       "VmHWM")) /
+                    1024.0;
+                child.stop();
+                if (run < 0)
+                    continue;
+                m_values["editor.window_ms." + name].push_back(ms);
+                m_values["editor.rss_mb." + name].push_back(hwmMb);
+                std::printf("run %2d %-8s window %7.1f ms  peak RSS %6.1f MB\n", run + 1,
+                            name.c_str(), ms, hwmMb);
+                std::fflush(stdout);
+                sleepMs(200);
+            }
         }
     }
 
@@ -477,6 +593,7 @@ int main(int argc, char **argv)
     try {
         Bench bench(parse(argc, argv));
         bench.startup();
+        bench.editors();
         bench.idle();
         bench.write();
     } catch (const std::exception &e) {

@@ -56,6 +56,8 @@ TFrmMain &steppingWindow(PaintCounter *&counter)
         f.window = std::make_unique<TFrmMain>(bench::servicesFor(f.host->path()));
         window = f.window.get();
         window->show();
+        while (window->searching()) // the start-up search runs on its own thread
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         for (int tick = 0; tick < 20 && !window->PnlEditor->isVisible(); ++tick)
             window->TmrIntroTimer(window->TmrIntro);

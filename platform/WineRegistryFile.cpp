@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -299,8 +300,9 @@ bool isMark(const unsigned char *b, std::size_t j, std::size_t end, std::string_
 #if defined(__GNUC__) && defined(__x86_64__)
 // Candidate bits of one 64-byte block at b[i]: backslashes whose run is not an escaped
 // backslash, and the needle's first and last letters at the right distance.
+// Always inlined, so that it takes the instruction set of the function it is inlined into.
 template<typename Masks>
-std::size_t markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
+__attribute__((always_inline)) inline std::size_t markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
                        std::string_view needle)
 {
     const std::size_t last = needle.size() - 1;
@@ -399,14 +401,23 @@ std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to, s
 #endif
 }
 
+std::FILE *openForReading(const fs::path &path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
 // The file read in chunks into one buffer that keeps only what is still to be looked at: the
 // lines one by one, or a jump over the lines that hold no mark.
 class RegistryText
 {
 public:
-    explicit RegistryText(std::istream &in) : m_in(in), m_buf(2 * kChunk + kPad) { m_buf[0] = '\n'; }
+    explicit RegistryText(std::FILE *in) : m_in(in), m_buf(2 * kChunk + kPad) { m_buf[0] = '\n'; }
 
-    [[nodiscard]] bool failed() const { return m_in.bad(); }
+    [[nodiscard]] bool failed() const { return std::ferror(m_in) != 0; }
 
     // The next line without its '\n', valid until the next call; nothing at the end.
     std::optional<std::string_view> line()
@@ -483,17 +494,16 @@ private:
             if (m_buf.size() - kPad - m_end < kChunk)
                 m_buf.resize(2 * m_buf.size());
         }
-        m_in.read(reinterpret_cast<char *>(m_buf.data() + m_end),
-                  std::streamsize(m_buf.size() - kPad - m_end));
-        const auto got = static_cast<std::size_t>(m_in.gcount());
+        const std::size_t room = m_buf.size() - kPad - m_end;
+        const std::size_t got = std::fread(m_buf.data() + m_end, 1, room, m_in);
         m_end += got;
         std::memset(m_buf.data() + m_end, 0, kPad);
-        if (!m_in)
+        if (got < room)
             m_eof = true;
         return got > 0;
     }
 
-    std::istream &m_in;
+    std::FILE *m_in;
     std::vector<unsigned char> m_buf; // [0] a line end before the data; kPad zeros after it
     std::size_t m_pos = 1;            // start of the next line
     std::size_t m_end = 1;
@@ -572,7 +582,10 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         scan.problem = ec ? ec.message() : "not a regular file";
         return scan;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C's streams, not C++'s: they read the same, and a program that uses no iostream has
+    // none of their code in memory.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(openForReading(path), &std::fclose);
+    std::FILE *in = file.get();
     if (!in) {
         scan.file = WineRegistrySearch::File::Unreadable;
         scan.problem = "cannot be opened";

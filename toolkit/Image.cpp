@@ -14,7 +14,10 @@ Image::Image(QWidget *parent, const QString &name) : QWidget(parent)
 
 void Image::setPicture(const QImage &picture)
 {
-    QImage converted = picture.convertToFormat(QImage::Format_RGB32);
+    // A palette picture stays one: a quarter of the memory, for the title halves 0.5 MB.
+    QImage converted = picture.format() == QImage::Format_Indexed8
+                           ? picture
+                           : picture.convertToFormat(QImage::Format_RGB32);
     if (converted == m_picture)
         return;
     m_picture = std::move(converted);
@@ -23,7 +26,7 @@ void Image::setPicture(const QImage &picture)
 
 void Image::editPicture(const std::function<void(QImage &picture)> &edit)
 {
-    QImage copy = m_picture;
+    QImage copy = m_picture.convertToFormat(QImage::Format_RGB32); // one a painter can edit
     edit(copy);
     if (copy.format() != QImage::Format_RGB32)
         copy = copy.convertToFormat(QImage::Format_RGB32);

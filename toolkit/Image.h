@@ -7,7 +7,8 @@
 
 namespace toolkit {
 
-// A mutable bitmap picture (QImage, Format_RGB32) drawn stretched to the control without
+// A mutable bitmap picture (QImage, Format_RGB32, or Format_Indexed8 until it is first edited)
+// drawn stretched to the control without
 // smoothing, and redrawn whenever it changes. A click is a press and release of the left
 // button over the control; the second press of a double click is no click, so a double click
 // clicks once. The right and middle buttons do nothing.
@@ -20,7 +21,7 @@ public:
     explicit Image(QWidget *parent = nullptr, const QString &name = {});
 
     const QImage &picture() const { return m_picture; }
-    // Takes a copy, converted to Format_RGB32.
+    // Takes a copy; one of another format than Format_Indexed8 is converted to Format_RGB32.
     void setPicture(const QImage &picture);
     // Changes the picture in place: `edit` works on a copy that replaces the picture only when
     // it returns, so a throwing edit leaves the picture as it was.

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <stdexcept>
 #include <string>
 
@@ -30,19 +32,56 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
                                     std::to_string(bitmap.height()) +
                                     " holds no image of the image list's size");
     const int first = count();
-    const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        bitmap.format() == QImage::Format_Indexed8 ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
     const QRgb mask = maskColour.rgb() & RGB_MASK;
     for (int i = 0; i < fit; ++i) {
-        // The mask becomes the alpha channel, prepared once here: pixels of the mask colour
-        // are fully transparent, all others opaque.
-        QImage part = rgb.copy(QRect(QPoint(i * m_size.width(), 0), m_size))
-                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < part.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(part.scanLine(y));
-            for (int x = 0; x < part.width(); ++x)
-                line[x] = (line[x] & RGB_MASK) == mask ? 0u : (line[x] | 0xFF000000u);
+        const QRect cut(QPoint(i * m_size.width(), 0), m_size);
+        QImage image = cut == bitmap.rect() ? bitmap : bitmap.copy(cut);
+        if (image.format() == QImage::Format_Indexed8) {
+            // A palette picture keeps its pixels: the mask colour becomes a transparent entry
+            // of its own colour table, and the image is drawn in one go.
+            QList<QRgb> table = image.colorTable();
+            for (QRgb &entry : table)
+                entry = (entry & RGB_MASK) == mask ? 0u : (entry | 0xFF000000u);
+            image.setColorTable(table);
+            m_images.append({image, {}});
+            continue;
         }
-        m_images.append(part);
+        const QImage part = rgb.copy(cut);
+        // The mask becomes rectangles, prepared once here: each row's runs of pixels that are
+        // not of the mask colour, rows with the same runs joined. Drawing them as they are
+        // keeps the pixels as they are: no converted copy, no clip to rasterise.
+        QList<QRect> shown;
+        QList<QRect> open; // the runs of the rows just above, still growing
+        for (int y = 0; y <= part.height(); ++y) {
+            QList<QRect> runs;
+            const auto *line =
+                y < part.height() ? reinterpret_cast<const QRgb *>(part.constScanLine(y)) : nullptr;
+            for (int x = 0; line && x < part.width();) {
+                if ((line[x] & RGB_MASK) == mask) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < part.width() && (line[x] & RGB_MASK) != mask)
+                    ++x;
+                runs.append(QRect(start, y, x - start, 1));
+            }
+            const bool same = runs.size() == open.size() &&
+                              std::equal(runs.begin(), runs.end(), open.begin(),
+                                         [](const QRect &a, const QRect &b) {
+                                             return a.left() == b.left() && a.right() == b.right();
+                                         });
+            if (same) {
+                for (QRect &r : open)
+                    r.setBottom(y);
+                continue;
+            }
+            shown.append(open);
+            open = runs;
+        }
+        m_images.append({image, shown});
     }
     return first;
 }
@@ -51,7 +90,13 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
 {
     if (index < 0 || index >= count())
         throw std::out_of_range("The image list has no image " + std::to_string(index));
-    painter.drawImage(x, y, m_images[index]);
+    const Masked &masked = m_images[index];
+    if (masked.image.format() == QImage::Format_Indexed8) {
+        painter.drawImage(x, y, masked.image);
+        return;
+    }
+    for (const QRect &r : masked.shown)
+        painter.drawImage(QPoint(x + r.x(), y + r.y()), masked.image, r);
 }
 
 } // namespace toolkit

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 
 class QColor;
@@ -33,8 +34,13 @@ public:
     void draw(QPainter &painter, int x, int y, int index) const;
 
 private:
+    struct Masked
+    {
+        QImage image;        // shares the bitmap's pixels where it is the whole bitmap
+        QList<QRect> shown;  // the pixels not of the mask colour, as rectangles
+    };
     QSize m_size{16, 16};
-    QList<QImage> m_images; // with the mask as their alpha channel
+    QList<Masked> m_images;
 };
 
 } // namespace toolkit

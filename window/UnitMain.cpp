@@ -13,6 +13,7 @@
 #include "toolkit/Invoke.h"
 #include "toolkit/Screen.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFont>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -52,9 +54,19 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// An image of the format named, and only that: guessing asks every image plugin first and so
+// loads them all (gif, jpeg, ...), for pictures that need at most one.
+QImage readImage(QIODevice *device, const char *format)
+{
+    QImageReader reader(device, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 QImage picture(const QString &name)
 {
-    QImage image(veltrix::picturePath(name));
+    QFile file(veltrix::picturePath(name));
+    const QImage image = readImage(&file, "bmp");
     if (image.isNull())
         throw std::runtime_error("The picture " + name.toStdString() + " is missing");
     return image;
@@ -82,7 +94,9 @@ QCursor loadCursor(const QString &resource)
 {
     QFile file(resource);
     const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    const QImage image = QImage::fromData(bytes, "CUR");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    const QImage image = readImage(&buffer, "cur");
     if (image.isNull() || bytes.size() < 14)
         throw std::runtime_error("The cursor " + resource.toStdString() + " cannot be read");
     // The first directory entry keeps the hot spot where an icon keeps planes and depth.

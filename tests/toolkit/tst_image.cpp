@@ -32,6 +32,7 @@ class TestImage : public QObject
 private slots:
     void pictureIsStretchedWithoutSmoothing();
     void editingChangesThePictureInPlace();
+    void palettePictureIsKeptUntilEdited();
     void clickIsLeftPressAndReleaseOver();
     void doubleClickClicksOnce();
     void imageListDrawsThroughTheMask();
@@ -48,6 +49,24 @@ void TestImage::pictureIsStretchedWithoutSmoothing()
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 6; ++x)
             QCOMPARE(shown.pixel(x, y), twoByTwo().pixel(x / 3, y / 2));
+}
+
+// A 16-colour picture is held in its palette form, a quarter of the memory of 32 bits, and
+// shows the same; an edit turns it into one a painter can change.
+void TestImage::palettePictureIsKeptUntilEdited()
+{
+    QImage palette = twoByTwo().convertToFormat(QImage::Format_Indexed8);
+    QCOMPARE(palette.format(), QImage::Format_Indexed8);
+    Image image;
+    image.resize(2, 2);
+    image.setPicture(palette);
+    QCOMPARE(image.picture().format(), QImage::Format_Indexed8);
+    QCOMPARE(image.grab().toImage().convertToFormat(QImage::Format_RGB32),
+             palette.convertToFormat(QImage::Format_RGB32));
+    image.editPicture([](QImage &picture) { picture.setPixel(0, 0, qRgb(1, 2, 3)); });
+    QCOMPARE(image.picture().format(), QImage::Format_RGB32);
+    QCOMPARE(image.picture().pixel(0, 0), qRgb(1, 2, 3));
+    QCOMPARE(image.picture().pixel(1, 1), palette.pixel(1, 1));
 }
 
 void TestImage::editingChangesThePictureInPlace()

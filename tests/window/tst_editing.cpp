@@ -11,6 +11,12 @@ QImage picture(const QString &name)
     return QImage(u":/pictures/"_s + name + u".bmp"_s).convertToFormat(QImage::Format_RGB32);
 }
 
+// A picture as it shows: palette pictures are held as they are read.
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage xored(QImage image, QRgb colour)
 {
     for (int y = 0; y < image.height(); ++y)
@@ -391,7 +397,8 @@ void TestEditing::itemsFollowTheProfile()
         f.addProfile(u"Player_03.sav"_s, some);
         TFrmMain &w = f.create();
         for (std::size_t i = 0; i < 13; ++i) {
-            QCOMPARE(f.itemPicture(i)->picture(), picture(QString::fromLatin1(kItemPictures[i])));
+            QCOMPARE(rgb(f.itemPicture(i)->picture()),
+                     picture(QString::fromLatin1(kItemPictures[i])));
             QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
         }
         w.SpdBtnNameClick(w.SpdBtnNameR);
@@ -415,7 +422,7 @@ void TestEditing::itemsFollowTheProfile()
     fresh.addProfile(u"Player_01.sav"_s, some);
     fresh.create();
     for (std::size_t i = 0; i < 13; ++i)
-        QCOMPARE(shown[qsizetype(i)], fresh.itemPicture(i)->picture());
+        QCOMPARE(rgb(shown[qsizetype(i)]), rgb(fresh.itemPicture(i)->picture()));
 }
 
 void TestEditing::itemClicksToggleOnce()
@@ -424,19 +431,19 @@ void TestEditing::itemClicksToggleOnce()
     veltrix::PlayerProfile all;
     all.ItemFlags.fill(1);
     TFrmMain &w = f.showEditor(all);
-    const QImage plain = w.ImgIGold->picture();
+    const QImage plain = rgb(w.ImgIGold->picture());
     QTest::mouseClick(w.ImgIGold, Qt::RightButton);
     QTest::mouseClick(w.ImgIGold, Qt::MiddleButton);
     QCOMPARE(toolkit::tag(w.ImgIGold), 1);
     fixture::doubleClick(w.ImgIGold, Qt::LeftButton);
     QCOMPARE(toolkit::tag(w.ImgIGold), 0);
-    QCOMPARE(w.ImgIGold->picture(), xored(plain, qRgb(0, 128, 128)));
+    QCOMPARE(rgb(w.ImgIGold->picture()), xored(plain, qRgb(0, 128, 128)));
     // What the control paints is its picture.
     QCOMPARE(w.ImgIGold->grab().toImage().convertToFormat(QImage::Format_RGB32),
              w.ImgIGold->picture());
     QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
     QCOMPARE(toolkit::tag(w.ImgIGold), 1);
-    QCOMPARE(w.ImgIGold->picture(), plain);
+    QCOMPARE(rgb(w.ImgIGold->picture()), plain);
 }
 
 QTEST_MAIN(TestEditing)

@@ -227,7 +227,7 @@ void TestLayout::creationGivesPicturesCursorAndTitle()
     QCOMPARE(w.SpdBtnNameR->glyph(), right);
     QCOMPARE(w.SpdBtnRankR->glyph(), right);
     QCOMPARE(w.ImgListIntro->count(), 2);
-    QCOMPARE(w.ImgLeft->picture(), picture(u"ImgLeft"_s));
+    QCOMPARE(w.ImgLeft->picture().convertToFormat(QImage::Format_RGB32), picture(u"ImgLeft"_s));
 
     // The hand: cursor 1 of the screen table, and the web circle's cursor.
     const QCursor hand = toolkit::Screen::cursor(1);
