@@ -291,6 +291,8 @@ awk -v idle="$idle" -v md="$out/results.md" '
     echo "## Results"
     echo
     cat "$out/results.md"
+    echo
+    grep '^\[[a-g]\] ' "$out/summary.txt" | sed 's/$/./'
 } >"$out/summary.md"
 echo
 echo "Machine section and table for BENCHMARKS.md: $out/summary.md"

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -302,8 +302,9 @@ bool isMark(const unsigned char *b, std::size_t j, std::size_t end, std::string_
 // backslash, and the needle's first and last letters at the right distance.
 // Always inlined, so that it takes the instruction set of the function it is inlined into.
 template<typename Masks>
-__attribute__((always_inline)) inline std::size_t markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
-                       std::string_view needle)
+__attribute__((always_inline)) inline std::size_t
+markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
+           std::string_view needle)
 {
     const std::size_t last = needle.size() - 1;
     const auto first = static_cast<char>(needle.front() | 0x20);
@@ -345,8 +346,8 @@ struct Sse2Masks
         const __m128i lower = _mm_set1_epi8(0x20);
         std::uint64_t m = 0;
         for (int k = 0; k < 4; ++k) {
-            const __m128i x = _mm_or_si128(
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)), lower);
+            const __m128i x =
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)), lower);
             m |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * k);
         }
         return m;
@@ -426,7 +427,8 @@ public:
         for (;;) {
             const void *nl = std::memchr(m_buf.data() + searched, '\n', m_end - searched);
             if (nl) {
-                const std::size_t at = std::size_t(static_cast<const unsigned char *>(nl) - m_buf.data());
+                const std::size_t at =
+                    std::size_t(static_cast<const unsigned char *>(nl) - m_buf.data());
                 const std::string_view text(reinterpret_cast<const char *>(m_buf.data()) + m_pos,
                                             at - m_pos);
                 m_pos = at + 1;
@@ -452,7 +454,8 @@ public:
         std::size_t scan = m_pos;
         for (;;) {
             const bool whole = m_eof;
-            const std::size_t to = whole ? m_end : std::max(scan, m_end - std::min(m_end, needle.size() + 1));
+            const std::size_t to =
+                whole ? m_end : std::max(scan, m_end - std::min(m_end, needle.size() + 1));
             if (to > scan) {
                 const std::size_t mark = nextMark(m_buf.data(), scan, to, m_end, needle);
                 if (mark < to) {
@@ -546,9 +549,8 @@ std::string needleOf(std::string_view key)
 {
     std::string best;
     for (const std::string &part : keyParts(key)) {
-        const bool plain = std::all_of(part.begin(), part.end(), [](char c) {
-            return c >= 0x20 && c <= 0x7E && c != ']';
-        });
+        const bool plain = std::all_of(part.begin(), part.end(),
+                                       [](char c) { return c >= 0x20 && c <= 0x7E && c != ']'; });
         if (plain && part.size() > best.size())
             best = part;
     }
@@ -708,8 +710,7 @@ std::string expanded(std::string_view text, const Variables &variables)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t open = text.find('%', pos);
-        const std::size_t close =
-            open == std::string_view::npos ? open : text.find('%', open + 1);
+        const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
         if (close == std::string_view::npos) {
             out += text.substr(pos);
             break;
@@ -735,9 +736,9 @@ std::string expanded(std::string_view text, const Variables &variables)
 Variables prefixEnvironment(const fs::path &path)
 {
     std::vector<Wanted> keys = bothBranches("Software\\Microsoft\\Windows\\CurrentVersion", {});
-    keys.push_back(wanted(RegistryBranch::Plain,
-                          keyParts("System\\CurrentControlSet\\Control\\Session Manager\\Environment"),
-                          {}));
+    keys.push_back(
+        wanted(RegistryBranch::Plain,
+               keyParts("System\\CurrentControlSet\\Control\\Session Manager\\Environment"), {}));
     const Scan scan = scanRegistry(path, keys, {});
     Variables variables{{U"SYSTEMDRIVE", "C:"}, {U"SYSTEMROOT", "C:\\windows"}};
     const std::vector<Wanted> versions(keys.begin(), keys.begin() + 2);

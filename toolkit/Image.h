@@ -7,11 +7,10 @@
 
 namespace toolkit {
 
-// A mutable bitmap picture (QImage, Format_RGB32, or Format_Indexed8 until it is first edited)
-// drawn stretched to the control without
-// smoothing, and redrawn whenever it changes. A click is a press and release of the left
-// button over the control; the second press of a double click is no click, so a double click
-// clicks once. The right and middle buttons do nothing.
+// A mutable bitmap picture (QImage: Format_RGB32, or Format_Indexed8 until it is first edited)
+// drawn stretched to the control without smoothing, and redrawn whenever it changes. A click is
+// a press and release of the left button over the control; the second press of a double click
+// is no click, so a double click clicks once. The right and middle buttons do nothing.
 class Image : public QWidget
 {
     Q_OBJECT

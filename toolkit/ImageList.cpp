@@ -32,8 +32,9 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
                                     std::to_string(bitmap.height()) +
                                     " holds no image of the image list's size");
     const int first = count();
-    const QImage rgb =
-        bitmap.format() == QImage::Format_Indexed8 ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb = bitmap.format() == QImage::Format_Indexed8
+                           ? QImage()
+                           : bitmap.convertToFormat(QImage::Format_RGB32);
     const QRgb mask = maskColour.rgb() & RGB_MASK;
     for (int i = 0; i < fit; ++i) {
         const QRect cut(QPoint(i * m_size.width(), 0), m_size);

@@ -36,8 +36,9 @@ public:
 private:
     struct Masked
     {
-        QImage image;        // shares the bitmap's pixels where it is the whole bitmap
-        QList<QRect> shown;  // the pixels not of the mask colour, as rectangles
+        QImage image;       // shares the bitmap's pixels where it is the whole bitmap
+        QList<QRect> shown; // the pixels not of the mask colour, as rectangles; none for a
+                            // palette image, whose colour table holds the mask
     };
     QSize m_size{16, 16};
     QList<Masked> m_images;

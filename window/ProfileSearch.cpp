@@ -20,8 +20,8 @@ ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry
 ProfileSearch::ProfileSearch(QObject *context, veltrix::RegistryReader registry,
                              std::function<void(Result)> done)
 {
-    m_thread.reset(QThread::create(
-        [context, registry = std::move(registry), done = std::move(done)] {
+    m_thread.reset(
+        QThread::create([context, registry = std::move(registry), done = std::move(done)] {
             auto result = std::make_shared<Result>(run(registry));
             // `context` outlives the thread (its owner waits for it); a call still queued when
             // it goes is dropped by Qt.

@@ -213,7 +213,7 @@ private:
     FrmMainServices m_services;
     std::optional<std::vector<std::string>> m_startupFiles;
     bool m_searchDone = false;
-    bool m_panelWaits = false; // the intro has ended before the search
+    bool m_panelWaits = false;               // the intro has ended before the search
     std::unique_ptr<ProfileSearch> m_search; // last: it waits for its thread first
 };
 

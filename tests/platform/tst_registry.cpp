@@ -306,8 +306,9 @@ void TestRegistry::expandsFromThePrefixEnvironment_data()
         << true << QByteArray(R"(str(2):"%NOPE%\\100%% %ProgramFiles")")
         << QStringLiteral("%NOPE%\\100%% %ProgramFiles");
     QTest::newRow("expandable string in hex")
-        << true << QByteArray("hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,44,00,72,00,69,00,"
-                              "76,00,65,00,25,00,5c,00,47,00")
+        << true
+        << QByteArray("hex(2):25,00,53,00,79,00,73,00,74,00,65,00,6d,00,44,00,72,00,69,00,"
+                      "76,00,65,00,25,00,5c,00,47,00")
         << QStringLiteral("C:\\G");
     QTest::newRow("a plain string is never expanded")
         << true << QByteArray(R"("%ProgramFiles%\\Halvorn")")
