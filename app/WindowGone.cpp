@@ -30,7 +30,7 @@ public:
         std::uint32_t destroyed = 0;
         std::memcpy(&destroyed, bytes + kDestroyedWindowOffset, sizeof destroyed);
         if (destroyed == m_window)
-            QCoreApplication::quit();
+            QCoreApplication::exit(0); // not quit(): that asks the window to close first
         return false;
     }
 

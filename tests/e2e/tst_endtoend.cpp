@@ -338,6 +338,7 @@ private slots:
     void closeDuringIntroEndsAtOnce_data();
     void closeDuringIntroEndsAtOnce();
     void failedFirstLoadStillShowsTheEditor();
+    void destroyedWindowEndsTheProgramAtOnce();
     void statusLineFollowsThePointer();
     void webLinkOpensTheFanSite();
     void saveWritesTheEditsAndKeepsABackup();
@@ -799,6 +800,24 @@ void TestEndToEnd::failedFirstLoadStillShowsTheEditor()
     STEP(findWindow());
     STEP(waitForFrame(Frame::EditorPanel, 10000));
     QCOMPARE(m_editor->state(), QProcess::Running);
+}
+
+// With the editor shown, a close request runs the outro; a window another program destroyed
+// has nothing left to show it on, so the program ends at once.
+void TestEndToEnd::destroyedWindowEndsTheProgramAtOnce()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    const qint64 sentAt = m_clock.elapsed();
+    QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
+    const qint64 after = m_finishedAt - sentAt;
+    qInfo("Ended %.2f s after the window was destroyed", seconds(after));
+    CHECK(after <= 1000,
+          u"the program ended only %1 s after its window was destroyed"_s.arg(seconds(after)));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
 }
 
 // The status line explains what lies under the pointer and is empty outside the window.
