@@ -22,7 +22,7 @@ std::vector<std::string> profileDoubts(const PlayerProfile &profile)
     if (profile.HighestMission >= kFarMission)
         doubts.push_back("mission " + std::to_string(profile.HighestMission) +
                          " is far past the game's missions, 0 to " +
-                         std::to_string(kMissionNameCount - 1));
+                         std::to_string(kHighestSteppedMission));
     return doubts;
 }
 

@@ -46,7 +46,7 @@ void TestProfileDoubts::doubts_data()
                               << QStringList{u"rank 32 is far past the game's ranks, 0 to 15"_qs};
     QTest::newRow("far mission") << pilot("Vey", 3, 40)
                                  << QStringList{
-                                        u"mission 40 is far past the game's missions, 0 to 19"_qs};
+                                        u"mission 40 is far past the game's missions, 0 to 18"_qs};
     QTest::newRow("tab in the name")
         << pilot("Nova\tCalder", 1, 1) << QStringList{u"the name holds 1 control character"_qs};
     QTest::newRow("DEL in the name")
