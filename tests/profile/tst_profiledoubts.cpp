@@ -56,7 +56,7 @@ void TestProfileDoubts::doubts_data()
                                << QStringList{u"the name holds 4 control characters"_qs,
                                               u"rank 101 is far past the game's ranks, 0 to 15"_qs,
                                               u"mission 116 is far past the game's missions, 0 "
-                                              u"to 19"_qs};
+                                              u"to 18"_qs};
 }
 
 void TestProfileDoubts::doubts()
