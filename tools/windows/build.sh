@@ -46,7 +46,7 @@ build_qt() {
     # Windows platform plugin in 6.4; it is loaded at run time anyway). Third-party libraries
     # come from Qt's own copies so that nothing but system DLLs is needed.
     cmake -S "$src" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$here/mingw-posix.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$veltrix_qt_windows" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
@@ -79,7 +79,7 @@ start=$(date +%s)
 echo "== configuring build-windows"
 cmake -S "$root" -B "$root/build-windows" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$veltrix_qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$here/mingw-posix.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=OFF \
     -DCMAKE_EXE_LINKER_FLAGS="-static -s" \
