@@ -1,6 +1,6 @@
 // Codec fuzz target. Any bytes: reading never fails in an unexpected way; reading, writing back
 // and reading again is stable; a write with edits changes only the editable positions, and the
-// edits read back as written. Built for libFuzzer, or with VELTRIX_FUZZ_REPLAY as a plain
+// edits read back as written. Built for libFuzzer, or with FuzzReplay.cpp as a plain
 // program that runs the saved inputs given on its command line.
 
 #include "platform/FileErrors.h"
@@ -27,14 +27,25 @@ void check(bool ok, const char *what)
     }
 }
 
+// The one file the target writes, removed when the program ends.
+struct ScratchFile
+{
+    std::string path;
+    ScratchFile()
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrix-fuzz-" +
+               std::to_string(::getpid()) + ".sav";
+    }
+    ~ScratchFile() { std::remove(path.c_str()); }
+    ScratchFile(const ScratchFile &) = delete;
+    ScratchFile &operator=(const ScratchFile &) = delete;
+};
+
 const std::string &scratchPath()
 {
-    static const std::string path = [] {
-        const char *tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrix-fuzz-" +
-               std::to_string(::getpid()) + ".sav";
-    }();
-    return path;
+    static const ScratchFile scratch;
+    return scratch.path;
 }
 
 void putFile(const std::vector<std::uint8_t> &bytes)
@@ -125,19 +136,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
 }
 
-#ifdef VELTRIX_FUZZ_REPLAY
-int main(int argc, char **argv)
-{
-    int runs = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>()};
-        runOne(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-        ++runs;
-    }
-    std::remove(scratchPath().c_str());
-    std::printf("replayed %d inputs\n", runs);
-    return 0;
-}
-#endif

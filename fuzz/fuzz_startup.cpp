@@ -3,8 +3,8 @@
 // the KeyValues reader (as Steam's libraryfolders.vdf) and, by their first line, to the mapping
 // of a Windows path into a prefix; a path found in the registry is mapped as well, as at
 // start-up. Any bytes: nothing throws what the functions do not promise, nothing hangs, and
-// what comes back keeps the functions' promises. Built for libFuzzer, or with
-// VELTRIX_FUZZ_REPLAY as a plain program that runs the saved inputs given on its command line.
+// what comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp
+// as a plain program that runs the saved inputs given on its command line.
 
 #include "platform/KeyValues.h"
 #include "platform/WinePath.h"
@@ -219,18 +219,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     return 0;
 }
 
-#ifdef VELTRIX_FUZZ_REPLAY
-int main(int argc, char **argv)
-{
-    int runs = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
-        const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                      std::istreambuf_iterator<char>()};
-        runOne(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
-        ++runs;
-    }
-    std::printf("replayed %d inputs\n", runs);
-    return 0;
-}
-#endif
