@@ -108,8 +108,7 @@ std::vector<std::pair<const char *, QByteArray>> hostileFiles()
         {"plain", file(value(kKeyLine, path), "win32")},
         {"Wow6432Node in a 64-bit prefix", file(value(kWowLine, path))},
         {"both branches, 64-bit", file(value(kKeyLine, R"("C:\\P")") + value(kWowLine, path))},
-        {"both branches, 32-bit",
-         file(value(kWowLine, R"("C:\\W")") + value(kKeyLine, path), "win32")},
+        {"both branches, 32-bit", file(value(kWowLine, R"("C:\\W")") + value(kKeyLine, path), "win32")},
         {"#arch after the first section",
          kHeader + kOthers + "#arch=win64\n" + value(kKeyLine, "\"a\"") + value(kWowLine, "\"b\"")},
         {"two #arch lines", kHeader + "#arch=win64\n#arch=win32\n" + value(kKeyLine, "\"a\"") +
@@ -132,43 +131,27 @@ std::vector<std::pair<const char *, QByteArray>> hostileFiles()
         {"a run of three backslashes before the vendor",
          file(R"([Software\\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1)"
               "\n\"Install Path\"=\"three\"\n")},
-        {"escapes in the value",
-         file(value(kKeyLine, R"("C:\\Caf\xe9 \x00e9a \"Q\" \x4e2d\xd83c\xdfae \101\0cut")"))},
-        {"Latin-1 bytes",
-         file(value(kKeyLine, "\"Caf\xE9\"") + "[Software\\\\Caf\xE9\\\\Halvorn] 1\n@=\"x\"\n")},
-        {"escaped key name of another query",
-         file("[Software\\\\Caf\\xe9\\\\Halvorn] 1\n@=\"x\"\n")},
-        {"hex(1) over continuation lines",
-         file(value(kKeyLine, "hex(1):43,00,3a,00,5c,00,\\\n  47,00,\\\n  61,00"))},
+        {"escapes in the value", file(value(kKeyLine, R"("C:\\Caf\xe9 \x00e9a \"Q\" \x4e2d\xd83c\xdfae \101\0cut")"))},
+        {"Latin-1 bytes", file(value(kKeyLine, "\"Caf\xE9\"") + "[Software\\\\Caf\xE9\\\\Halvorn] 1\n@=\"x\"\n")},
+        {"escaped key name of another query", file("[Software\\\\Caf\\xe9\\\\Halvorn] 1\n@=\"x\"\n")},
+        {"hex(1) over continuation lines", file(value(kKeyLine, "hex(1):43,00,3a,00,5c,00,\\\n  47,00,\\\n  61,00"))},
         {"hex(2)", file(value(kKeyLine, "hex(2):25,00,41,00,25,00,00,00"))},
         {"str(2)", file(value(kKeyLine, R"(str(2):"%ProgramFiles%\\Halvorn")"))},
         {"str(7)", file(value(kKeyLine, R"(str(7):"a\0b\0")"))},
         {"dword", file(value(kKeyLine, "dword:00000001"))},
         {"hex(b)", file(value(kKeyLine, "hex(b):01,00,00,00,00,00,00,00"))},
         {"a section line inside a continued value",
-         file(kKeyLine +
-              "\"A\"=hex:01,\\\n[Software\\\\Classes\\\\.txt] 1\n\"Install Path\"=\"in\"\n")},
+         file(kKeyLine + "\"A\"=hex:01,\\\n[Software\\\\Classes\\\\.txt] 1\n\"Install Path\"=\"in\"\n")},
         {"a section line continuing another key's value",
-         file("[Software\\\\Other] 1\n\"A\"=hex:01,\\\n" + kKeyLine +
-              "\"Install Path\"=\"there\"\n")},
-        {"duplicate sections",
-         file(value(kKeyLine, R"("C:\\Old")") + kOthers + value(kKeyLine, R"("C:\\New")"))},
+         file("[Software\\\\Other] 1\n\"A\"=hex:01,\\\n" + kKeyLine + "\"Install Path\"=\"there\"\n")},
+        {"duplicate sections", file(value(kKeyLine, R"("C:\\Old")") + kOthers + value(kKeyLine, R"("C:\\New")"))},
         {"duplicate values", file(value(value(kKeyLine, R"("C:\\Old")"), R"("C:\\New")"))},
-        {"only a key below it",
-         file(
-             "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0\\\\Sub\\xe9] 1\n")},
-        {"a key that only starts like it",
-         file(value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.01] 1\n",
-                    path))},
-        {"section without its bracket",
-         file(
-             value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0 1\n", path))},
-        {"section line ending in a backslash",
-         file(
-             value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0\\\n", path))},
+        {"only a key below it", file("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0\\\\Sub\\xe9] 1\n")},
+        {"a key that only starts like it", file(value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.01] 1\n", path))},
+        {"section without its bracket", file(value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0 1\n", path))},
+        {"section line ending in a backslash", file(value("[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0\\\n", path))},
         {"CRLF", file(value(kKeyLine, path)).replace("\n", "\r\n")},
-        {"indented lines", file("  \t[Software\\\\Morvane Entertainment Company "
-                                "LLC\\\\Halvorn\\\\v1.0] 1\n   \"Install Path\" = \"spaced\"  \n")},
+        {"indented lines", file("  \t[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n   \"Install Path\" = \"spaced\"  \n")},
         {"NUL bytes", file(value(kKeyLine, QByteArray("\"a\0b\"", 5)) + QByteArray("\0[\0\n", 4))},
         {"no final line end", file(value(kKeyLine, path)).chopped(1)},
         {"cut in the value", file(value(kKeyLine, path)).chopped(8)},
@@ -183,12 +166,12 @@ std::vector<std::pair<const char *, QByteArray>> hostileFiles()
     QByteArray big = kHeader + "#arch=win64\n";
     for (int i = 0; big.size() < (600 << 10); ++i)
         big += "[Software\\\\Classes\\\\CLSID\\\\{" + QByteArray::number(i) +
-               "}\\\\InprocServer32] 1\n@=\"C:\\\\windows\\\\system32\\\\x" +
-               QByteArray::number(i) + ".dll\"\n\"ThreadingModel\"=\"Both\"\n\n";
+               "}\\\\InprocServer32] 1\n@=\"C:\\\\windows\\\\system32\\\\x" + QByteArray::number(i) +
+               ".dll\"\n\"ThreadingModel\"=\"Both\"\n\n";
     out.push_back({"large, key last", big + value(kWowLine, path)});
     out.push_back({"large, CRLF", QByteArray(big + value(kWowLine, path)).replace("\n", "\r\n")});
     out.push_back({"a line longer than a chunk", big + "\"Long\"=\"" + QByteArray(300 << 10, 'M') +
-                                                     "\"\n" + value(kWowLine, path)});
+                                                  "\"\n" + value(kWowLine, path)});
     return out;
 }
 
@@ -256,11 +239,10 @@ void TestWineRegistryFile::sameOnMutations()
             }
             ++tried;
             const QString diff = difference(path, bytes);
-            QVERIFY2(diff.isEmpty(),
-                     qPrintable(QStringLiteral("%1, mutation %2: %3\n%4")
-                                    .arg(QString::fromLatin1(name))
-                                    .arg(round)
-                                    .arg(diff, QString::fromLatin1(bytes.left(600)))));
+            QVERIFY2(diff.isEmpty(), qPrintable(QStringLiteral("%1, mutation %2: %3\n%4")
+                                                    .arg(QString::fromLatin1(name))
+                                                    .arg(round)
+                                                    .arg(diff, QString::fromLatin1(bytes.left(600)))));
         }
     }
     QVERIFY(tried > 1000);

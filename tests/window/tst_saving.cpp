@@ -314,9 +314,9 @@ void TestSaving::saveWithoutABackupSaysSo()
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
 #ifdef _WIN32
     // Windows has no file size limit to run into: the backup is held open by another program.
-    const HANDLE held =
-        ::CreateFileW(QDir::toNativeSeparators(backup).toStdWString().c_str(), GENERIC_READ, 0,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held = ::CreateFileW(QDir::toNativeSeparators(backup).toStdWString().c_str(),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     ::CloseHandle(held);
