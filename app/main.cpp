@@ -1,5 +1,6 @@
 #include "app/DisplayCheck.h"
 #include "app/StartOptions.h"
+#include "app/StartingConsole.h"
 #include "app/StartupTrace.h"
 #include "app/WindowGone.h"
 #include "resources/Pictures.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     const StartOptions options =
         parseStartOptions(std::vector<std::string>(argv + 1, argv + argc), "2.0");
     if (options.exitCode) {
+        useStartingConsole();
         std::fputs(options.out.c_str(), stdout);
         std::fputs(options.err.c_str(), stderr);
         return *options.exitCode;

@@ -8,9 +8,16 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -20,13 +27,46 @@ namespace {
 
 constexpr std::size_t kDemoSize = 512;
 
-// A pilot is never written over an existing file: C++23's noreplace, which libstdc++ has long
-// offered under its own name.
-#ifdef __cpp_lib_ios_noreplace
-constexpr std::ios::openmode kNoReplace = std::ios::noreplace;
+// A pilot is never written over an existing file: the file is made with O_EXCL, which every
+// system's C library offers (libstdc++'s noreplace for file streams fails on Windows for every
+// name). The path's native form: bytes on POSIX, UTF-16 on Windows. Returns the descriptor, or
+// -1 with errno set.
+int createNew(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
 #else
-constexpr std::ios::openmode kNoReplace = std::ios_base::__noreplace;
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
+}
+
+// Writes all of `bytes` and closes `fd`; false with errno set when either fails.
+bool writeAndClose(int fd, const QByteArray &bytes)
+{
+#ifdef _WIN32
+    const auto put = [fd](const char *data, qsizetype n) {
+        return ::_write(fd, data, unsigned(n));
+    };
+    const auto close = [fd] { return ::_close(fd); };
+#else
+    const auto put = [fd](const char *data, qsizetype n) { return ::write(fd, data, size_t(n)); };
+    const auto close = [fd] { return ::close(fd); };
+#endif
+    for (qsizetype done = 0; done < bytes.size();) {
+        const auto n = put(bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n == 0 ? ENOSPC : errno;
+            close();
+            errno = error;
+            return false;
+        }
+        done += n;
+    }
+    return close() == 0;
+}
 
 struct Pilot
 {
@@ -84,15 +124,15 @@ QStringList writeDemoPilots(const QString &folder)
         const fs::path path = fs::absolute(dir, ec).lexically_normal() /
                               ("Player_0" + std::to_string(i + 1) + ".sav");
         const std::string name = veltrix::utf8FromPath(path);
-        std::ofstream f(path, std::ios::binary | std::ios::out | kNoReplace);
-        if (!f)
+        const int fd = createNew(path);
+        if (fd < 0)
             throw std::runtime_error("cannot make " + name + ": " +
                                      std::generic_category().message(errno));
-        const QByteArray bytes = demoBytes(kPilots[i]);
-        if (!f.write(bytes.constData(), bytes.size()) || !f.flush()) {
-            f.close();
+        if (!writeAndClose(fd, demoBytes(kPilots[i]))) {
+            const int error = errno;
             fs::remove(path, ec);
-            throw std::runtime_error("cannot write " + name);
+            throw std::runtime_error("cannot write " + name + ": " +
+                                     std::generic_category().message(error));
         }
         written << fromLocal(name);
     }

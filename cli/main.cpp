@@ -201,15 +201,37 @@ QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
                                                                doubts.join(u"; "_s));
 }
 
+// Where locate looks, for its help, and what to do when it finds no profile.
+#ifdef _WIN32
+const QString kWhereTheKeyIsLooked =
+    u"The game's registry entry is read from the Windows registry, where its installer "
+    u"wrote it."_s;
+const QString kNextStep = u"Is the game installed? Its installer writes the registry entry.\n"
+                          u"Or name the profiles themselves:\n"
+                          u"  veltrix-cli show C:\\path\\to\\Player_01.sav\n"
+                          u"  veltrix C:\\path\\to\\Player_01.sav C:\\path\\to\\Player_02.sav\n"_s;
+#else
+const QString kWhereTheKeyIsLooked =
+    u"The game's registry entry is looked up in the Wine prefix that WINEPREFIX names (else "
+    u"~/.wine), then in Steam's Proton prefixes (steamapps/compatdata/<appid>/pfx of each "
+    u"Steam library)."_s;
+const QString kNextStep =
+    u"To look in the game's own Wine prefix, name it:\n"
+    u"  WINEPREFIX=/path/to/prefix veltrix-cli locate\n"
+    u"Proton keeps a game's prefix in steamapps/compatdata/<appid>/pfx of the Steam library "
+    u"the game is installed in.\n"
+    u"Or name the profiles themselves:\n"
+    u"  veltrix-cli show /path/to/Player_01.sav\n"
+    u"  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n"_s;
+#endif
+
 int cmdLocate(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Shows the profile folder the editor uses at start-up, how it was found, and the "
-        u"profiles in it. The game's registry entry is looked up in the Wine prefix that "
-        u"WINEPREFIX names (else ~/.wine), then in Steam's Proton prefixes "
-        u"(steamapps/compatdata/<appid>/pfx of each Steam library).\n\n"
-        u"Exit status: 0 profiles found, 1 none found."_s);
+        u"profiles in it. "_s +
+        kWhereTheKeyIsLooked + u"\n\nExit status: 0 profiles found, 1 none found."_s);
     parse(parser, arguments, 0, 0);
 
     // The search goes on past a prefix that is not there, as the editor's does; a prefix named
@@ -227,14 +249,7 @@ int cmdLocate(const QStringList &arguments)
     const auto names = veltrix::scanFolder(found.folder);
     if (names.empty()) {
         warn(u"no profile (Player_??.sav) in %1"_s.arg(cli::fromLocal(found.folder)));
-        cli::print(stderr,
-                   u"To look in the game's own Wine prefix, name it:\n"
-                   u"  WINEPREFIX=/path/to/prefix veltrix-cli locate\n"
-                   u"Proton keeps a game's prefix in steamapps/compatdata/<appid>/pfx of the "
-                   u"Steam library the game is installed in.\n"
-                   u"Or name the profiles themselves:\n"
-                   u"  veltrix-cli show /path/to/Player_01.sav\n"
-                   u"  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n"_s);
+        cli::print(stderr, kNextStep);
         return kFailed;
     }
     say(u"profiles: %1\n"_s.arg(names.size()));

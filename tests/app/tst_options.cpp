@@ -100,8 +100,13 @@ void TestOptions::theProgramAnswersWithoutADisplay()
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), exitCode);
-    const QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+    QString stdOut = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QString stdErr = QString::fromLocal8Bit(p.readAllStandardError());
+#ifdef Q_OS_WIN
+    // Text written on Windows ends its lines with CR LF.
+    stdOut.replace(u"\r\n"_s, u"\n"_s);
+    stdErr.replace(u"\r\n"_s, u"\n"_s);
+#endif
     QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
     QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
     if (!err.isEmpty())

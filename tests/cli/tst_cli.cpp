@@ -30,6 +30,12 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A path as the program shows it: with the system's own separators.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
 void writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -74,6 +80,7 @@ private slots:
     void diffExitsAsDiffDoes_data();
     void diffExitsAsDiffDoes();
     void namesThatAreNotUtf8Survive();
+    void namesBeyondAsciiSurvive();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
@@ -349,11 +356,23 @@ void TestCli::locateSaysTheNextStep()
     const Run none = cli({u"locate"_s});
     QCOMPARE(none.status, 1);
     QVERIFY(none.out.contains(u"has no key"_s));
-    for (const QString &step :
-         {u"veltrix-cli locate: no profile"_s, u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
-          u"steamapps/compatdata/<appid>/pfx"_s, u"veltrix-cli show /path/to/Player_01.sav"_s})
+#ifdef Q_OS_WIN
+    // Windows has its registry: no word of Wine prefixes, and a Windows path to name.
+    const QStringList steps = {u"veltrix-cli locate: no profile"_s, u"installer"_s,
+                               u"veltrix-cli show C:\\path\\to\\Player_01.sav"_s};
+    QVERIFY2(!none.err.contains(u"WINEPREFIX"_s), qPrintable(none.err));
+    QVERIFY(!cli({u"locate"_s, u"--help"_s}).out.contains(u"WINEPREFIX"_s));
+#else
+    const QStringList steps = {
+        u"veltrix-cli locate: no profile"_s, u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
+        u"steamapps/compatdata/<appid>/pfx"_s, u"veltrix-cli show /path/to/Player_01.sav"_s};
+#endif
+    for (const QString &step : steps)
         QVERIFY2(none.err.contains(step), qPrintable(none.err));
     QVERIFY(!none.err.contains(u"WINEPREFIX is"_s));
+#ifdef Q_OS_WIN
+    return; // WINEPREFIX means nothing to the Windows registry
+#endif
 
     const QString typo = m_dir.filePath(u"no-such-prefix"_s);
     QProcessEnvironment env;
@@ -498,7 +517,7 @@ void TestCli::fromJsonRefusesWhatItCannotTake()
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
-        QVERIFY2(r.err.contains(fromFile ? file : u"standard input"_s), qPrintable(r.err));
+        QVERIFY2(r.err.contains(fromFile ? shown(file) : u"standard input"_s), qPrintable(r.err));
         QCOMPARE(r.err.count(u'\n'), 1);
         QCOMPARE(readAll(demo(1)), before);
         QVERIFY(!QFile::exists(backup(1)));
@@ -614,7 +633,7 @@ void TestCli::fileThatIsNoProfile()
     const QString file = m_dir.filePath(u"demo/Player_09.sav"_s);
     writeAll(file, text);
 
-    const QString doubt = file + u" does not look like a player profile: "_s;
+    const QString doubt = shown(file) + u" does not look like a player profile: "_s;
     const Run shown = cli({u"show"_s, file, demo(1)});
     QCOMPARE(shown.status, 0);
     QVERIFY(shown.out.contains(
@@ -759,6 +778,10 @@ void TestCli::diffExitsAsDiffDoes()
 
 void TestCli::namesThatAreNotUtf8Survive()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Names in no encoding are POSIX's bytes; Windows names are UTF-16 "
+          "(namesBeyondAsciiSurvive)");
+#endif
     // Only a shell makes such a name: Qt's own conversions cannot hold it.
     const QByteArray root = QFile::encodeName(m_dir.path());
     const QByteArray folder = root + "/lat\xe9n";
@@ -790,6 +813,39 @@ void TestCli::namesThatAreNotUtf8Survive()
     QCOMPARE(QJsonDocument::fromJson(json.outBytes)[0][u"file"_s].toString(),
              m_dir.path() + u"/lat\ufffdn/Player_01.sav"_s);
     std::filesystem::remove_all(folder.toStdString());
+}
+
+// Names in any script, and beyond the Basic Multilingual Plane: POSIX gets them as UTF-8 bytes,
+// Windows as UTF-16, which must reach the file system as the same characters.
+void TestCli::namesBeyondAsciiSurvive()
+{
+    const QString folder = m_dir.filePath(u"Pilotes \u00e9t\u00e9 \u65e5\u672c \U0001D11E"_s);
+    const QString first = folder + u"/Player_01.sav"_s;
+    const Run demo = cli({u"demo"_s, folder});
+    QCOMPARE(demo.status, 0);
+    QVERIFY2(demo.out.startsWith(shown(first) + u'\n'), qPrintable(demo.out));
+    QVERIFY(QDir(folder).exists());
+    QCOMPARE(QDir(folder).entryList({u"*.sav"_s}, QDir::Files).size(), 3);
+
+    const Run show = cli({u"show"_s, first});
+    QCOMPARE(show.status, 0);
+    QVERIFY2(show.out.startsWith(shown(first) + u"\n  name:     Nova Calder"_s),
+             qPrintable(show.out));
+    const Run json = cli({u"show"_s, u"--json"_s, first});
+    QCOMPARE(QJsonDocument::fromJson(json.outBytes)[0][u"file"_s].toString(), shown(first));
+
+    const QString second = folder + u"/Player_02.sav"_s;
+    const Run set = cli({u"set"_s, second, u"--rank"_s, u"9"_s});
+    QCOMPARE(set.status, 0);
+    // set names the file as it was given, and its backup beside it.
+    QVERIFY2(set.out.contains(u"(backup "_s + folder + u"/Player_02.prv)"_s), qPrintable(set.out));
+    QCOMPARE(int(quint8(readAll(second)[49])), 9);
+    QVERIFY(QFile::exists(folder + u"/Player_02.prv"_s));
+
+    const QString copy = folder + u"/\u30b3\u30d4\u30fc.sav"_s;
+    QCOMPARE(cli({u"set"_s, first, u"--rank"_s, u"3"_s, u"--output"_s, copy}).status, 0);
+    QCOMPARE(int(quint8(readAll(copy)[49])), 3);
+    QCOMPARE(cli({u"diff"_s, first, copy}).status, 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

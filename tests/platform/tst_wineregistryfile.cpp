@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -284,6 +285,12 @@ void TestWineRegistryFile::sameOnRealFiles()
     QFETCH(QString, archive);
     if (archive.isEmpty())
         QSKIP("No Wine-written registry files (*.reg.xz) in VELTRIX_REGISTRY_FIXTURES");
+#ifdef Q_OS_WIN
+    // Windows has no xz of its own. The reader serves the Linux build, whose run of this test
+    // reads these files; here it runs only where an xz.exe is on PATH.
+    if (QStandardPaths::findExecutable(QStringLiteral("xz")).isEmpty())
+        QSKIP("No xz.exe on PATH to decompress the Wine-written registry files");
+#endif
     QProcess xz;
     xz.start(QStringLiteral("xz"), {QStringLiteral("-dc"), archive});
     QVERIFY2(xz.waitForFinished(60000) && xz.exitCode() == 0, "xz could not decompress it");

@@ -125,13 +125,9 @@ void TestProfileFile::missingFileIsReportedAndNothingIsCreated()
             ReadProfile(missing, p);
         QFAIL("no error raised");
     } catch (const FileOpenError &e) {
-#ifdef _WIN32
-        const QString reason;
-#else
-        const QString reason = QStringLiteral(": no such file");
-#endif
-        QCOMPARE(QString::fromStdString(e.what()),
-                 QStringLiteral("Cannot open file ") + QString::fromStdString(missing) + reason);
+        QCOMPARE(QString::fromStdString(e.what()), QStringLiteral("Cannot open file ") +
+                                                       QString::fromStdString(missing) +
+                                                       QStringLiteral(": no such file"));
     }
     QVERIFY(p == before);
     QVERIFY(!QFile::exists(QString::fromStdString(missing)));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QImage>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +196,19 @@ inline void movePointer(QWidget *widget, QPoint pos = {})
     if (pos.isNull())
         pos = widget->rect().center();
     QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), pos));
+}
+
+// What the window shows, as a picture to compare with another. The window never erases its
+// background, and the raised border leaves its top-right and bottom-left pixels to whatever was
+// there before; QWidget::grab() would give them the fresh pixmap's uninitialised memory (all
+// zero on Linux, anything on Windows). Rendered over a fixed colour, they are the same in every
+// picture.
+inline QImage shot(QWidget &widget)
+{
+    QImage image(widget.size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    widget.render(&image);
+    return image;
 }
 
 // A point of the window's client area for a point of the editor panel.

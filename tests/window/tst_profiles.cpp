@@ -220,12 +220,12 @@ void TestProfiles::openCancelledChangesNothing()
     w.SpdBtnNameClick(w.SpdBtnNameR);
     w.OpenDlg->setExecutor(choose(QString(), {}));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
-    const QImage before = w.grab().toImage(); // with the focus on Open now
+    const QImage before = fixture::shot(w); // with the focus on Open now
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     QCOMPARE(names(w), (QStringList{u"Player_01.sav"_s, u"Player_02.sav"_s}));
     QCOMPARE(w.CurrentProfile, std::size_t(1));
     QCOMPARE(QString::fromStdString(f.profileFolder()), f.folder());
-    QCOMPARE(w.grab().toImage(), before);
+    QCOMPARE(fixture::shot(w), before);
     QVERIFY(f.errors.isEmpty());
 }
 

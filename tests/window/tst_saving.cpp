@@ -270,7 +270,7 @@ void TestSaving::writeFailuresAreReported()
     }
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     w.BitBtnSave->setFocus();
-    const QImage shown = w.grab().toImage();
+    const QImage shown = fixture::shot(w);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QCOMPARE(f->errors.size(), 1);
     const QString message = f->errors.first();
@@ -286,7 +286,7 @@ void TestSaving::writeFailuresAreReported()
                               f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
     QCOMPARE(fixture::readFile(profile), expectedBytes);
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
-    QCOMPARE(w.grab().toImage(), shown);
+    QCOMPARE(fixture::shot(w), shown);
     QVERIFY(w.BitBtnSave->isEnabled());
     QCOMPARE(int(f->playerProfile().Rank), 5);
 }

@@ -32,8 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first free display from :150 on; each test program gets one of the next ones.
-veltrix_start_xvfb "${VELTRIX_WINE_DISPLAY:-150}" 199
+# The first free display from :150 (or $VELTRIX_WINE_DISPLAY) on; each test program gets one of
+# the next ones.
+first_display=${VELTRIX_WINE_DISPLAY:-150}
+veltrix_start_xvfb "$first_display" $((first_display + 49))
 
 echo "== Wine prefix $WINEPREFIX, X display $DISPLAY"
 wineboot -i
