@@ -4,12 +4,12 @@
 #include "app/WindowGone.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
+#include "toolkit/IconFile.h"
 #include "window/UnitMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     toolkit::Application app;
-    app.setIcon(QIcon(veltrix::programIconPath()));
+    app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
 
     TFrmMain FrmMain;
     std::vector<std::string> files;
