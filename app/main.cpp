@@ -5,14 +5,18 @@
 #include "app/WindowGone.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
+#include "toolkit/IconFile.h"
 #include "window/UnitMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
-#include <QIcon>
+#include <QThreadPool>
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +43,12 @@ int main(int argc, char *argv[])
     // a GL driver only to learn whether they could draw window decorations (some 50 MB).
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+#ifdef __GLIBC__
+    // Every thread that allocates would get a heap arena of its own, whose touched pages stay
+    // resident after the thread is done: the registry search's read buffer alone is 256 KB.
+    // The editor's few threads (Qt's among them, started from here on) share one heap.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication qtApp(argc, argv);
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).
@@ -48,8 +58,14 @@ int main(int argc, char *argv[])
     // The window's fonts by the names the game's platform gives them.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
+    // Qt's raster engine splits the drawing of a picture of 96 rows or more over the global
+    // thread pool, which starts a thread per core, each with a stack and a heap arena of its
+    // own, for pictures that one core draws in well under a millisecond. One helper thread
+    // draws them the same, pixel for pixel.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+
     toolkit::Application app;
-    app.setIcon(QIcon(veltrix::programIconPath()));
+    app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
 
     TFrmMain FrmMain;
     std::vector<std::string> files;

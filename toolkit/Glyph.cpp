@@ -2,6 +2,7 @@
 
 #include "toolkit/Classic3D.h"
 
+#include <QList>
 #include <QPainter>
 #include <QRect>
 
@@ -18,36 +19,62 @@ Glyph::Glyph(const QImage &picture)
 {
     if (picture.isNull())
         return;
-    m_picture = picture.convertToFormat(QImage::Format_RGB32);
-    const int w = m_picture.width(), h = m_picture.height();
-    const QRgb transparent = m_picture.pixel(0, h - 1) & RGB_MASK;
+    m_picture = picture;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const int w = rgb.width(), h = rgb.height();
+    const QRgb transparent = rgb.pixel(0, h - 1) & RGB_MASK;
 
-    // Scan lines, not pixel(): every button builds its glyph while the window is made.
-    m_normal = QImage(w, h, QImage::Format_ARGB32);
-    m_greyed = QImage(w + 1, h + 1, QImage::Format_ARGB32);
-    m_greyed.fill(Qt::transparent);
-    for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(m_picture.constScanLine(y));
-        auto *out = reinterpret_cast<QRgb *>(m_normal.scanLine(y));
-        auto *light = reinterpret_cast<QRgb *>(m_greyed.scanLine(y + 1)) + 1;
-        for (int x = 0; x < w; ++x) {
-            const QRgb pixel = in[x] & RGB_MASK;
-            const bool clear = pixel == transparent;
-            out[x] = clear ? 0u : (pixel | 0xFF000000u);
-            if (!clear && isDark(pixel))
-                light[x] = classic::kButtonHighlight;
+    if (picture.format() == QImage::Format_Indexed8) {
+        // A palette picture is drawn from its own pixels, through a colour table in which
+        // the transparent colour has no alpha.
+        QList<QRgb> table = picture.colorTable();
+        for (QRgb &entry : table)
+            entry = (entry & RGB_MASK) == transparent ? 0u : (entry | 0xFF000000u);
+        m_normal = QImage(picture.constBits(), w, h, picture.bytesPerLine(),
+                          QImage::Format_Indexed8);
+        m_normal.setColorTable(table);
+    } else {
+        // Scan lines, not pixel(): every button builds its glyph while the window is made.
+        m_normal = QImage(w, h, QImage::Format_ARGB32);
+        for (int y = 0; y < h; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            auto *out = reinterpret_cast<QRgb *>(m_normal.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb pixel = in[x] & RGB_MASK;
+                out[x] = pixel == transparent ? 0u : (pixel | 0xFF000000u);
+            }
         }
     }
-    // The shadow goes over the highlight, one pixel up and left of it.
+
+    // Three colours: nothing, highlight and shadow, a byte a pixel. The shadow goes over the
+    // highlight, one pixel up and left of it.
+    enum : uchar { kClear, kLight, kShadow };
+    m_greyed = QImage(w + 1, h + 1, QImage::Format_Indexed8);
+    m_greyed.setColorTable({0u, classic::kButtonHighlight, classic::kButtonShadow});
+    m_greyed.fill(kClear);
     for (int y = 0; y < h; ++y) {
-        const auto *in = reinterpret_cast<const QRgb *>(m_picture.constScanLine(y));
-        auto *shadow = reinterpret_cast<QRgb *>(m_greyed.scanLine(y));
+        const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *light = m_greyed.scanLine(y + 1) + 1;
         for (int x = 0; x < w; ++x) {
             const QRgb pixel = in[x] & RGB_MASK;
             if (pixel != transparent && isDark(pixel))
-                shadow[x] = classic::kButtonShadow;
+                light[x] = kLight;
         }
     }
+    for (int y = 0; y < h; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        uchar *shadow = m_greyed.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const QRgb pixel = in[x] & RGB_MASK;
+            if (pixel != transparent && isDark(pixel))
+                shadow[x] = kShadow;
+        }
+    }
+}
+
+QImage Glyph::picture() const
+{
+    return m_picture.convertToFormat(QImage::Format_RGB32);
 }
 
 QPoint Glyph::position(const QSize &button, bool down) const

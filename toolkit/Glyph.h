@@ -21,7 +21,7 @@ public:
     bool isNull() const { return m_picture.isNull(); }
     QSize size() const { return m_picture.size(); }
     // The picture as it was set (as RGB32).
-    const QImage &picture() const { return m_picture; }
+    QImage picture() const;
 
     // Where the picture goes on a button of the given size: ((W - w + 1) / 2, (H - h + 1) / 2),
     // one pixel further right and down while the button is pressed.
@@ -29,8 +29,8 @@ public:
     void draw(QPainter &painter, const QRect &button, bool down, bool enabled) const;
 
 private:
-    QImage m_picture;
-    QImage m_normal;
+    QImage m_picture; // as it was given: a palette picture stays one
+    QImage m_normal;  // reads a palette picture's pixels, which m_picture keeps
     QImage m_greyed;
 };
 

@@ -45,8 +45,14 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             QList<QRgb> table = image.colorTable();
             for (QRgb &entry : table)
                 entry = (entry & RGB_MASK) == mask ? 0u : (entry | 0xFF000000u);
+            // A new colour table would copy the pixels of an image that shares them; a
+            // read-only image over the same pixels takes one of its own instead, and `pixels`
+            // keeps them alive (anyone changing the bitmap later gets a copy of their own).
+            const QImage pixels = image;
+            image = QImage(pixels.constBits(), pixels.width(), pixels.height(),
+                           pixels.bytesPerLine(), QImage::Format_Indexed8);
             image.setColorTable(table);
-            m_images.append({image, {}});
+            m_images.append({image, {}, pixels});
             continue;
         }
         const QImage part = rgb.copy(cut);
@@ -82,7 +88,7 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             shown.append(open);
             open = runs;
         }
-        m_images.append({image, shown});
+        m_images.append({image, shown, {}});
     }
     return first;
 }

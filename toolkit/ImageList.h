@@ -39,6 +39,7 @@ private:
         QImage image;       // shares the bitmap's pixels where it is the whole bitmap
         QList<QRect> shown; // the pixels not of the mask colour, as rectangles; none for a
                             // palette image, whose colour table holds the mask
+        QImage pixels;      // a palette image's pixels, which `image` reads without owning
     };
     QSize m_size{16, 16};
     QList<Masked> m_images;
