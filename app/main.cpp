@@ -9,17 +9,54 @@
 #include "window/UnitMain.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
+#include <QMetaObject>
 #include <QThreadPool>
 
 #include <cstdio>
+#include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Runs `then` once the first paint of `widget`, its children's paints and the flush to the
+// window system that follows them have all finished.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> then)
+        : QObject(widget), m_then(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_then();
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -65,7 +102,6 @@ int main(int argc, char *argv[])
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     toolkit::Application app;
-    app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
 
     TFrmMain FrmMain;
     std::vector<std::string> files;
@@ -78,6 +114,11 @@ int main(int argc, char *argv[])
         files.push_back(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
+    // Handing the icon's four sizes to the window system takes a few milliseconds: they follow
+    // the first frame instead of delaying it (installed first, so its filter runs last).
+    new AfterFirstPaint(&FrmMain, [&app] {
+        app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
+    });
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
     StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");
     FrmMain.show();
