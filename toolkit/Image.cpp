@@ -34,6 +34,26 @@ void Image::editPicture(const std::function<void(QImage &picture)> &edit)
     update();
 }
 
+void Image::xorPicture(const QColor &colour)
+{
+    const QRgb bits = colour.rgb() & RGB_MASK;
+    if (m_picture.format() == QImage::Format_Indexed8) {
+        QList<QRgb> table = m_picture.colorTable();
+        for (QRgb &entry : table)
+            entry = (entry ^ bits) | ~RGB_MASK;
+        m_picture.setColorTable(table);
+        update();
+        return;
+    }
+    QImage filled(m_picture.size(), QImage::Format_RGB32);
+    filled.fill(QColor::fromRgb(bits));
+    editPicture([&](QImage &picture) {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.drawImage(picture.rect(), filled, filled.rect());
+    });
+}
+
 void Image::paintEvent(QPaintEvent *)
 {
     if (m_picture.isNull())

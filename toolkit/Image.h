@@ -7,7 +7,8 @@
 
 namespace toolkit {
 
-// A mutable bitmap picture (QImage: Format_RGB32, or Format_Indexed8 until it is first edited)
+// A mutable bitmap picture (QImage: Format_RGB32, or Format_Indexed8 until it is first edited
+// other than by a XOR)
 // drawn stretched to the control without smoothing, and redrawn whenever it changes. A click is
 // a press and release of the left button over the control; the second press of a double click
 // is no click, so a double click clicks once. The right and middle buttons do nothing.
@@ -25,6 +26,9 @@ public:
     // Changes the picture in place: `edit` works on a copy that replaces the picture only when
     // it returns, so a throwing edit leaves the picture as it was.
     void editPicture(const std::function<void(QImage &picture)> &edit);
+    // Every pixel's colour XOR `colour`, as a raster XOR with a picture filled with it gives. A
+    // palette picture changes its palette only and stays one.
+    void xorPicture(const QColor &colour);
 
     std::function<void(QObject *sender)> onClick;
 

@@ -23,8 +23,7 @@ plugins=(platforms/libqxcb.so platforms/libqwayland-generic.so platforms/libqway
          wayland-shell-integration/libxdg-shell.so wayland-decoration-client/libbradient.so
          wayland-graphics-integration-client/libqt-plugin-wayland-egl.so
          xcbglintegrations/libqxcb-glx-integration.so xcbglintegrations/libqxcb-egl-integration.so
-         platforminputcontexts/libcomposeplatforminputcontextplugin.so
-         imageformats/libqico.so)
+         platforminputcontexts/libcomposeplatforminputcontextplugin.so)
 for p in "${plugins[@]}"; do
     if [ -f "$qt_plugins/$p" ]; then
         install -D -m 644 "$qt_plugins/$p" "$root/plugins/$p"

@@ -10,10 +10,10 @@
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
+#include "toolkit/IconFile.h"
 #include "toolkit/Invoke.h"
 #include "toolkit/Screen.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -92,17 +92,10 @@ void stepByte(std::uint8_t &value, const QObject *stepper)
 // A cursor from a Windows cursor file, with the hot spot the file gives it.
 QCursor loadCursor(const QString &resource)
 {
-    QFile file(resource);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    const QImage image = readImage(&buffer, "cur");
-    if (image.isNull() || bytes.size() < 14)
+    std::optional<QCursor> cursor = toolkit::cursorFromFile(resource);
+    if (!cursor)
         throw std::runtime_error("The cursor " + resource.toStdString() + " cannot be read");
-    // The first directory entry keeps the hot spot where an icon keeps planes and depth.
-    const int hotX = quint8(bytes[10]) | (quint8(bytes[11]) << 8);
-    const int hotY = quint8(bytes[12]) | (quint8(bytes[13]) << 8);
-    return QCursor(QPixmap::fromImage(image), hotX, hotY);
+    return *cursor;
 }
 
 // The number in a grid cell. The cells hold only numbers the window put there, or nothing
@@ -840,13 +833,7 @@ void TFrmMain::ImgBIClick(QObject *Sender)
 
 void TFrmMain::InvertPicture(QColor Colour, toolkit::Image *Image)
 {
-    QImage scratch(Image->width(), Image->height(), QImage::Format_RGB32);
-    scratch.fill(Colour);
-    Image->editPicture([&](QImage &bitmap) {
-        QPainter p(&bitmap);
-        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        p.drawImage(bitmap.rect(), scratch, scratch.rect());
-    });
+    Image->xorPicture(Colour);
 }
 
 void TFrmMain::ShowItems()

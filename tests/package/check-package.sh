@@ -141,7 +141,7 @@ else
         [ -z "$missing" ] || fail "$elf loads from outside the bundle: $missing"
     done
     ok "every library and plugin of the bundle: \$ORIGIN-relative, Qt from the bundle"
-    for plugin in platforms/libqxcb.so platforms/libqwayland-generic.so imageformats/libqico.so; do
+    for plugin in platforms/libqxcb.so platforms/libqwayland-generic.so; do
         [ -f "$b/plugins/$plugin" ] && ok "bundle holds $plugin" || fail "bundle lacks $plugin"
     done
     expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"

@@ -31,6 +31,7 @@ class TestImage : public QObject
 
 private slots:
     void pictureIsStretchedWithoutSmoothing();
+    void xorGivesTheSamePixelsInEitherForm();
     void editingChangesThePictureInPlace();
     void palettePictureIsKeptUntilEdited();
     void clickIsLeftPressAndReleaseOver();
@@ -67,6 +68,41 @@ void TestImage::palettePictureIsKeptUntilEdited()
     QCOMPARE(image.picture().format(), QImage::Format_RGB32);
     QCOMPARE(image.picture().pixel(0, 0), qRgb(1, 2, 3));
     QCOMPARE(image.picture().pixel(1, 1), palette.pixel(1, 1));
+}
+
+// A XOR with a colour: the same pixels whether the picture is a palette one (which it stays) or
+// not, and the picture back after a second one.
+void TestImage::xorGivesTheSamePixelsInEitherForm()
+{
+    QImage palette(7, 5, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table.append(qRgb(i * 16, 255 - i * 9, (i * 53) & 0xFF));
+    palette.setColorTable(table);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            palette.setPixel(x, y, uint((x * 3 + y * 5) % 16));
+    const QImage plain = palette.convertToFormat(QImage::Format_RGB32);
+    for (const QColor &colour : {QColor(0, 0, 128), QColor(0, 128, 128)}) {
+        QImage want = plain;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x)
+                want.setPixel(x, y, plain.pixel(x, y) ^ (colour.rgb() & RGB_MASK));
+        Image kept, edited;
+        kept.resize(7, 5);
+        edited.resize(7, 5);
+        kept.setPicture(palette);
+        edited.setPicture(plain);
+        kept.xorPicture(colour);
+        edited.xorPicture(colour);
+        QCOMPARE(kept.picture().format(), QImage::Format_Indexed8);
+        QCOMPARE(kept.picture().convertToFormat(QImage::Format_RGB32), want);
+        QCOMPARE(edited.picture(), want);
+        QCOMPARE(kept.grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 edited.grab().toImage().convertToFormat(QImage::Format_RGB32));
+        kept.xorPicture(colour);
+        QCOMPARE(kept.picture().convertToFormat(QImage::Format_RGB32), plain);
+    }
 }
 
 void TestImage::editingChangesThePictureInPlace()

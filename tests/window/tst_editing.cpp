@@ -404,7 +404,7 @@ void TestEditing::itemsFollowTheProfile()
         w.SpdBtnNameClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
             const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
-            QCOMPARE(f.itemPicture(i)->picture(),
+            QCOMPARE(rgb(f.itemPicture(i)->picture()),
                      xored(picture(QString::fromLatin1(kItemPictures[i])), tint));
             QCOMPARE(toolkit::tag(f.itemPicture(i)), 0);
         }
@@ -440,7 +440,7 @@ void TestEditing::itemClicksToggleOnce()
     QCOMPARE(rgb(w.ImgIGold->picture()), xored(plain, qRgb(0, 128, 128)));
     // What the control paints is its picture.
     QCOMPARE(w.ImgIGold->grab().toImage().convertToFormat(QImage::Format_RGB32),
-             w.ImgIGold->picture());
+             rgb(w.ImgIGold->picture()));
     QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
     QCOMPARE(toolkit::tag(w.ImgIGold), 1);
     QCOMPARE(rgb(w.ImgIGold->picture()), plain);
