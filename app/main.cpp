@@ -115,9 +115,11 @@ int main(int argc, char *argv[])
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     // Handing the icon's four sizes to the window system takes a few milliseconds: they follow
-    // the first frame instead of delaying it (installed first, so its filter runs last).
+    // the first frame instead of delaying it (installed first, so its filter runs last). The
+    // embedded pictures have all been read by then.
     new AfterFirstPaint(&FrmMain, [&app] {
         app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
+        veltrix::releaseEmbeddedFiles();
     });
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
     StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");

@@ -11,14 +11,19 @@ namespace veltrix {
 // "BitBtnOpen", "SpdBtnMisnL", ...): an uncompressed 4-bit palette BMP.
 QString picturePath(const QString &holder);
 
-// The hand cursor MS_HAND: a 32 x 32 Windows cursor file; its hot spot is (0, 0). Qt reads it
-// through its ico image plugin (as an ARGB image, without the hot spot).
+// The hand cursor MS_HAND: a 32 x 32 Windows cursor file of two colours; its hot spot is (0, 0).
 QString handCursorPath();
 
-// The program icon MAINICON: a 32 x 32 Windows icon of 16 colours.
+// The program icon MAINICON: a Windows icon of 16 colours, 16, 32, 48 and 256 pixels square.
 QString programIconPath();
 
 // The same icon as PNG, for a desktop entry.
 QString programIconPngPath();
+
+// Hands the memory that holds the embedded files back to the system, once the program has read
+// what it needs of them (they make up most of its read-only data, some 160 KB). They stay
+// readable as before: a later read takes them from the program's file again. Only on Linux,
+// where the pages are those of the program's file mapping; elsewhere it does nothing.
+void releaseEmbeddedFiles();
 
 } // namespace veltrix

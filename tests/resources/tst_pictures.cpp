@@ -1,6 +1,9 @@
 #include "resources/Pictures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
+#include <QResource>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -99,6 +103,7 @@ private slots:
     void handCursor();
     void programIcon();
     void generatorReproducesTheFiles();
+    void releasedFilesStayReadable();
 };
 
 void TestPictures::bitmapFormat_data()
@@ -452,6 +457,75 @@ void TestPictures::generatorReproducesTheFiles()
         QVERIFY2(resourceBytes(name) == committedBytes,
                  qPrintable(name + QStringLiteral(" is embedded in an older version")));
     }
+}
+
+#ifdef __linux__
+namespace {
+
+// Resident kilobytes of the mapping of this process that holds `address`, from smaps.
+qint64 residentKbAt(quintptr address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const qsizetype dash = line.indexOf('-');
+        const qsizetype space = line.indexOf(' ');
+        if (dash > 0 && space > dash && !line.startsWith("Rss")) {
+            bool okFrom = false, okTo = false;
+            const quintptr from = line.left(dash).toULongLong(&okFrom, 16);
+            const quintptr to = line.mid(dash + 1, space - dash - 1).toULongLong(&okTo, 16);
+            if (okFrom && okTo) {
+                inside = from <= address && address < to;
+                continue;
+            }
+        }
+        if (inside && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+#endif
+
+// Once released, every embedded file reads as before; on Linux their pages have left memory.
+void TestPictures::releasedFilesStayReadable()
+{
+    QMap<QString, QByteArray> digests;
+    quintptr first = ~quintptr(0), end = 0;
+    QDirIterator files(QStringLiteral(":/pictures"), QDir::Files);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QResource file(path);
+        QVERIFY(file.data());
+        first = std::min(first, reinterpret_cast<quintptr>(file.data()));
+        end = std::max(end, reinterpret_cast<quintptr>(file.data()) + quintptr(file.size()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        digests[path] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    QVERIFY(digests.size() > 20);
+#ifdef __linux__
+    const qint64 before = residentKbAt(first);
+    QVERIFY(before > 0);
+#endif
+    veltrix::releaseEmbeddedFiles();
+#ifdef __linux__
+    // The whole pages strictly inside the files' span.
+    const qint64 inner = qint64((end & ~quintptr(4095)) - ((first + 4095) & ~quintptr(4095))) / 1024;
+    const qint64 after = residentKbAt(first);
+    QVERIFY2(before - after >= inner - 8,
+             qPrintable(QStringLiteral("resident %1 KB before, %2 KB after; the files span %3 KB")
+                            .arg(before).arg(after).arg(inner)));
+#endif
+    for (auto it = digests.cbegin(); it != digests.cend(); ++it) {
+        QFile f(it.key());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), it.value());
+    }
+    QVERIFY(!bitmap("ImgLeft").isNull());
 }
 
 QTEST_GUILESS_MAIN(TestPictures)
