@@ -117,15 +117,17 @@ QImage bitmapPicture(QByteArrayView dib)
     return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-// Runs `use` on the whole content of the file: mapped where the file can be (a picture compiled
-// into the program always can), read otherwise; on no bytes when it cannot be opened.
+// Runs `use` on the whole content of the file, on no bytes when it cannot be opened. A file
+// compiled into the program is used where it lies; one on disk is read, so that another program
+// cutting it short meanwhile cannot fault this one.
 template<typename Use>
 auto withFileBytes(const QString &path, Use use)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return use(QByteArrayView());
-    if (const qint64 size = file.size(); size > 0) {
+    const bool embedded = path.startsWith(u':') || path.startsWith(u"qrc:", Qt::CaseInsensitive);
+    if (const qint64 size = file.size(); embedded && size > 0) {
         if (uchar *mapped = file.map(0, size)) {
             auto result = use(QByteArrayView(mapped, size));
             file.unmap(mapped);
