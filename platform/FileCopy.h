@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace veltrix {
@@ -20,13 +22,24 @@ struct CopyResult
 // refused. The target is never left half-written: the bytes go into a temporary file in the
 // target's folder (a short name, which fits beside any legal target name), which is flushed
 // and only then renamed over the target; on any failure the temporary file is removed and an
-// existing target keeps all of its bytes. A folder that cannot take a new file, but holds a
-// writable target, gets the bytes written into the target itself; a failure part way then
-// says that the target may be damaged. A read-only target is refused, as on the game's
+// existing target keeps all of its bytes. Off Windows, a folder that cannot take a new file but
+// holds a writable target gets the bytes written into the target itself; a failure part way
+// then says that the target may be damaged. That target must be a regular file of the user's
+// own with no other name: a symbolic link or a hard link there is refused, so that the file it
+// shares its name or bytes with keeps them. A read-only target is refused, as on the game's
 // platform. The copy keeps the source's permission bits (its owner may always write it) and
 // its modification time; a replaced target keeps its owner where the system allows. A target
 // that is a symbolic link to another file is replaced by the copy; the file it pointed to
 // stays as it was.
 [[nodiscard]] CopyResult copyFile(const std::string &source, const std::string &target);
+
+// Makes `target` a file holding exactly `bytes`, with the same care as copyFile: the bytes go
+// into a temporary file beside it, flushed, then renamed over the target; an existing target
+// keeps all of its bytes on any failure; a read-only target, a folder or anything but a regular
+// file is refused; the in-place fallback for a folder that takes no new file as in copyFile.
+// A new file gets the permissions a new file of the user gets (0666 less the umask on POSIX);
+// a replaced one keeps its own permission bits.
+[[nodiscard]] CopyResult writeFileBytes(std::span<const std::uint8_t> bytes,
+                                        const std::string &target);
 
 } // namespace veltrix

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +16,10 @@ namespace {
 
 constexpr int kTemporaryAttempts = 100;
 
-CopyResult failure(const std::string &source, const std::string &target, const std::string &why)
+// `failed` says what could not be done ("Cannot copy A to B"), `why` why not.
+CopyResult failure(const std::string &failed, const std::string &why)
 {
-    return {false, "Cannot copy " + source + " to " + target + ": " + why, false};
+    return {false, failed + ": " + why, false};
 }
 
 std::string systemReason(int error)
@@ -67,8 +69,27 @@ int openRetrying(const char *path, int flags, mode_t mode = 0)
 }
 
 // 0 or the errno of the first failure.
+int writeAll(int to, const char *data, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::write(to, data + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (put == 0)
+            return EIO;
+        done += std::size_t(put);
+    }
+    return 0;
+}
+
+// All of `from`, from its start; 0 or the errno of the first failure.
 int copyBytes(int from, int to)
 {
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return errno;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
@@ -79,24 +100,15 @@ int copyBytes(int from, int to)
         }
         if (got == 0)
             return 0;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(to, buffer.data() + done, std::size_t(got - done));
-            if (put < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            if (put == 0)
-                return EIO;
-            done += put;
-        }
+        if (const int error = writeAll(to, buffer.data(), std::size_t(got)))
+            return error;
     }
 }
 
 // A new file beside `target` with a short name of fixed length, so that it fits wherever the
 // target's name does (a name may have 255 bytes): hidden, and no profile pattern matches it,
 // should a crash leave it behind.
-int createTemporary(const std::string &target, std::string &path)
+int createTemporary(const std::string &target, std::string &path, mode_t mode)
 {
     static unsigned counter = 0;
     std::minstd_rand random(static_cast<unsigned>(
@@ -108,8 +120,7 @@ int createTemporary(const std::string &target, std::string &path)
         for (int i = 0; i < 8; ++i)
             tail += kLetters[random() % (sizeof(kLetters) - 1)];
         path = folder + "/.veltrix-" + tail + ".tmp";
-        // Owner-only until the copy is complete; then it gets the source's permissions.
-        const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -127,33 +138,117 @@ int keepAttributes(int fd, const struct stat &source)
     return ::futimens(fd, times) == 0 ? 0 : errno;
 }
 
+// What is at the target's name before it is replaced.
+struct Target
+{
+    // The name is taken, by a file or by a symbolic link.
+    bool exists = false;
+    // The entry itself, a symbolic link not followed.
+    struct stat entry = {};
+    // `file` holds what the name leads to: the entry, or the file a symbolic link points to.
+    bool resolved = false;
+    struct stat file = {};
+};
+
+// 0 or the errno that kept the target from being looked at. A missing target, or a symbolic
+// link that leads nowhere, is no error: it is simply replaced.
+int examine(const std::string &target, Target &t)
+{
+    if (::lstat(target.c_str(), &t.entry) != 0)
+        return errno == ENOENT ? 0 : errno;
+    t.exists = true;
+    if (!S_ISLNK(t.entry.st_mode)) {
+        t.file = t.entry;
+        t.resolved = true;
+        return 0;
+    }
+    if (::stat(target.c_str(), &t.file) == 0)
+        t.resolved = true;
+    else if (errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+// Why the target may not be replaced, for a person; empty when it may. A symbolic link is
+// judged by the file it points to.
+std::string refusal(const std::string &target, const Target &t)
+{
+    if (!t.resolved)
+        return {};
+    if (S_ISDIR(t.file.st_mode))
+        return target + " is a folder";
+    if (!S_ISREG(t.file.st_mode))
+        return target + " is not a file";
+    if ((t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return target + " is read-only";
+    return {};
+}
+
+std::string noRoomAnd(const std::string &target, const char *what)
+{
+    return "its folder takes no new file, and " + target + what;
+}
+
+// Why the bytes may not go into the target itself; empty when they may. Through a symbolic link
+// or a hard link they would land in a file that also lives elsewhere, and a file of another
+// user that we may write is still not ours to rewrite.
+std::string notItsOwn(const std::string &target, const struct stat &st)
+{
+    if (S_ISLNK(st.st_mode))
+        return noRoomAnd(target, " is a symbolic link");
+    if (!S_ISREG(st.st_mode))
+        return target + " is not a file";
+    if (st.st_nlink != 1)
+        return noRoomAnd(target, " has other names (hard links), which would change too");
+    if (st.st_uid != ::geteuid())
+        return noRoomAnd(target, " belongs to another user");
+    return {};
+}
+
+// What goes into the target: the same care for copyFile's bytes and for writeFileBytes'.
+struct Content
+{
+    // Puts every byte into `to` at its current position; 0 or the errno of the failure.
+    std::function<int(int to)> write;
+    // Gives the finished file what it keeps besides its bytes; 0 or the errno of the failure.
+    std::function<int(int to)> finish;
+    mode_t createMode = 0600; // the temporary file's, before the umask
+};
+
 // The fallback for a folder that cannot take a new file: the bytes go into the existing
 // target itself. Not atomic: a failure after the first byte may leave it damaged.
-CopyResult copyInPlace(int from, const struct stat &sourceInfo, const std::string &source,
-                       const std::string &target)
+CopyResult writeInPlace(const std::string &target, const Target &t, const Content &content,
+                        const std::string &failed)
 {
-    Descriptor to(openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (const std::string why = notItsOwn(target, t.entry); !why.empty())
+        return failure(failed, why);
+    // O_NOFOLLOW and a second look at what was opened: a link put in its place meanwhile is
+    // refused all the same.
+    Descriptor to(
+        openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (to.get() < 0)
-        return failure(source, target, systemReason(errno));
+        return failure(failed, errno == ELOOP ? noRoomAnd(target, " is a symbolic link")
+                                              : systemReason(errno));
     struct stat now
     {
     };
-    if (::fstat(to.get(), &now) != 0 || !S_ISREG(now.st_mode))
-        return failure(source, target, target + " is not a file");
+    if (::fstat(to.get(), &now) != 0)
+        return failure(failed, systemReason(errno));
+    if (const std::string why = notItsOwn(target, now); !why.empty())
+        return failure(failed, why);
     const auto damaged = [&](int error) {
-        return failure(source, target, systemReason(error) + "; " + target + " may be damaged");
+        return failure(failed, systemReason(error) + "; " + target + " may be damaged");
     };
-    if (::lseek(from, 0, SEEK_SET) != 0)
-        return failure(source, target, systemReason(errno));
-    if (int error = copyBytes(from, to.get()))
+    if (const int error = content.write(to.get()))
         return damaged(error);
-    if (::ftruncate(to.get(), sourceInfo.st_size) != 0)
+    const off_t end = ::lseek(to.get(), 0, SEEK_CUR);
+    if (end < 0 || ::ftruncate(to.get(), end) != 0)
         return damaged(errno);
     // The owner of the folder may not own the file: the bytes matter, the rest is best effort.
-    [[maybe_unused]] const int kept = keepAttributes(to.get(), sourceInfo);
+    [[maybe_unused]] const int kept = content.finish(to.get());
     if (::fsync(to.get()) != 0)
         return damaged(errno);
-    if (int error = to.close())
+    if (const int error = to.close())
         return damaged(error);
     return {true, {}, false};
 }
@@ -165,73 +260,99 @@ void syncFolder(const std::string &folder)
         ::fsync(fd.get()); // best effort: the copy itself is complete already
 }
 
-} // namespace
-
-CopyResult copyFile(const std::string &source, const std::string &target)
+// Makes `target` hold `content`: written into a temporary file beside it, flushed, then renamed
+// over it; on any failure the temporary file goes and an existing target keeps its bytes.
+CopyResult replace(const std::string &target, const Target &t, const Content &content,
+                   const std::string &failed)
 {
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-    Descriptor from(openRetrying(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (from.get() < 0)
-        return failure(source, target, systemReason(errno));
-    struct stat sourceInfo
-    {
-    };
-    if (::fstat(from.get(), &sourceInfo) != 0)
-        return failure(source, target, systemReason(errno));
-    if (!S_ISREG(sourceInfo.st_mode))
-        return failure(source, target, source + " is not a file");
-    const int flags = ::fcntl(from.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(from.get(), F_SETFL, flags & ~O_NONBLOCK);
-
-    struct stat targetInfo
-    {
-    };
-    const bool targetExists = ::stat(target.c_str(), &targetInfo) == 0;
-    if (!targetExists && errno != ENOENT)
-        return failure(source, target, systemReason(errno));
-    if (targetExists) {
-        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) {
-            CopyResult same = failure(source, target, "they are the same file");
-            same.sameFile = true;
-            return same;
-        }
-        if (S_ISDIR(targetInfo.st_mode))
-            return failure(source, target, target + " is a folder");
-        if (!S_ISREG(targetInfo.st_mode))
-            return failure(source, target, target + " is not a file");
-        if ((targetInfo.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-            return failure(source, target, target + " is read-only");
-    }
-
     std::string temporary;
-    Descriptor to(createTemporary(target, temporary));
+    Descriptor to(createTemporary(target, temporary, content.createMode));
     if (to.get() < 0) {
+        const int error = errno;
         // The system's own copy refreshes a writable file in a folder that takes no new ones.
-        if ((errno == EACCES || errno == EPERM) && targetExists)
-            return copyInPlace(from.get(), sourceInfo, source, target);
-        return failure(source, target, systemReason(errno));
+        if ((error == EACCES || error == EPERM) && t.exists)
+            return writeInPlace(target, t, content, failed);
+        return failure(failed, systemReason(error));
     }
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
-        return failure(source, target, systemReason(error));
+        return failure(failed, systemReason(error));
     };
-    if (int error = copyBytes(from.get(), to.get()))
+    if (const int error = content.write(to.get()))
         return abandon(error);
-    if (targetExists) {
+    if (t.resolved) {
         // Best effort: only root may give the file to another user.
-        [[maybe_unused]] const int owned = ::fchown(to.get(), targetInfo.st_uid, targetInfo.st_gid);
+        [[maybe_unused]] const int owned = ::fchown(to.get(), t.file.st_uid, t.file.st_gid);
     }
-    if (int error = keepAttributes(to.get(), sourceInfo))
+    if (const int error = content.finish(to.get()))
         return abandon(error);
     if (::fsync(to.get()) != 0)
         return abandon(errno);
-    if (int error = to.close())
+    if (const int error = to.close())
         return abandon(error);
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return abandon(errno);
     syncFolder(folderOf(target));
     return {true, {}, false};
+}
+
+} // namespace
+
+CopyResult copyFile(const std::string &source, const std::string &target)
+{
+    const std::string failed = "Cannot copy " + source + " to " + target;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+    Descriptor from(openRetrying(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (from.get() < 0)
+        return failure(failed, systemReason(errno));
+    struct stat sourceInfo
+    {
+    };
+    if (::fstat(from.get(), &sourceInfo) != 0)
+        return failure(failed, systemReason(errno));
+    if (!S_ISREG(sourceInfo.st_mode))
+        return failure(failed, source + " is not a file");
+    const int flags = ::fcntl(from.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(from.get(), F_SETFL, flags & ~O_NONBLOCK);
+
+    Target t;
+    if (const int error = examine(target, t))
+        return failure(failed, systemReason(error));
+    if (t.resolved && t.file.st_dev == sourceInfo.st_dev && t.file.st_ino == sourceInfo.st_ino) {
+        CopyResult same = failure(failed, "they are the same file");
+        same.sameFile = true;
+        return same;
+    }
+    if (const std::string why = refusal(target, t); !why.empty())
+        return failure(failed, why);
+
+    const int fd = from.get();
+    // Owner-only until the copy is complete; then it gets the source's permissions.
+    const Content content{[fd](int to) { return copyBytes(fd, to); },
+                          [&sourceInfo](int to) { return keepAttributes(to, sourceInfo); }, 0600};
+    return replace(target, t, content, failed);
+}
+
+CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string &target)
+{
+    const std::string failed = "Cannot write " + target;
+    Target t;
+    if (const int error = examine(target, t))
+        return failure(failed, systemReason(error));
+    if (const std::string why = refusal(target, t); !why.empty())
+        return failure(failed, why);
+
+    const auto putBytes = [bytes](int to) {
+        return writeAll(to, reinterpret_cast<const char *>(bytes.data()), bytes.size());
+    };
+    // A replaced file keeps its permission bits, and is owner-only until it is complete. A new
+    // one is created with those of any new file of the user: the umask and a default ACL apply.
+    const auto keepMode = [&t](int to) {
+        return t.resolved && ::fchmod(to, t.file.st_mode & 07777) != 0 ? errno : 0;
+    };
+    const Content content{putBytes, keepMode, t.resolved ? mode_t(0600) : mode_t(0666)};
+    return replace(target, t, content, failed);
 }
 
 } // namespace veltrix

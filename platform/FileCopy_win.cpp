@@ -2,7 +2,10 @@
 
 #include "platform/WinText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <vector>
 #include <windows.h>
 
@@ -12,9 +15,10 @@ namespace {
 
 constexpr int kTemporaryAttempts = 100;
 
-CopyResult failure(const std::string &source, const std::string &target, const std::string &why)
+// `failed` says what could not be done ("Cannot copy A to B"), `why` why not.
+CopyResult failure(const std::string &failed, const std::string &why)
 {
-    return {false, "Cannot copy " + source + " to " + target + ": " + why, false};
+    return {false, failed + ": " + why, false};
 }
 
 std::string systemReason(DWORD error)
@@ -63,6 +67,20 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION &a, const BY_HANDLE_FILE_INFORMAT
            a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
 }
 
+DWORD writeAll(HANDLE to, const char *data, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+        DWORD put = 0;
+        if (!::WriteFile(to, data + done, want, &put, nullptr))
+            return ::GetLastError();
+        if (put == 0)
+            return ERROR_WRITE_FAULT;
+        done += put;
+    }
+    return ERROR_SUCCESS;
+}
+
 DWORD copyBytes(HANDLE from, HANDLE to)
 {
     std::vector<char> buffer(64 * 1024);
@@ -72,14 +90,8 @@ DWORD copyBytes(HANDLE from, HANDLE to)
             return ::GetLastError();
         if (got == 0)
             return ERROR_SUCCESS;
-        for (DWORD done = 0; done < got;) {
-            DWORD put = 0;
-            if (!::WriteFile(to, buffer.data() + done, got - done, &put, nullptr))
-                return ::GetLastError();
-            if (put == 0)
-                return ERROR_WRITE_FAULT;
-            done += put;
-        }
+        if (const DWORD error = writeAll(to, buffer.data(), got); error != ERROR_SUCCESS)
+            return error;
     }
 }
 
@@ -106,82 +118,135 @@ HANDLE createTemporary(const std::wstring &target, std::wstring &path)
     return INVALID_HANDLE_VALUE;
 }
 
-} // namespace
-
-CopyResult copyFile(const std::string &source, const std::string &target)
+// What is at the target's name before it is replaced.
+struct Target
 {
-    const std::wstring from = widen(source);
-    const std::wstring to = widen(target);
+    bool exists = false;
+    BY_HANDLE_FILE_INFORMATION info{};
+};
 
-    // Others may read the source meanwhile, but nobody may write it.
-    const Handle in(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in.valid())
-        return failure(source, target, systemReason(::GetLastError()));
-    BY_HANDLE_FILE_INFORMATION sourceInfo{};
-    if (!::GetFileInformationByHandle(in.get(), &sourceInfo))
-        return failure(source, target, systemReason(::GetLastError()));
-    if (sourceInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return failure(source, target, source + " is not a file");
-
-    bool targetExists = false;
-    DWORD targetAttributes = 0;
-    {
-        // Only looked at, with every kind of sharing; closed again before it is replaced.
-        const Handle existing(::CreateFileW(to.c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                            nullptr));
-        if (existing.valid()) {
-            BY_HANDLE_FILE_INFORMATION targetInfo{};
-            if (!::GetFileInformationByHandle(existing.get(), &targetInfo))
-                return failure(source, target, systemReason(::GetLastError()));
-            if (sameFile(sourceInfo, targetInfo)) {
-                CopyResult same = failure(source, target, "they are the same file");
-                same.sameFile = true;
-                return same;
-            }
-            if (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                return failure(source, target, target + " is a folder");
-            if (targetInfo.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-                return failure(source, target, target + " is read-only");
-            targetExists = true;
-            targetAttributes = targetInfo.dwFileAttributes;
-        } else if (const DWORD error = ::GetLastError();
-                   error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            return failure(source, target, systemReason(error));
-        }
+// Looks at the target: nothing when it may be replaced (`t` says whether there is one), else why
+// not. `source`, for a copy: a target that is the source itself is refused.
+std::optional<CopyResult> examine(const std::wstring &to, const std::string &target,
+                                  const std::string &failed,
+                                  const BY_HANDLE_FILE_INFORMATION *source, Target &t)
+{
+    // Only looked at, with every kind of sharing; closed again before it is replaced.
+    const Handle existing(::CreateFileW(
+        to.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!existing.valid()) {
+        if (const DWORD error = ::GetLastError();
+            error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return failure(failed, systemReason(error));
+        return std::nullopt;
     }
+    if (!::GetFileInformationByHandle(existing.get(), &t.info))
+        return failure(failed, systemReason(::GetLastError()));
+    if (source && sameFile(*source, t.info)) {
+        CopyResult same = failure(failed, "they are the same file");
+        same.sameFile = true;
+        return same;
+    }
+    if (t.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return failure(failed, target + " is a folder");
+    if (t.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        return failure(failed, target + " is read-only");
+    t.exists = true;
+    return std::nullopt;
+}
 
+// What goes into the target: the same care for copyFile's bytes and for writeFileBytes'.
+struct Content
+{
+    // Puts every byte into `to`; ERROR_SUCCESS or the error.
+    std::function<DWORD(HANDLE to)> write;
+    // Gives the finished file what it keeps besides its bytes; ERROR_SUCCESS or the error.
+    std::function<DWORD(HANDLE to)> finish;
+};
+
+// Makes `to` hold `content`: written into a temporary file beside it, flushed, then moved over
+// it; on any failure the temporary file goes and an existing target keeps its bytes.
+CopyResult replace(const std::wstring &to, const Target &t, const Content &content,
+                   const std::string &failed)
+{
     std::wstring temporary;
     Handle out(createTemporary(to, temporary));
     if (!out.valid())
-        return failure(source, target, systemReason(::GetLastError()));
+        return failure(failed, systemReason(::GetLastError()));
     const auto abandon = [&](DWORD error) {
         ::DeleteFileW(temporary.c_str());
-        return failure(source, target, systemReason(error));
+        return failure(failed, systemReason(error));
     };
-    if (const DWORD error = copyBytes(in.get(), out.get()); error != ERROR_SUCCESS)
+    if (const DWORD error = content.write(out.get()); error != ERROR_SUCCESS)
         return abandon(error);
-    // The system's own copy keeps the source's last-write time.
-    if (!::SetFileTime(out.get(), nullptr, nullptr, &sourceInfo.ftLastWriteTime))
-        return abandon(::GetLastError());
+    if (const DWORD error = content.finish(out.get()); error != ERROR_SUCCESS)
+        return abandon(error);
     if (!::FlushFileBuffers(out.get()))
         return abandon(::GetLastError());
     if (!out.close())
         return abandon(::GetLastError());
-    // The copy takes the replaced file's attributes, or those of any new file.
-    const DWORD attributes =
-        targetExists
-            ? targetAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
-            : FILE_ATTRIBUTE_ARCHIVE;
+    // The new file takes the replaced file's attributes, or those of any new file.
+    const DWORD attributes = t.exists
+                                 ? t.info.dwFileAttributes &
+                                       (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                        FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)
+                                 : FILE_ATTRIBUTE_ARCHIVE;
     if (!::SetFileAttributesW(temporary.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
         return abandon(::GetLastError());
     if (!::MoveFileExW(temporary.c_str(), to.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return abandon(::GetLastError());
     return {true, {}, false};
+}
+
+} // namespace
+
+CopyResult copyFile(const std::string &source, const std::string &target)
+{
+    const std::string failed = "Cannot copy " + source + " to " + target;
+    const std::wstring from = widen(source);
+    const std::wstring to = widen(target);
+
+    // Others may read the source meanwhile, but nobody may write it. A FileLock's handle on it
+    // only reads, so a profile held by that lock is still backed up.
+    const Handle in(::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!in.valid())
+        return failure(failed, systemReason(::GetLastError()));
+    BY_HANDLE_FILE_INFORMATION sourceInfo{};
+    if (!::GetFileInformationByHandle(in.get(), &sourceInfo))
+        return failure(failed, systemReason(::GetLastError()));
+    if (sourceInfo.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return failure(failed, source + " is not a file");
+
+    Target t;
+    if (std::optional<CopyResult> refused = examine(to, target, failed, &sourceInfo, t))
+        return *refused;
+    const Content content{[&in](HANDLE out) { return copyBytes(in.get(), out); },
+                          [&sourceInfo](HANDLE out) -> DWORD {
+                              // The system's own copy keeps the source's last-write time.
+                              return ::SetFileTime(out, nullptr, nullptr,
+                                                   &sourceInfo.ftLastWriteTime)
+                                         ? ERROR_SUCCESS
+                                         : ::GetLastError();
+                          }};
+    return replace(to, t, content, failed);
+}
+
+CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string &target)
+{
+    const std::string failed = "Cannot write " + target;
+    const std::wstring to = widen(target);
+    Target t;
+    if (std::optional<CopyResult> refused = examine(to, target, failed, nullptr, t))
+        return *refused;
+    const Content content{[bytes](HANDLE out) {
+                              return writeAll(out, reinterpret_cast<const char *>(bytes.data()),
+                                              bytes.size());
+                          },
+                          [](HANDLE) -> DWORD { return ERROR_SUCCESS; }};
+    return replace(to, t, content, failed);
 }
 
 } // namespace veltrix

@@ -1,8 +1,8 @@
 #pragma once
 
-// A seam for tests: makes FileStream's reads, writes and closes fail as a failing disk would,
-// so that the codec's and the saving's handling of such failures can be shown. The program
-// itself never installs a hook.
+// A seam for tests: makes FileStream's reads, writes, syncs and closes fail as a failing disk
+// would, so that the codec's and the saving's handling of such failures can be shown. The
+// program itself never installs a hook.
 
 #include <cstddef>
 #include <functional>
@@ -14,6 +14,7 @@ enum class FileOperation
 {
     Read,
     Write,
+    Sync,
     Close
 };
 
@@ -30,7 +31,7 @@ using FileFaultHook =
 void setFileFaultHook(FileFaultHook hook);
 
 // What the hook says about an operation about to run (no fault without a hook). FileStream
-// asks before every read, write and close.
+// asks before every read, write, sync and close.
 [[nodiscard]] FileFault fileFaultFor(FileOperation operation, const std::string &path,
                                      std::size_t size);
 

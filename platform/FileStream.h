@@ -42,6 +42,11 @@ public:
     // Writes all bytes or throws FileIoError (also for a short write: a full disk, a size limit).
     void write(std::span<const std::uint8_t> bytes);
 
+    // Flushes what was written to the disk, so that it outlasts a crash or a power cut; throws
+    // FileIoError "Cannot write file <path>: <reason>". After reading only there is nothing to
+    // flush.
+    void sync();
+
     // Throws FileIoError if the system reports a failure while closing.
     void close();
 

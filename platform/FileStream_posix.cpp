@@ -2,6 +2,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileFaults.h"
+#include "platform/OpenFile.h"
 
 #include <algorithm>
 
@@ -20,100 +21,29 @@ std::string reason(int error)
     return std::strerror(error);
 }
 
-// Why a file cannot be opened, in the words of the message "Cannot open file X: ...".
-std::string openReason(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return "no such file";
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case EISDIR:
-        return "it is a folder";
-    case EROFS:
-        return "it is on a read-only file system";
-    case EBUSY:
-    case ETXTBSY:
-        return "it is in use";
-    default: {
-        std::string text = std::strerror(error);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-            text[0] = char(text[0] - 'A' + 'a');
-        return text;
-    }
-    }
-}
-
-// Empty for a regular file: the only kind that holds a profile. Anything else could block a
-// read for ever (a FIFO without a writer) or never end (a device).
-std::string notAFile(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return {};
-    if (S_ISDIR(mode))
-        return "it is a folder";
-    if (S_ISFIFO(mode))
-        return "it is a named pipe (FIFO), not a file";
-    if (S_ISSOCK(mode))
-        return "it is a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "it is a device, not a file";
-    return "it is not a file";
-}
-
 } // namespace
 
 FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
 {
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer (or for a reader, for
-    // writing: then it fails with ENXIO); it is refused below.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int access = O_RDONLY;
     switch (mode) {
     case Mode::Read:
-        flags |= O_RDONLY;
         break;
     case Mode::Write:
-        flags |= O_WRONLY;
+        access = O_WRONLY;
         break;
     case Mode::ReadWrite:
-        flags |= O_RDWR;
+        access = O_RDWR;
         break;
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        const int error = errno;
-        // A socket, or a FIFO opened for writing without a reader: name what it is.
-        struct stat st
-        {
-        };
-        if (::stat(path.c_str(), &st) == 0 && !notAFile(st.st_mode).empty())
-            throw FileOpenError(path, notAFile(st.st_mode));
-        throw FileOpenError(path, openReason(error));
-    }
-
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0) {
-        const int error = errno;
+    const int fd = openRegularFile(path, access, st);
+    if (mode != Mode::Read && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         ::close(fd);
-        throw FileOpenError(path, openReason(error));
+        throw FileOpenError(path, "it is read-only");
     }
-    std::string refused = notAFile(st.st_mode);
-    if (refused.empty() && mode != Mode::Read && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        refused = "it is read-only";
-    if (!refused.empty()) {
-        ::close(fd);
-        throw FileOpenError(path, refused);
-    }
-    // A regular file never blocks; reads and writes go on as they always have.
-    if (const int now = ::fcntl(fd, F_GETFL); now >= 0)
-        ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
     m_fd = fd;
     m_mode = mode;
 }
@@ -184,6 +114,19 @@ void FileStream::write(std::span<const std::uint8_t> bytes)
         done += static_cast<std::size_t>(n);
     }
     m_pos += done;
+}
+
+void FileStream::sync()
+{
+    // Nothing of ours to flush after reading only; Windows would refuse the handle besides.
+    if (m_mode == Mode::Read)
+        return;
+    if (const FileFault fault = fileFaultFor(FileOperation::Sync, m_path, 0); fault.error)
+        throw FileIoError("Cannot write file " + m_path + ": " + reason(fault.error));
+    while (::fsync(m_fd) != 0) {
+        if (errno != EINTR)
+            throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
+    }
 }
 
 void FileStream::close()

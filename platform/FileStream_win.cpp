@@ -2,6 +2,7 @@
 
 #include "platform/FileErrors.h"
 #include "platform/FileFaults.h"
+#include "platform/OpenFile.h"
 
 #include "platform/WinText.h"
 #include <algorithm>
@@ -22,30 +23,6 @@ std::string lastErrorText()
     return "error " + std::to_string(::GetLastError());
 }
 
-// Why CreateFileW refused, in the words the other platforms use.
-std::string openReason(DWORD error, const std::string &path)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-        return "no such file";
-    case ERROR_ACCESS_DENIED: {
-        const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return "it is a folder";
-        return "permission denied";
-    }
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return "it is in use by another program";
-    case ERROR_WRITE_PROTECT:
-        return "it is on a read-only disk";
-    default:
-        return "error " + std::to_string(error);
-    }
-}
-
 } // namespace
 
 FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
@@ -62,8 +39,10 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
         access = GENERIC_READ | GENERIC_WRITE;
         break;
     }
-    // No sharing: the game must not write the profile while we do, and the other way round.
-    HANDLE h = ::CreateFileW(widen(path).c_str(), access, 0, nullptr, OPEN_EXISTING,
+    // Nobody may write the profile while we read or write it (the game included), and we do
+    // not open it while anyone writes it. Reading is shared: FileLock holds a handle that only
+    // reads for as long as a save runs, and every stream of that save must open beside it.
+    HANDLE h = ::CreateFileW(widen(path).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));
@@ -149,6 +128,17 @@ void FileStream::write(std::span<const std::uint8_t> bytes)
         done += n;
     }
     m_pos += done;
+}
+
+void FileStream::sync()
+{
+    // Nothing of ours to flush after reading only, and FlushFileBuffers refuses such a handle.
+    if (m_mode == Mode::Read)
+        return;
+    if (const FileFault fault = fileFaultFor(FileOperation::Sync, m_path, 0); fault.error)
+        throw FileIoError("Cannot write file " + m_path + ": error " + std::to_string(fault.error));
+    if (!::FlushFileBuffers(handleOf(m_handle)))
+        throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
 }
 
 void FileStream::close()

@@ -46,6 +46,26 @@ timespec modifiedOf(const QString &path)
     return st.st_mtim;
 }
 
+std::span<const std::uint8_t> bytesOf(const QByteArray &bytes)
+{
+    return {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
+}
+
+// What copyFile or writeFileBytes says about putting `bytes` (the file `source`'s) in `target`;
+// empty when it did.
+std::string put(bool write, const QString &source, const QByteArray &bytes, const QString &target)
+{
+    const CopyResult result = write ? writeFileBytes(bytesOf(bytes), target.toStdString())
+                                    : copyFile(source.toStdString(), target.toStdString());
+    return result.copied ? std::string() : "refused: " + result.reason;
+}
+
+QString refusedPrefix(bool write, const QString &source, const QString &target)
+{
+    return write ? QStringLiteral("refused: Cannot write %1: ").arg(target)
+                 : QStringLiteral("refused: Cannot copy %1 to %2: ").arg(source, target);
+}
+
 timespec setModified(const QString &path, time_t seconds, long nanoseconds)
 {
     const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
@@ -67,6 +87,10 @@ private slots:
     void fullDiskLeavesTheOldTarget();
     void folderWithoutRoomRefreshesTheTargetInPlace_data();
     void folderWithoutRoomRefreshesTheTargetInPlace();
+    void folderWithoutRoomKeepsFilesThatLiveElsewhere_data();
+    void folderWithoutRoomKeepsFilesThatLiveElsewhere();
+    void writesBytesAsANewFile_data();
+    void writesBytesAsANewFile();
 };
 
 void TestFileCopy::copiesAndReplaces_data()
@@ -242,11 +266,16 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace_data()
     QTest::addColumn<int>("targetSize");  // -1: none
     QTest::addColumn<int>("sizeLimit");   // 0: none; else the largest file the user may write
     QTest::addColumn<QString>("because"); // empty: copied
-    QTest::newRow("over a longer target") << 161 << 5000 << 0 << QString();
-    QTest::newRow("over a shorter target") << 300000 << 161 << 0 << QString();
-    QTest::newRow("no target to refresh") << 161 << -1 << 0 << QStringLiteral("Permission denied");
+    QTest::addColumn<bool>("write");      // writeFileBytes with the source's bytes, not copyFile
+    QTest::newRow("over a longer target") << 161 << 5000 << 0 << QString() << false;
+    QTest::newRow("over a shorter target") << 300000 << 161 << 0 << QString() << false;
+    QTest::newRow("no target to refresh")
+        << 161 << -1 << 0 << QStringLiteral("Permission denied") << false;
     QTest::newRow("failing part way")
-        << 300000 << 161 << 100000 << QStringLiteral("File too large; %1 may be damaged");
+        << 300000 << 161 << 100000 << QStringLiteral("File too large; %1 may be damaged") << false;
+    QTest::newRow("bytes over a longer target") << 161 << 5000 << 0 << QString() << true;
+    QTest::newRow("bytes, no target to refresh")
+        << 161 << -1 << 0 << QStringLiteral("Permission denied") << true;
 }
 
 // A folder that takes no new file (its owner took away the write permission) but holds a
@@ -258,6 +287,7 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
     QFETCH(int, targetSize);
     QFETCH(int, sizeLimit);
     QFETCH(QString, because);
+    QFETCH(bool, write);
     const Unprivileged user;
     if (!user.available())
         QSKIP(qPrintable(user.why));
@@ -272,8 +302,10 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
     QCOMPARE(::chmod(QFile::encodeName(source).constData(), 0640), 0);
     const timespec written = setModified(source, 978350400, 5000);
     const QByteArray targetBytes = patternBytes(std::max(targetSize, 0), 2);
-    if (targetSize >= 0)
+    if (targetSize >= 0) {
         writeFile(target, targetBytes);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    }
     for (const QString &path : {folder, source, target})
         user.own(path);
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
@@ -285,8 +317,7 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
             const rlimit limit{rlim_t(sizeLimit), rlim_t(sizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
-        const CopyResult result = copyFile(source.toStdString(), target.toStdString());
-        return result.copied ? std::string() : "refused: " + result.reason;
+        return put(write, source, sourceBytes, target);
     });
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     QVERIFY2(answer, "the child running as another user failed");
@@ -296,16 +327,178 @@ void TestFileCopy::folderWithoutRoomRefreshesTheTargetInPlace()
     if (because.isEmpty()) {
         QVERIFY2(answer->empty(), answer->c_str());
         QCOMPARE(readFile(target), sourceBytes);
-        QCOMPARE(modeOf(target), mode_t(0640));
-        QCOMPARE(modifiedOf(target).tv_sec, written.tv_sec);
+        // A copy takes the source's permissions and time; written bytes keep the file's own.
+        QCOMPARE(modeOf(target), mode_t(write ? 0600 : 0640));
+        if (!write)
+            QCOMPARE(modifiedOf(target).tv_sec, written.tv_sec);
     } else {
-        const QString expected =
-            QStringLiteral("refused: Cannot copy %1 to %2: ").arg(source, target) +
-            (because.contains(u'%') ? because.arg(target) : because);
+        const QString expected = refusedPrefix(write, source, target) +
+                                 (because.contains(u'%') ? because.arg(target) : because);
         QCOMPARE(QString::fromStdString(*answer), expected);
         if (targetSize < 0)
             QVERIFY(!QFile::exists(target));
     }
+}
+
+void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("write");
+    QTest::addColumn<QString>("because");
+    for (const bool write : {false, true}) {
+        const char *how = write ? "bytes" : "copy";
+        QTest::addRow("%s onto a symbolic link to a file elsewhere", how)
+            << QStringLiteral("symlink") << write << QStringLiteral("is a symbolic link");
+        QTest::addRow("%s onto a hard link of a file elsewhere", how)
+            << QStringLiteral("hardlink") << write
+            << QStringLiteral("has other names (hard links), which would change too");
+    }
+    QTest::newRow("copy onto a file of another user that anyone may write")
+        << QStringLiteral("foreign") << false << QStringLiteral("belongs to another user");
+}
+
+// In a folder that takes no new file, a target that shares its bytes with a file elsewhere (a
+// symbolic or a hard link to it) is refused, as writing into it would change that other file;
+// so is a file of another user. Every file keeps its bytes and a link stays what it was.
+void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, write);
+    QFETCH(QString, because);
+    const Unprivileged user;
+    if (!user.available())
+        QSKIP(qPrintable(user.why));
+    if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+        QSKIP("only root can give the test a file of another user");
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(QStringLiteral("PlayerProfiles"));
+    const QString elsewhere = dir.filePath(QStringLiteral("Elsewhere"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QString source = folder + QStringLiteral("/Player_01.sav");
+    const QString target = folder + QStringLiteral("/Player_01.prv");
+    const QString other = elsewhere + QStringLiteral("/Notes.txt");
+    const QByteArray sourceBytes = patternBytes(161, 1);
+    const QByteArray otherBytes = patternBytes(5000, 3);
+    writeFile(source, sourceBytes);
+    writeFile(other, otherBytes);
+    QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0666), 0);
+    for (const QString &path : {folder, elsewhere, source, other})
+        user.own(path);
+    if (kind == QLatin1String("symlink")) {
+        QVERIFY(QFile::link(other, target));
+    } else if (kind == QLatin1String("hardlink")) {
+        QCOMPARE(
+            ::link(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()), 0);
+    } else {
+        // Root's, and writable by anyone: the other user could write it, but it is not theirs.
+        writeFile(target, otherBytes);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0666), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const QStringList before = entries(folder);
+
+    const auto answer = user.run([&] { return put(write, source, sourceBytes, target); });
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    QVERIFY2(answer, "the child running as another user failed");
+
+    QCOMPARE(QString::fromStdString(*answer),
+             refusedPrefix(write, source, target) +
+                 QStringLiteral("its folder takes no new file, and ") + target + u' ' + because);
+    QCOMPARE(entries(folder), before);
+    QCOMPARE(entries(elsewhere), QStringList{QStringLiteral("Notes.txt")});
+    QCOMPARE(readFile(other), otherBytes);
+    QCOMPARE(readFile(target), otherBytes);
+    QCOMPARE(readFile(source), sourceBytes);
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    if (kind == QLatin1String("symlink")) {
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(QFile::symLinkTarget(target), other);
+    } else if (kind == QLatin1String("hardlink")) {
+        QVERIFY(S_ISREG(st.st_mode));
+        QCOMPARE(st.st_nlink, nlink_t(2));
+    }
+}
+
+void TestFileCopy::writesBytesAsANewFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("fileMode");    // what the file is made with; 0: none
+    QTest::addColumn<QString>("because"); // empty: written
+    QTest::addColumn<int>("writtenMode");
+    QTest::newRow("new file") << QStringLiteral("none") << 022 << 0 << QString() << 0644;
+    QTest::newRow("new file of a private user")
+        << QStringLiteral("none") << 077 << 0 << QString() << 0600;
+    QTest::newRow("replaces a longer file, which keeps its permissions")
+        << QStringLiteral("file") << 022 << 0620 << QString() << 0620;
+    QTest::newRow("replaces a symbolic link, the file it pointed to stays")
+        << QStringLiteral("symlink") << 022 << 0640 << QString() << 0640;
+    QTest::newRow("read-only target")
+        << QStringLiteral("file") << 022 << 0444 << QStringLiteral("is read-only") << 0444;
+    QTest::newRow("target is a folder")
+        << QStringLiteral("folder") << 022 << 0 << QStringLiteral("is a folder") << 0;
+}
+
+// The bytes become the target's whole content through a temporary file beside it; a refused
+// target keeps every byte; nothing is left behind either way.
+void TestFileCopy::writesBytesAsANewFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, umask);
+    QFETCH(int, fileMode);
+    QFETCH(QString, because);
+    QFETCH(int, writtenMode);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Player_02.sav"));
+    const QString other = dir.filePath(QStringLiteral("Other.sav"));
+    const QByteArray bytes = patternBytes(161, 1);
+    const QByteArray oldBytes = patternBytes(5000, 2);
+    if (kind == QLatin1String("file")) {
+        writeFile(target, oldBytes);
+    } else if (kind == QLatin1String("symlink")) {
+        writeFile(other, oldBytes);
+        QCOMPARE(::chmod(QFile::encodeName(other).constData(), mode_t(fileMode)), 0);
+        QVERIFY(QFile::link(other, target));
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(target));
+    }
+    if (kind == QLatin1String("file"))
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), mode_t(fileMode)), 0);
+    const QStringList before = entries(dir.path());
+
+    const mode_t oldMask = ::umask(mode_t(umask));
+    const CopyResult result = writeFileBytes(bytesOf(bytes), target.toStdString());
+    ::umask(oldMask);
+
+    if (because.isEmpty()) {
+        QVERIFY2(result.copied, result.reason.c_str());
+        QCOMPARE(readFile(target), bytes);
+        QCOMPARE(modeOf(target), mode_t(writtenMode));
+        struct stat st
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+    } else {
+        QVERIFY(!result.copied);
+        QCOMPARE(QString::fromStdString(result.reason),
+                 QStringLiteral("Cannot write %1: %1 ").arg(target) + because);
+        if (kind == QLatin1String("file")) {
+            QCOMPARE(readFile(target), oldBytes);
+            QCOMPARE(modeOf(target), mode_t(writtenMode));
+        }
+    }
+    if (kind == QLatin1String("symlink"))
+        QCOMPARE(readFile(other), oldBytes);
+    QStringList after = before;
+    if (kind == QLatin1String("none"))
+        after = QStringList{QStringLiteral("Player_02.sav")};
+    QCOMPARE(entries(dir.path()), after);
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

@@ -65,6 +65,8 @@ private slots:
     void refusedOpenNamesTheReason();
     void failingCloseSaysWhatFailed_data();
     void failingCloseSaysWhatFailed();
+    void syncSaysWhatFailed_data();
+    void syncSaysWhatFailed();
 };
 
 void TestFileStream::refusedOpenNamesTheReason_data()
@@ -169,6 +171,65 @@ void TestFileStream::failingCloseSaysWhatFailed()
     }
     setFileFaultHook({});
     QCOMPARE(what, message + path + u": "_s + QString::fromLocal8Bit(std::strerror(EIO)));
+}
+
+void TestFileStream::syncSaysWhatFailed_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("error"); // what the disk fails the flush with; 0: it does not
+    QTest::addColumn<int>("asked"); // how often the stream asks before it flushes
+    QTest::newRow("after writing") << int(FileStream::Mode::Write) << 0 << 1;
+    QTest::newRow("after both") << int(FileStream::Mode::ReadWrite) << 0 << 1;
+    QTest::newRow("failing after writing") << int(FileStream::Mode::Write) << EIO << 1;
+    QTest::newRow("failing after both, disk full")
+        << int(FileStream::Mode::ReadWrite) << ENOSPC << 1;
+    QTest::newRow("after reading: nothing to flush") << int(FileStream::Mode::Read) << EIO << 0;
+}
+
+// A flush the disk refuses is a failed write of the file, named with the system's reason; one
+// that goes through leaves the bytes written where they were put.
+void TestFileStream::syncSaysWhatFailed()
+{
+    QFETCH(int, mode);
+    QFETCH(int, error);
+    QFETCH(int, asked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Player_01.sav"_s);
+    const QByteArray before = patternBytes(161);
+    writeFile(path, before);
+    const QByteArray put = patternBytes(20, 7);
+    int syncs = 0;
+    setFileFaultHook([&](FileOperation operation, const std::string &file, std::size_t) {
+        if (operation != FileOperation::Sync || file != path.toStdString())
+            return FileFault{};
+        ++syncs;
+        return FileFault{error, 0};
+    });
+    QString what;
+    try {
+        FileStream stream(path.toStdString(), FileStream::Mode(mode));
+        if (FileStream::Mode(mode) != FileStream::Mode::Read) {
+            stream.seek(100);
+            stream.write(std::span(reinterpret_cast<const std::uint8_t *>(put.constData()),
+                                   std::size_t(put.size())));
+        }
+        stream.sync();
+        stream.close();
+    } catch (const FileIoError &e) {
+        what = QString::fromStdString(e.what());
+    }
+    setFileFaultHook({});
+    QCOMPARE(syncs, asked);
+    if (error && asked) {
+        QCOMPARE(what, u"Cannot write file "_s + path + u": "_s +
+                           QString::fromLocal8Bit(std::strerror(error)));
+    } else {
+        QVERIFY2(what.isEmpty(), qPrintable(what));
+        QByteArray after = before;
+        if (FileStream::Mode(mode) != FileStream::Mode::Read)
+            after.replace(100, put.size(), put);
+        QCOMPARE(readFile(path), after);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFileStream)

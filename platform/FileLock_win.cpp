@@ -1,0 +1,78 @@
+#include "platform/FileLock.h"
+
+#include "platform/FileErrors.h"
+#include "platform/OpenFile.h"
+#include "platform/WinText.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <windows.h>
+
+namespace veltrix {
+
+namespace {
+
+constexpr std::chrono::milliseconds kRetryPause(10);
+
+// A byte-range lock bars every other handle from the bytes it covers, our own streams' too. One
+// byte far beyond the end of any profile bars nothing but another lock on it.
+constexpr DWORD kLockedByteHigh = 0x100; // offset 2^40
+constexpr DWORD kLockedBytes = 1;
+
+OVERLAPPED lockedByte()
+{
+    OVERLAPPED at{};
+    at.Offset = 0;
+    at.OffsetHigh = kLockedByteHigh;
+    return at;
+}
+
+} // namespace
+
+FileLock::FileLock(const std::string &path, std::chrono::milliseconds wait)
+{
+    // Reading only, and sharing everything: FileStream (which shares reading), copyFile's
+    // source (the same) and the game's own handles all open beside this one.
+    HANDLE h = ::CreateFileW(widen(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        throw FileOpenError(path, openReason(::GetLastError(), path));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(h);
+        throw FileOpenError(path, "it is not a file");
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        OVERLAPPED at = lockedByte();
+        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kLockedBytes, 0,
+                         &at))
+            break;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_LOCK_VIOLATION) {
+            ::CloseHandle(h);
+            throw FileIoError("Cannot lock file " + path + ": error " + std::to_string(error));
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= giveUp) {
+            ::CloseHandle(h);
+            throw FileIoError(path + " is being saved by another program; nothing was saved");
+        }
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kRetryPause, giveUp - now));
+    }
+    m_handle = h;
+}
+
+FileLock::~FileLock()
+{
+    HANDLE h = static_cast<HANDLE>(m_handle);
+    OVERLAPPED at = lockedByte();
+    ::UnlockFileEx(h, 0, kLockedBytes, 0, &at);
+    ::CloseHandle(h);
+}
+
+} // namespace veltrix

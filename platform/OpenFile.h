@@ -1,0 +1,23 @@
+#pragma once
+
+// What FileStream and FileLock share about opening an existing file: it never blocks, and a
+// refusal is a FileOpenError in the same words on every platform.
+
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace veltrix {
+
+#ifdef _WIN32
+// Why CreateFileW refused (its GetLastError), in the words the other platforms use.
+[[nodiscard]] std::string openReason(unsigned long error, const std::string &path);
+#else
+// Opens `path` with `access` (O_RDONLY, O_WRONLY or O_RDWR) and returns the descriptor, which
+// blocks as usual again, with the file's status in `info`; throws FileOpenError.
+[[nodiscard]] int openRegularFile(const std::string &path, int access, struct stat &info);
+#endif
+
+} // namespace veltrix
