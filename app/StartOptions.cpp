@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -55,6 +56,16 @@ bool among(std::string_view arg, auto &names)
     return std::find(names.begin(), names.end(), arg) != names.end();
 }
 
+// The answer of an option that ends the program.
+StartOptions ending(int code, std::string out, std::string err)
+{
+    StartOptions options;
+    options.exitCode = code;
+    options.out = std::move(out);
+    options.err = std::move(err);
+    return options;
+}
+
 } // namespace
 
 StartOptions parseStartOptions(const std::vector<std::string> &args, const std::string &version)
@@ -68,14 +79,18 @@ StartOptions parseStartOptions(const std::vector<std::string> &args, const std::
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "-h" || arg == "--help") {
-            return {{}, 0, std::string(kHelp), {}};
+            return ending(0, std::string(kHelp), {});
         } else if (arg == "--version") {
-            return {{}, 0, "veltrix " + version + "\n", {}};
+            return ending(0, "veltrix " + version + "\n", {});
         } else if (among(arg, kQtWithValue)) {
-            ++i; // its value is Qt's too
-        } else if (!among(arg, kQtFlags)) {
-            return {
-                {}, 2, {}, "veltrix: unknown option '" + arg + "' (veltrix --help lists them)\n"};
+            options.qtOptions.push_back(arg);
+            if (++i < args.size()) // its value is Qt's too, whatever it looks like
+                options.qtOptions.push_back(args[i]);
+        } else if (among(arg, kQtFlags)) {
+            options.qtOptions.push_back(arg);
+        } else {
+            return ending(2, {},
+                          "veltrix: unknown option '" + arg + "' (veltrix --help lists them)\n");
         }
     }
     return options;

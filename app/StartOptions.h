@@ -1,7 +1,8 @@
 #pragma once
 
 // The window program's command line, read before Qt starts, so that --help and --version work
-// without a display: options like any Linux program's, then the profile files to open.
+// without a display: options like any Linux program's, then the profile files to open. Qt is
+// handed only its own options; it would take them even after "--", and decode file names.
 
 #include <optional>
 #include <string>
@@ -9,15 +10,17 @@
 
 struct StartOptions
 {
-    std::vector<std::string> files; // as given, in order
-    std::optional<int> exitCode;    // set: print `out` and `err`, then end with this code
+    std::vector<std::string> files;     // as given, in order
+    std::vector<std::string> qtOptions; // Qt's own before "--", each with its value, in order
+    std::optional<int> exitCode;        // set: print `out` and `err`, then end with this code
     std::string out;
     std::string err;
 };
 
 // `args` without the program's own name. Options: -h/--help, --version; "--" ends the options
 // (a file may then start with "-"). Qt's own options (-platform NAME, -display NAME, -style
-// NAME, ...) are left to Qt. Any other argument that starts with "-" is a usage error (exit 2,
-// one line on `err`), never a file name.
+// NAME, ...) are left to Qt: they go to `qtOptions`, never to `files`. Any other argument that
+// starts with "-" is a usage error (exit 2, one line on `err`), never a file name. Arguments are
+// bytes, passed on unchanged.
 [[nodiscard]] StartOptions parseStartOptions(const std::vector<std::string> &args,
                                              const std::string &version);

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
 #include "app/StartOptions.h"
 #include "app/StartingConsole.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFileInfo>
 #include <QFont>
 #include <QMetaObject>
 #include <QThreadPool>
@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
     // --help, --version and a wrong option are answered before anything needs a display.
     const StartOptions options =
-        parseStartOptions(std::vector<std::string>(argv + 1, argv + argc), "2.0");
+        parseStartOptions(veltrix::commandLineArguments(argc, argv), "2.0");
     if (options.exitCode) {
         useStartingConsole();
         std::fputs(options.out.c_str(), stdout);
@@ -86,7 +86,13 @@ int main(int argc, char *argv[])
     // The editor's few threads (Qt's among them, started from here on) share one heap.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    QApplication qtApp(argc, argv);
+    // Relative names mean the folder the program was started in, whatever changes it later.
+    std::vector<std::string> files;
+    for (const std::string &file : options.files)
+        files.push_back(veltrix::absolutePath(file));
+    // Qt sees its own options and nothing else: not the files, not what follows "--".
+    veltrix::QtCommandLine qtCommandLine(argc > 0 ? argv[0] : nullptr, options.qtOptions);
+    QApplication qtApp(qtCommandLine.argc(), qtCommandLine.argv());
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRIX_APP_ID));
@@ -104,14 +110,6 @@ int main(int argc, char *argv[])
     toolkit::Application app;
 
     TFrmMain FrmMain;
-    std::vector<std::string> files;
-    // Read again as Qt has decoded them (on Windows from the wide command line), without its
-    // own options; the first reading above has already dealt with ours.
-    std::vector<std::string> args;
-    for (const QString &arg : QApplication::arguments().mid(1))
-        args.push_back(arg.toStdString());
-    for (const std::string &file : parseStartOptions(args, "2.0").files)
-        files.push_back(QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString());
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     // Handing the icon's four sizes to the window system takes a few milliseconds: they follow

@@ -1,7 +1,9 @@
 #include "toolkit/FileDialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QUrl>
 #include <QWidget>
 
 namespace toolkit {
@@ -79,6 +81,27 @@ bool FileDialog::execute()
         m_files.append(QDir::toNativeSeparators(file));
     m_fileName = m_files.first();
     return true;
+}
+
+std::string nativePath(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name.toStdString();
+#else
+    return QFile::encodeName(name).toStdString();
+#endif
+}
+
+std::string nativePath(const QUrl &url)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(url.toLocalFile()).toStdString();
+#else
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty()) // a share, as toLocalFile spells it
+        path.prepend("//" + url.host(QUrl::FullyEncoded).toLatin1());
+    return path.toStdString();
+#endif
 }
 
 } // namespace toolkit

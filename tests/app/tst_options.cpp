@@ -1,10 +1,23 @@
-// The window program's command line: options like any Linux program's, files after them.
+// The window program's command line: options like any Linux program's, files after them, and
+// the file names kept byte for byte on their way to the core.
 
+#include "app/CommandLine.h"
 #include "app/StartOptions.h"
+#include "toolkit/FileDialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -17,6 +30,12 @@ class TestOptions : public QObject
 private slots:
     void readsOptionsAndFiles_data();
     void readsOptionsAndFiles();
+    void qtGetsOnlyItsOwnOptions_data();
+    void qtGetsOnlyItsOwnOptions();
+    void relativeNamesJoinTheStartFolderAsBytes_data();
+    void relativeNamesJoinTheStartFolderAsBytes();
+    void droppedFilesKeepTheirBytes_data();
+    void droppedFilesKeepTheirBytes();
     void theProgramAnswersWithoutADisplay_data();
     void theProgramAnswersWithoutADisplay();
 };
@@ -69,6 +88,133 @@ void TestOptions::readsOptionsAndFiles()
     } else {
         QVERIFY(out.isEmpty() && err.isEmpty());
     }
+}
+
+void TestOptions::qtGetsOnlyItsOwnOptions_data()
+{
+    QTest::addColumn<Args>("args");
+    QTest::addColumn<Args>("qt");
+    QTest::addColumn<Args>("files");
+    QTest::newRow("-- -reverse") << Args{"--", "-reverse"} << Args{} << Args{"-reverse"};
+    QTest::newRow("-platform offscreen file")
+        << Args{"-platform", "offscreen", "file"} << Args{"-platform", "offscreen"} << Args{"file"};
+    QTest::newRow("file -- -style x")
+        << Args{"file", "--", "-style", "x"} << Args{} << Args{"file", "-style", "x"};
+    QTest::newRow("Qt's options among files, before --")
+        << Args{"a.sav", "-reverse", "--style", "fusion", "b.sav", "--", "-platform", "c.sav"}
+        << Args{"-reverse", "--style", "fusion"} << Args{"a.sav", "b.sav", "-platform", "c.sav"};
+    QTest::newRow("-- twice") << Args{"--", "a.sav", "--", "-reverse"} << Args{}
+                              << Args{"a.sav", "--", "-reverse"};
+    QTest::newRow("a name with byte 0xFF")
+        << Args{"-reverse", "Pil\xFFots/Player_01.sav", "--", "\xFF-\xC3\xA9"} << Args{"-reverse"}
+        << Args{"Pil\xFFots/Player_01.sav", "\xFF-\xC3\xA9"};
+    // Qt would read the next argument as the value, whatever it looks like.
+    QTest::newRow("a value that looks like --")
+        << Args{"-qwindowtitle", "--", "a.sav"} << Args{"-qwindowtitle", "--"} << Args{"a.sav"};
+    QTest::newRow("an option without its value, last")
+        << Args{"a.sav", "-style"} << Args{"-style"} << Args{"a.sav"};
+}
+
+// Qt takes its options wherever it finds them in its argv and would take a file named
+// "-reverse" after "--" for one: its argv holds the program's name and its options alone.
+void TestOptions::qtGetsOnlyItsOwnOptions()
+{
+    QFETCH(Args, args);
+    QFETCH(Args, qt);
+    QFETCH(Args, files);
+    const StartOptions options = parseStartOptions(args, "2.0");
+    QVERIFY(!options.exitCode);
+    QCOMPARE(options.files, files);
+    QCOMPARE(options.qtOptions, qt);
+
+    veltrix::QtCommandLine commandLine("/usr/bin/veltrix", options.qtOptions);
+    Args given;
+    for (int i = 0; i < commandLine.argc(); ++i)
+        given.emplace_back(commandLine.argv()[i]);
+    Args expected{"/usr/bin/veltrix"};
+    expected.insert(expected.end(), qt.begin(), qt.end());
+    QCOMPARE(given, expected);
+    QCOMPARE(commandLine.argv()[commandLine.argc()], nullptr);
+}
+
+void TestOptions::relativeNamesJoinTheStartFolderAsBytes_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("inFolder"); // the expected path after the current folder
+    QTest::newRow("a name") << "Player_01.sav"_ba
+                            << "Player_01.sav"_ba;
+    QTest::newRow("a name that starts with -") << "-reverse"_ba
+                                               << "-reverse"_ba;
+    QTest::newRow("through . and ..") << "./sub/../Player_01.sav"_ba
+                                      << "Player_01.sav"_ba;
+#ifndef Q_OS_WIN
+    QTest::newRow("a name with byte 0xFF") << "x\xFF\xFE.sav"_ba
+                                           << "x\xFF\xFE.sav"_ba;
+#endif
+}
+
+// From a folder whose name is not UTF-8 (on Windows, not ASCII): its bytes and the name's end
+// up in the path as they are.
+void TestOptions::relativeNamesJoinTheStartFolderAsBytes()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, inFolder);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString before = QDir::currentPath();
+#ifdef Q_OS_WIN
+    const QString folder = QDir(dir.path()).filePath(u"Pil\u00F6ts"_s);
+    QVERIFY(QDir().mkdir(folder));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    QVERIFY(QDir::setCurrent(folder));
+    const QByteArray expected =
+        QDir::toNativeSeparators(QFileInfo(folder).absoluteFilePath()).toUtf8() + '\\' + inFolder;
+#else
+    const QByteArray folder =
+        QFile::encodeName(QFileInfo(dir.path()).canonicalFilePath()) + "/Pil\xFFots";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    // Qt cannot name this folder to remove it.
+    const auto back = qScopeGuard([&before, &folder] {
+        QDir::setCurrent(before);
+        ::rmdir(folder.constData());
+    });
+    QVERIFY(::chdir(folder.constData()) == 0);
+    const QByteArray expected = folder + '/' + inFolder;
+#endif
+    const std::string absolute = veltrix::absolutePath(given.toStdString());
+    QCOMPARE(QByteArray::fromStdString(absolute), expected);
+
+    const std::string already = veltrix::absolutePath(expected.toStdString());
+    QCOMPARE(QByteArray::fromStdString(already), expected);
+}
+
+void TestOptions::droppedFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QByteArray>("path");
+#ifdef Q_OS_WIN
+    QTest::newRow("a drive") << QUrl(u"file:///C:/Games/Pil%C3%B6t/Player_01.sav"_s)
+                             << "C:\\Games\\Pil\xC3\xB6t\\Player_01.sav"_ba;
+#else
+    QTest::newRow("UTF-8, escaped")
+        << QUrl(u"file:///tmp/Pil%C3%B6t/Player_01.sav"_s) << "/tmp/Pil\xC3\xB6t/Player_01.sav"_ba;
+    QTest::newRow("UTF-8, as it is")
+        << QUrl(u"file:///tmp/Pil\u00F6t/Player_01.sav"_s) << "/tmp/Pil\xC3\xB6t/Player_01.sav"_ba;
+    QTest::newRow("byte 0xFF") << QUrl(u"file:///tmp/Pil%FFots/Player_01.sav"_s)
+                               << "/tmp/Pil\xFFots/Player_01.sav"_ba;
+    QTest::newRow("escaped % and space")
+        << QUrl(u"file:///tmp/50%25%20off/a%FE.sav"_s) << "/tmp/50% off/a\xFE.sav"_ba;
+    QTest::newRow("a host") << QUrl(u"file://server/share/a%FF.sav"_s)
+                            << "//server/share/a\xFF.sav"_ba;
+#endif
+}
+
+void TestOptions::droppedFilesKeepTheirBytes()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QByteArray, path);
+    QVERIFY(url.isValid() && url.isLocalFile());
+    QCOMPARE(QByteArray::fromStdString(toolkit::nativePath(url)), path);
 }
 
 void TestOptions::theProgramAnswersWithoutADisplay_data()
