@@ -2,6 +2,7 @@
 
 #include "profile/GameTables.h"
 #include "profile/ProfileDoubts.h"
+#include "profile/ProfileFields.h"
 #include "profile/Windows1252.h"
 
 #include <QJsonArray>
@@ -15,22 +16,9 @@ namespace cli {
 
 namespace {
 
-const std::array<const char *, 4> kMedalWords = {"none", "bronze", "silver", "gold"};
-
-const std::array<const char *, veltrix::kItemCount> kItemKeys = {
-    "lasers",           "missiles",        "seeker-missiles", "torpedoes", "seeker-torpedoes",
-    "cluster-missiles", "bombs",           "shield",          "falcon",    "tie",
-    "bronze-insignia",  "silver-insignia", "gold-insignia",
-};
-
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-QString two(unsigned n)
-{
-    return u"%1"_s.arg(n, 2, 10, QLatin1Char('0'));
 }
 
 using Error = std::optional<QString>;
@@ -91,12 +79,10 @@ Error takeMission(const QJsonObject &object, QLatin1StringView numberKey, const 
     if (chapter.has_value() != inChapter.has_value())
         return u"%1 needs both \"chapter\" and \"mission\", or neither"_s.arg(where);
     if (chapter) {
-        if (*chapter < 1 || *chapter > 4 || *inChapter < 1 || *inChapter > 5)
-            return u"%1: chapter %2 mission %3 does not exist in the game (chapter 1 to 4, "
-                   u"mission 1 to 5)"_s.arg(where)
-                       .arg(*chapter)
-                       .arg(*inChapter);
-        const unsigned k = (*chapter - 1) * 5 + *inChapter - 1;
+        const veltrix::FieldLookup medal = veltrix::medalField(*chapter, *inChapter);
+        if (!medal.field)
+            return u"%1: "_s.arg(where) + QString::fromStdString(medal.error);
+        const unsigned k = medal.field->index;
         if (number && *number != k)
             return u"%1: %2 %3 is not chapter %4 mission %5 (that is %2 %6); give one of them, "
                    u"or both alike"_s.arg(where, numberKey)
@@ -110,45 +96,36 @@ Error takeMission(const QJsonObject &object, QLatin1StringView numberKey, const 
     return std::nullopt;
 }
 
-} // namespace
-
 QString medalWord(unsigned medal)
 {
-    return medal < kMedalWords.size() ? QString::fromLatin1(kMedalWords[medal]) : u"?"_s;
+    return text(veltrix::valueText(veltrix::Field{veltrix::FieldKind::Medal, 0}, medal));
 }
 
-std::optional<unsigned> medalFromWord(const QString &word)
+QString rankText(unsigned rank)
 {
-    for (unsigned i = 0; i < kMedalWords.size(); ++i) {
-        if (word.compare(QLatin1StringView(kMedalWords[i]), Qt::CaseInsensitive) == 0)
-            return i;
-    }
+    return text(veltrix::rankText(rank));
+}
+
+QString missionText(unsigned mission)
+{
+    return text(veltrix::missionText(mission));
+}
+
+QString passcodeText(unsigned passcode)
+{
+    return text(veltrix::passcodeText(passcode));
+}
+
+// Sets one field through the game's check; a refusal becomes the JSON's error.
+Error set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
+          const QString &where = {})
+{
+    if (auto e = veltrix::setFieldValue(p, field, value))
+        return (where.isEmpty() ? QString() : where + u": "_s) + QString::fromStdString(*e);
     return std::nullopt;
 }
 
-QString itemKey(std::size_t flag)
-{
-    return QString::fromLatin1(kItemKeys.at(flag));
-}
-
-std::optional<std::size_t> itemFromText(const QString &itemText)
-{
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        if (itemText.compare(QLatin1StringView(kItemKeys[i]), Qt::CaseInsensitive) == 0 ||
-            itemText.compare(text(veltrix::ItemNames[i]), Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    bool ok = false;
-    const int n = itemText.toInt(&ok);
-    if (ok && n >= 0 && n < int(veltrix::kItemCount))
-        return std::size_t(n);
-    return std::nullopt;
-}
-
-bool isInsignia(std::size_t flag)
-{
-    return flag >= 10;
-}
+} // namespace
 
 std::optional<unsigned> rankFromText(const QString &rankText)
 {
@@ -156,11 +133,7 @@ std::optional<unsigned> rankFromText(const QString &rankText)
     const int n = rankText.toInt(&ok);
     if (ok)
         return n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
-    for (unsigned i = 0; i < veltrix::RankNames.size(); ++i) {
-        if (rankText.trimmed().compare(text(veltrix::RankNames[i]), Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return std::nullopt;
+    return veltrix::rankOfName(rankText.trimmed().toStdString());
 }
 
 std::optional<unsigned> missionFromChapter(const QString &missionText)
@@ -168,10 +141,10 @@ std::optional<unsigned> missionFromChapter(const QString &missionText)
     const QStringList parts = missionText.split(u'.');
     bool ok1 = false, ok2 = false;
     const int chapter = parts.value(0).toInt(&ok1), mission = parts.value(1).toInt(&ok2);
-    if (parts.size() != 2 || !ok1 || !ok2 || chapter < 1 || chapter > 4 || mission < 1 ||
-        mission > 5)
+    if (parts.size() != 2 || !ok1 || !ok2)
         return std::nullopt;
-    return unsigned((chapter - 1) * 5 + mission - 1);
+    const auto k = veltrix::missionOfChapter(chapter, mission);
+    return k ? std::optional<unsigned>(unsigned(*k)) : std::nullopt;
 }
 
 std::optional<unsigned> missionFromText(const QString &missionText)
@@ -213,34 +186,6 @@ QString printableName(const veltrix::PlayerProfile &profile)
 
 } // namespace
 
-QString rankText(unsigned rank)
-{
-    const auto name = veltrix::rankName(rank);
-    return name ? u"%1 (%2)"_s.arg(text(*name)).arg(rank) : u"unknown rank (%1)"_s.arg(rank);
-}
-
-QString missionText(unsigned mission)
-{
-    const auto name = veltrix::missionName(mission);
-    if (!name)
-        return u"unknown mission (%1)"_s.arg(mission);
-    return u"chapter %1, mission %2: %3 (%4)"_s.arg(mission / 5 + 1)
-        .arg(mission % 5 + 1)
-        .arg(text(*name))
-        .arg(mission);
-}
-
-QString passcodeText(unsigned passcode)
-{
-    const auto parts = veltrix::passcodeParts(passcode);
-    QString s = two(passcode + 1);
-    if (parts && !parts->word.empty())
-        s += u' ' + text(parts->word);
-    if (parts && !parts->description.empty())
-        s += u" ("_s + text(parts->description) + u')';
-    return s;
-}
-
 QString describe(const QString &file, const veltrix::PlayerProfile &p)
 {
     QString out;
@@ -249,12 +194,12 @@ QString describe(const QString &file, const veltrix::PlayerProfile &p)
     out += u"  rank:     "_s + rankText(p.Rank) + u'\n';
     out += u"  mission:  "_s + missionText(p.HighestMission) + u'\n';
     out += u"  medals:\n"_s;
-    for (unsigned chapter = 0; chapter < 4; ++chapter) {
-        out += u"    chapter %1: "_s.arg(chapter + 1);
+    for (unsigned chapter = 1; chapter <= veltrix::kChapterCount; ++chapter) {
+        out += u"    chapter %1: "_s.arg(chapter);
         QStringList row;
-        for (unsigned m = 0; m < 5; ++m) {
-            const unsigned mission = chapter * 5 + m;
-            row << u"%1 %2"_s.arg(m + 1).arg(
+        for (unsigned place = 1; place <= veltrix::kMissionsPerChapter; ++place) {
+            const std::size_t mission = *veltrix::missionOfChapter(chapter, place);
+            row << u"%1 %2"_s.arg(place).arg(
                 medalWord(p.Medals[veltrix::medalIndexOfMission(mission)]), -6);
         }
         out += row.join(u"  "_s).trimmed() + u'\n';
@@ -264,13 +209,13 @@ QString describe(const QString &file, const veltrix::PlayerProfile &p)
         if (p.Passcodes[i])
             entered << passcodeText(i);
     }
-    out += u"  passcodes entered: %1 of 35\n"_s.arg(entered.size());
+    out += u"  passcodes entered: %1 of %2\n"_s.arg(entered.size()).arg(veltrix::kPasscodeCount);
     for (const QString &code : entered)
         out += u"    "_s + code + u'\n';
     QStringList items, insignia;
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
         if (p.ItemFlags[i])
-            (isInsignia(i) ? insignia : items) << text(veltrix::ItemNames[i]);
+            (veltrix::isInsignia(i) ? insignia : items) << text(veltrix::ItemNames[i]);
     }
     out += u"  items:    "_s + (items.isEmpty() ? u"none"_s : items.join(u", "_s)) + u'\n';
     out += u"  insignia: "_s + (insignia.isEmpty() ? u"none"_s : insignia.join(u", "_s)) + u'\n';
@@ -296,8 +241,10 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
     const unsigned m = p.HighestMission;
     mission[u"value"_s] = int(m);
     const auto mn = veltrix::missionName(m);
-    mission[u"chapter"_s] = mn ? QJsonValue(int(m / 5 + 1)) : QJsonValue(QJsonValue::Null);
-    mission[u"mission"_s] = mn ? QJsonValue(int(m % 5 + 1)) : QJsonValue(QJsonValue::Null);
+    mission[u"chapter"_s] =
+        mn ? QJsonValue(int(veltrix::chapterOfMission(m))) : QJsonValue(QJsonValue::Null);
+    mission[u"mission"_s] =
+        mn ? QJsonValue(int(veltrix::placeInChapter(m))) : QJsonValue(QJsonValue::Null);
     mission[u"name"_s] = mn ? QJsonValue(text(*mn)) : QJsonValue(QJsonValue::Null);
     o[u"highestMission"_s] = mission;
 
@@ -305,8 +252,8 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
     for (unsigned k = 0; k < veltrix::kMissionCount; ++k) {
         QJsonObject medal;
         medal[u"number"_s] = int(k);
-        medal[u"chapter"_s] = int(k / 5 + 1);
-        medal[u"mission"_s] = int(k % 5 + 1);
+        medal[u"chapter"_s] = int(veltrix::chapterOfMission(k));
+        medal[u"mission"_s] = int(veltrix::placeInChapter(k));
         medal[u"name"_s] = text(*veltrix::missionName(k));
         medal[u"medal"_s] = medalWord(p.Medals[veltrix::medalIndexOfMission(k)]);
         medals.append(medal);
@@ -330,9 +277,9 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
     QJsonArray items;
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
         QJsonObject item;
-        item[u"key"_s] = itemKey(i);
+        item[u"key"_s] = text(veltrix::ItemKeys[i]);
         item[u"name"_s] = text(veltrix::ItemNames[i]);
-        item[u"kind"_s] = isInsignia(i) ? u"insignia"_s : u"upgrade"_s;
+        item[u"kind"_s] = veltrix::isInsignia(i) ? u"insignia"_s : u"upgrade"_s;
         item[u"owned"_s] = p.ItemFlags[i] != 0;
         items.append(item);
     }
@@ -378,11 +325,9 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
                            .arg(*named);
             value = named;
         }
-        if (value && *value >= veltrix::kRankCount && *value != p.Rank)
-            return u"rank %1 does not exist in the game (0 to %2)"_s.arg(*value).arg(
-                veltrix::kRankCount - 1);
         if (value)
-            p.Rank = std::uint8_t(*value);
+            if (auto e = set(p, {veltrix::FieldKind::Rank, 0}, *value))
+                return e;
     }
     if (json.contains(u"highestMission"_s)) {
         QJsonObject mission;
@@ -394,11 +339,9 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
         std::optional<unsigned> value;
         if (auto e = takeMission(mission, "value"_L1, u"highestMission"_s, value))
             return e;
-        if (value && *value > veltrix::kHighestSteppedMission && *value != p.HighestMission)
-            return u"mission %1 does not exist in the game (0 to %2)"_s.arg(*value).arg(
-                veltrix::kHighestSteppedMission);
         if (value)
-            p.HighestMission = std::uint8_t(*value);
+            if (auto e = set(p, {veltrix::FieldKind::HighestMission, 0}, *value))
+                return e;
     }
     if (json.contains(u"medals"_s)) {
         QJsonArray medals;
@@ -417,10 +360,12 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
                 return e;
             if (!k || *k >= veltrix::kMissionCount)
                 return u"%1 must name chapter 1 to 4 and mission 1 to 5"_s.arg(where);
-            const auto level = medalFromWord(medal.value(u"medal"_s).toString());
+            const auto level =
+                veltrix::medalOfWord(medal.value(u"medal"_s).toString().toStdString());
             if (!level)
                 return u"%1: a medal is none, bronze, silver or gold"_s.arg(where);
-            p.Medals[veltrix::medalIndexOfMission(*k)] = std::uint8_t(*level);
+            if (auto e = set(p, {veltrix::FieldKind::Medal, std::uint8_t(*k)}, *level, where))
+                return e;
         }
     }
     if (json.contains(u"passcodes"_s)) {
@@ -435,11 +380,18 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
             if (auto e = unknownKeys(code, {"number"_L1, "word"_L1, "description"_L1, "entered"_L1},
                                      where))
                 return e;
-            const int n = code.value(u"number"_s).toInt();
-            if (n < 1 || n > 35 || !code.value(u"entered"_s).isBool())
-                return u"%1 needs a number from 1 to 35 and \"entered\": true or false"_s.arg(
-                    where);
-            p.Passcodes[std::size_t(n - 1)] = code.value(u"entered"_s).toBool() ? 1 : 0;
+            std::optional<unsigned> number;
+            if (auto e = takeNumber(code, "number"_L1, where, number))
+                return e;
+            if (!number)
+                return u"%1 needs a \"number\""_s.arg(where);
+            const veltrix::FieldLookup passcode = veltrix::passcodeField(*number);
+            if (!passcode.field)
+                return u"%1: "_s.arg(where) + QString::fromStdString(passcode.error);
+            if (!code.value(u"entered"_s).isBool())
+                return u"%1 needs \"entered\": true or false"_s.arg(where);
+            if (auto e = set(p, *passcode.field, code.value(u"entered"_s).toBool(), where))
+                return e;
         }
     }
     if (json.contains(u"items"_s)) {
@@ -453,10 +405,14 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
                 return e;
             if (auto e = unknownKeys(item, {"key"_L1, "name"_L1, "kind"_L1, "owned"_L1}, where))
                 return e;
-            const auto flag = itemFromText(item.value(u"key"_s).toString());
-            if (!flag || !item.value(u"owned"_s).isBool())
-                return u"%1 needs a known \"key\" and \"owned\": true or false"_s.arg(where);
-            p.ItemFlags[*flag] = item.value(u"owned"_s).toBool() ? 1 : 0;
+            const veltrix::FieldLookup flag =
+                veltrix::itemField(item.value(u"key"_s).toString().toStdString());
+            if (!flag.field)
+                return u"%1: "_s.arg(where) + QString::fromStdString(flag.error);
+            if (!item.value(u"owned"_s).isBool())
+                return u"%1 needs \"owned\": true or false"_s.arg(where);
+            if (auto e = set(p, *flag.field, item.value(u"owned"_s).toBool(), where))
+                return e;
         }
     }
     profile = p;
@@ -468,29 +424,8 @@ QStringList differences(const veltrix::PlayerProfile &a, const veltrix::PlayerPr
     QStringList out;
     if (pilotName(a) != pilotName(b))
         out << u"name: \"%1\" -> \"%2\""_s.arg(printableName(a), printableName(b));
-    if (a.Rank != b.Rank)
-        out << u"rank: %1 -> %2"_s.arg(rankText(a.Rank), rankText(b.Rank));
-    if (a.HighestMission != b.HighestMission)
-        out << u"highest mission: %1 -> %2"_s.arg(missionText(a.HighestMission),
-                                                  missionText(b.HighestMission));
-    for (unsigned k = 0; k < veltrix::kMissionCount; ++k) {
-        const std::size_t e = veltrix::medalIndexOfMission(k);
-        if (a.Medals[e] != b.Medals[e])
-            out << u"medal, chapter %1 mission %2 (%3): %4 -> %5"_s.arg(k / 5 + 1)
-                       .arg(k % 5 + 1)
-                       .arg(text(*veltrix::missionName(k)), medalWord(a.Medals[e]),
-                            medalWord(b.Medals[e]));
-    }
-    for (unsigned i = 0; i < veltrix::kPasscodeCount; ++i) {
-        if (a.Passcodes[i] != b.Passcodes[i])
-            out << u"passcode %1: %2"_s.arg(passcodeText(i),
-                                            b.Passcodes[i] ? u"entered"_s : u"not entered"_s);
-    }
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        if (a.ItemFlags[i] != b.ItemFlags[i])
-            out << u"%1: %2"_s.arg(text(veltrix::ItemNames[i]),
-                                   b.ItemFlags[i] ? u"owned"_s : u"not owned"_s);
-    }
+    for (const veltrix::Field field : veltrix::changedFields(a, b))
+        out << text(veltrix::changeText(field, a, b));
     return out;
 }
 

@@ -15,23 +15,6 @@ namespace cli {
 
 inline constexpr int kJsonFormatVersion = 1;
 
-enum class Medal
-{
-    None = 0,
-    Bronze = 1,
-    Silver = 2,
-    Gold = 3
-};
-
-[[nodiscard]] QString medalWord(unsigned medal);
-[[nodiscard]] std::optional<unsigned> medalFromWord(const QString &word);
-
-// The short keys that name items on the command line ("lasers", "falcon", ...), by flag.
-[[nodiscard]] QString itemKey(std::size_t flag);
-// An item by its key, its full name (any case) or its flag number.
-[[nodiscard]] std::optional<std::size_t> itemFromText(const QString &text);
-[[nodiscard]] bool isInsignia(std::size_t flag);
-
 // A rank by its number or its name (any case); the number is not checked against the game's.
 [[nodiscard]] std::optional<unsigned> rankFromText(const QString &text);
 // A mission as CHAPTER.MISSION, both counted from 1 (chapter 1 to 4, mission 1 to 5), as its
@@ -41,9 +24,6 @@ enum class Medal
 [[nodiscard]] std::optional<unsigned> missionFromText(const QString &text);
 
 [[nodiscard]] QString pilotName(const veltrix::PlayerProfile &profile);
-[[nodiscard]] QString rankText(unsigned rank);         // "Major (9)" or "unknown rank (200)"
-[[nodiscard]] QString missionText(unsigned mission);   // "chapter 2, mission 3: ..." (number)
-[[nodiscard]] QString passcodeText(unsigned passcode); // "03 HELMQUARTZ" or "05"
 
 // The whole profile in words, as `show` prints it.
 [[nodiscard]] QString describe(const QString &file, const veltrix::PlayerProfile &profile);

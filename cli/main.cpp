@@ -13,6 +13,7 @@
 #include "library/Saving.h"
 #include "platform/PathText.h"
 #include "profile/GameTables.h"
+#include "profile/ProfileFields.h"
 #include "profile/ProfileFile.h"
 #include "profile/ProfileLayout.h"
 
@@ -324,7 +325,7 @@ std::pair<QString, QString> splitAssignment(const QString &text, const QString &
 
 unsigned medalLevel(const QString &word)
 {
-    const auto level = cli::medalFromWord(word);
+    const auto level = veltrix::medalOfWord(word.toStdString());
     if (!level)
         throw Failure(u"a medal is none, bronze, silver or gold, not \"%1\""_s.arg(word),
                       kWrongUsage);
@@ -389,8 +390,40 @@ QJsonObject profileJson(const QString &source)
     return array.first().toObject();
 }
 
+// Sets one field through the game's check; a refusal is a wrong command line, said with the
+// option as it was given.
+void set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value, const QString &option)
+{
+    if (auto e = veltrix::setFieldValue(p, field, value))
+        throw Failure(option + u": "_s + QString::fromStdString(*e), kWrongUsage);
+}
+
+// Every field of one kind, to the same value.
+void setAll(veltrix::PlayerProfile &p, veltrix::FieldKind kind, unsigned value,
+            const QString &option)
+{
+    for (const veltrix::Field field : veltrix::editableFields()) {
+        if (field.kind == kind)
+            set(p, field, value, option);
+    }
+}
+
+QString given(const QString &option, const QString &value)
+{
+    return u"--%1 %2"_s.arg(option, value);
+}
+
+// What a field lookup found; what exists in the game when it found nothing.
+veltrix::Field found(const veltrix::FieldLookup &lookup)
+{
+    if (!lookup.field)
+        throw Failure(QString::fromStdString(lookup.error), kWrongUsage);
+    return *lookup.field;
+}
+
 void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
 {
+    using veltrix::FieldKind;
     if (parser.isSet(u"from-json"_s)) {
         const QString source = parser.value(u"from-json"_s);
         if (auto e = cli::applyJson(profileJson(source), p))
@@ -399,23 +432,26 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
     if (parser.isSet(u"rank"_s)) {
         const QString v = parser.value(u"rank"_s);
         const auto rank = cli::rankFromText(v);
-        if (!rank || *rank >= veltrix::kRankCount)
-            throw Failure(u"rank \"%1\" does not exist in the game (0 to 15, or a rank's "
-                          u"name such as \"Gold Leader\")"_s.arg(v),
+        if (!rank)
+            throw Failure(u"rank \"%1\" is neither a number nor a rank of the game (0 to %2, or "
+                          u"a rank's name such as \"Gold Leader\")"_s.arg(v)
+                              .arg(veltrix::kRankCount - 1),
                           kWrongUsage);
-        p.Rank = std::uint8_t(*rank);
+        set(p, {FieldKind::Rank, 0}, *rank, given(u"rank"_s, v));
     }
     if (parser.isSet(u"mission"_s)) {
         const QString v = parser.value(u"mission"_s);
         const auto m = cli::missionFromText(v);
-        if (!m || *m > veltrix::kHighestSteppedMission)
-            throw Failure(u"mission \"%1\" does not exist in the game (0 to 18 counted from 0, "
-                          u"or CHAPTER.MISSION counted from 1, 1.1 to 4.4)"_s.arg(v),
+        if (!m)
+            throw Failure(u"mission \"%1\" does not exist in the game (0 to %2 counted from 0, "
+                          u"or CHAPTER.MISSION counted from 1, 1.1 to 4.4)"_s.arg(v)
+                              .arg(veltrix::kHighestSteppedMission),
                           kWrongUsage);
-        p.HighestMission = std::uint8_t(*m);
+        set(p, {FieldKind::HighestMission, 0}, *m, given(u"mission"_s, v));
     }
     if (parser.isSet(u"all-medals"_s))
-        p.Medals.fill(std::uint8_t(medalLevel(parser.value(u"all-medals"_s))));
+        setAll(p, FieldKind::Medal, medalLevel(parser.value(u"all-medals"_s)),
+               given(u"all-medals"_s, parser.value(u"all-medals"_s)));
     for (const QString &assignment : parser.values(u"medal"_s)) {
         const auto [where, level] = splitAssignment(assignment, u"medal"_s);
         const auto mission = cli::missionFromChapter(where);
@@ -423,33 +459,31 @@ void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
             throw Failure(u"--medal wants CHAPTER.MISSION with chapter 1 to 4 and mission 1 "
                           u"to 5, not \"%1\""_s.arg(where),
                           kWrongUsage);
-        p.Medals[veltrix::medalIndexOfMission(*mission)] = std::uint8_t(medalLevel(level));
+        set(p, {FieldKind::Medal, std::uint8_t(*mission)}, medalLevel(level),
+            given(u"medal"_s, assignment));
     }
     if (parser.isSet(u"all-passcodes"_s))
-        p.Passcodes.fill(onOff(parser.value(u"all-passcodes"_s), u"--all-passcodes"_s));
+        setAll(p, FieldKind::Passcode,
+               onOff(parser.value(u"all-passcodes"_s), u"--all-passcodes"_s),
+               given(u"all-passcodes"_s, parser.value(u"all-passcodes"_s)));
     for (const QString &assignment : parser.values(u"passcode"_s)) {
         const auto [number, value] = splitAssignment(assignment, u"passcode"_s);
         bool ok = false;
-        const int n = number.toInt(&ok);
-        if (!ok || n < 1 || n > 35)
-            throw Failure(u"passcode \"%1\" does not exist in the game (1 to 35)"_s.arg(number),
+        const qlonglong n = number.toLongLong(&ok);
+        if (!ok)
+            throw Failure(u"passcode \"%1\" is not a number (1 to %2)"_s.arg(number).arg(
+                              veltrix::kPasscodeCount),
                           kWrongUsage);
-        p.Passcodes[std::size_t(n - 1)] = onOff(value, u"--passcode"_s);
+        set(p, found(veltrix::passcodeField(n)), onOff(value, u"--passcode"_s),
+            given(u"passcode"_s, assignment));
     }
     if (parser.isSet(u"all-items"_s))
-        p.ItemFlags.fill(onOff(parser.value(u"all-items"_s), u"--all-items"_s));
+        setAll(p, FieldKind::Item, onOff(parser.value(u"all-items"_s), u"--all-items"_s),
+               given(u"all-items"_s, parser.value(u"all-items"_s)));
     for (const QString &assignment : parser.values(u"item"_s)) {
         const auto [name, value] = splitAssignment(assignment, u"item"_s);
-        const auto flag = cli::itemFromText(name);
-        if (!flag) {
-            QStringList keys;
-            for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-                keys << cli::itemKey(i);
-            throw Failure(
-                u"item \"%1\" does not exist in the game (%2)"_s.arg(name, keys.join(u", "_s)),
-                kWrongUsage);
-        }
-        p.ItemFlags[*flag] = onOff(value, u"--item"_s);
+        set(p, found(veltrix::itemField(name.toStdString())), onOff(value, u"--item"_s),
+            given(u"item"_s, assignment));
     }
 }
 
@@ -464,7 +498,9 @@ QString setNames()
     text += u"\nItems (--item takes the key, the name or the number):\n"_s;
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
         text += u"  %1  %2  %3\n"_s.arg(i, 2)
-                    .arg(cli::itemKey(i), -16)
+                    .arg(QString::fromUtf8(veltrix::ItemKeys[i].data(),
+                                           qsizetype(veltrix::ItemKeys[i].size())),
+                         -16)
                     .arg(QString::fromUtf8(veltrix::ItemNames[i].data(),
                                            qsizetype(veltrix::ItemNames[i].size())));
     text += u"\nMedals (--medal, --all-medals): none, bronze, silver, gold\n"_s;
@@ -542,16 +578,32 @@ int cmdSet(const QStringList &arguments)
     const std::string path = cli::toLocal(file);
     if (copy) {
         const QString target = parser.value(u"output"_s);
-        (void)veltrix::saveProfileAs(path, cli::toLocal(target), p);
+        (void)veltrix::saveProfileAs(path, cli::toLocal(target), before, p);
         say(u"saved %1\n"_s.arg(target));
         return 0;
     }
-    if (parser.isSet(u"no-backup"_s)) {
-        veltrix::WriteProfile(path, p);
+    // The file is read again just before the write, under the profile's lock: what another
+    // program (the game, or a second veltrix-cli) wrote since the reading above is kept, and
+    // only the fields these options changed are written.
+    const bool backup = !parser.isSet(u"no-backup"_s);
+    const veltrix::SaveResult result = veltrix::saveProfile(
+        path, before, p, backup ? veltrix::Backup::Make : veltrix::Backup::Skip);
+    if (!result.theirs.empty() || !result.overruled.empty()) {
+        const auto fields = [](std::size_t n) {
+            return u"%1 %2"_s.arg(n).arg(n == 1 ? u"field"_s : u"fields"_s);
+        };
+        warn(u"%1 was changed by another program since it was read: its changes to %2 were "
+             u"kept, %3 it changed too set as asked"_s.arg(file, fields(result.theirs.size()),
+                                                           fields(result.overruled.size())));
+    }
+    if (!result.written) {
+        say(u"%1: nothing to change\n"_s.arg(file));
+        return 0;
+    }
+    if (!backup) {
         say(u"saved %1 (no backup made, as asked)\n"_s.arg(file));
         return 0;
     }
-    const veltrix::SaveResult result = veltrix::saveProfile(path, p);
     if (!result.copy) {
         say(u"saved %1\n"_s.arg(file));
         warn(u"no backup: %1; %2 was saved without one"_s.arg(cli::fromLocal(result.copy.reason),

@@ -14,7 +14,7 @@ public:
     // Opens `path` for reading (anything but a regular file is refused, and opening never
     // blocks, as FileStream) and waits up to `wait` for another holder to let go.
     // Throws FileOpenError as FileStream does, FileIoError when the wait runs out
-    // ("<path> is being saved by another program; nothing was saved").
+    // ("<path> is being saved by another program").
     explicit FileLock(const std::string &path,
                       std::chrono::milliseconds wait = std::chrono::seconds(10));
     ~FileLock();

@@ -41,7 +41,7 @@ FileLock::FileLock(const std::string &path, std::chrono::milliseconds wait)
         const auto now = std::chrono::steady_clock::now();
         if (now >= giveUp) {
             ::close(fd);
-            throw FileIoError(path + " is being saved by another program; nothing was saved");
+            throw FileIoError(path + " is being saved by another program");
         }
         std::this_thread::sleep_for(
             std::min<std::chrono::steady_clock::duration>(kRetryPause, giveUp - now));

@@ -1,5 +1,7 @@
 #include "profile/GameTables.h"
 
+#include <algorithm>
+
 namespace veltrix {
 
 const std::array<std::string_view, 16> RankNames = {
@@ -79,6 +81,54 @@ const std::array<std::string_view, 13> ItemNames = {
     "Bronze Plated Insignia",  "Silver Plated Insignia",
     "Gold Plated Insignia",
 };
+
+const std::array<std::string_view, 13> ItemKeys = {
+    "lasers",           "missiles",        "seeker-missiles", "torpedoes", "seeker-torpedoes",
+    "cluster-missiles", "bombs",           "shield",          "falcon",    "tie",
+    "bronze-insignia",  "silver-insignia", "gold-insignia",
+};
+
+const std::array<std::string_view, 4> MedalWords = {"none", "bronze", "silver", "gold"};
+
+namespace {
+
+bool sameLetters(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+template<std::size_t N>
+std::optional<std::size_t> find(const std::array<std::string_view, N> &table, std::string_view text)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (sameLetters(table[i], text))
+            return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<unsigned> rankOfName(std::string_view name)
+{
+    const auto rank = find(RankNames, name);
+    return rank ? std::optional<unsigned>(unsigned(*rank)) : std::nullopt;
+}
+
+std::optional<unsigned> medalOfWord(std::string_view word)
+{
+    const auto level = find(MedalWords, word);
+    return level ? std::optional<unsigned>(unsigned(*level)) : std::nullopt;
+}
+
+std::optional<std::size_t> itemOfName(std::string_view name)
+{
+    if (const auto byKey = find(ItemKeys, name))
+        return byKey;
+    return find(ItemNames, name);
+}
 
 std::optional<std::string_view> rankName(unsigned rank)
 {

@@ -23,12 +23,29 @@ extern const std::array<std::string_view, 35> PasscodeHints;
 
 // The thirteen items in the order of PlayerProfile::ItemFlags.
 extern const std::array<std::string_view, 13> ItemNames;
+// The short keys that name the items on the command line and in JSON ("lasers", "falcon", ...).
+extern const std::array<std::string_view, 13> ItemKeys;
+
+// Medal levels 0 to 3, as words.
+extern const std::array<std::string_view, 4> MedalWords;
 
 inline constexpr std::size_t kRankCount = 16;
 inline constexpr std::size_t kMissionNameCount = 20;
 inline constexpr std::size_t kHighestSteppedMission = 18; // 19 names the filler cell
+inline constexpr std::size_t kFirstInsignia = 10;         // items from here on are insignia
+
+[[nodiscard]] constexpr bool isInsignia(std::size_t flag)
+{
+    return flag >= kFirstInsignia;
+}
 
 [[nodiscard]] std::optional<std::string_view> rankName(unsigned rank);
+// A rank by its name, in any case of the letters A to Z.
+[[nodiscard]] std::optional<unsigned> rankOfName(std::string_view name);
+// A medal level by its word, in any case.
+[[nodiscard]] std::optional<unsigned> medalOfWord(std::string_view word);
+// An item by its key or its full name, in any case.
+[[nodiscard]] std::optional<std::size_t> itemOfName(std::string_view name);
 // By mission number 0 to 19 (chapter number / 5 + 1, mission number % 5 + 1).
 [[nodiscard]] std::optional<std::string_view> missionName(unsigned mission);
 [[nodiscard]] std::optional<std::string_view> missionNameOfCell(int column, int row);

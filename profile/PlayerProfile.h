@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace veltrix {
 
@@ -18,6 +19,8 @@ template<std::size_t Capacity> struct ShortString
 inline constexpr std::size_t kMissionCount = 20;
 inline constexpr std::size_t kPasscodeCount = 35;
 inline constexpr std::size_t kItemCount = 13;
+inline constexpr std::size_t kChapterCount = 4;
+inline constexpr std::size_t kMissionsPerChapter = 5;
 
 // The shown pilot. Medals are held column by column of the 5 x 4 award grid (cell (c, r) is
 // element c * 4 + r), passcodes row by row of the 7 x 5 passcode grid (cell (c, r) is element
@@ -39,6 +42,25 @@ struct PlayerProfile
 [[nodiscard]] constexpr std::size_t medalIndexOfMission(std::size_t mission)
 {
     return (mission % 5) * 4 + mission / 5;
+}
+// The chapter of mission k and its place in that chapter, both counted from 1 as the game
+// shows them.
+[[nodiscard]] constexpr unsigned chapterOfMission(std::size_t mission)
+{
+    return unsigned(mission / kMissionsPerChapter + 1);
+}
+[[nodiscard]] constexpr unsigned placeInChapter(std::size_t mission)
+{
+    return unsigned(mission % kMissionsPerChapter + 1);
+}
+// Mission `place` of chapter `chapter`, both counted from 1; nothing outside the award grid.
+[[nodiscard]] constexpr std::optional<std::size_t> missionOfChapter(long long chapter,
+                                                                    long long place)
+{
+    if (chapter < 1 || chapter > static_cast<long long>(kChapterCount) || place < 1 ||
+        place > static_cast<long long>(kMissionsPerChapter))
+        return std::nullopt;
+    return std::size_t((chapter - 1) * static_cast<long long>(kMissionsPerChapter) + place - 1);
 }
 [[nodiscard]] constexpr std::size_t medalIndexOfCell(std::size_t column, std::size_t row)
 {

@@ -4,6 +4,7 @@
 #include "platform/FileStream.h"
 #include "profile/ProfileLayout.h"
 
+#include <algorithm>
 #include <array>
 
 namespace veltrix {
@@ -44,10 +45,11 @@ void ReadProfile(const std::string &path, PlayerProfile &profile)
     profile = read;
 }
 
-void WriteProfile(const std::string &FileName, const PlayerProfile &profile)
+namespace {
+
+// Puts the editable fields of `profile` into the open `file`, whose first bytes are `old`.
+void writeFields(FileStream &file, const Image &old, const PlayerProfile &profile)
 {
-    FileStream file(FileName, FileStream::Mode::ReadWrite);
-    const Image old = readImage(file);
     Image image = old;
     encodeProfile(profile, image);
     const auto span = [](const Image &bytes) {
@@ -68,12 +70,69 @@ void WriteProfile(const std::string &FileName, const PlayerProfile &profile)
         }
         throw FileIoError(std::string(failed.what()) + ". The file was left as it was.");
     }
+    // Only bytes on the disk are saved: a crash or a pulled plug must not take them back.
     try {
+        file.sync();
         file.close();
     } catch (const FileIoError &failed) {
         throw FileIoError(std::string(failed.what()) +
                           ". The changes may not have reached the disk.");
     }
+}
+
+} // namespace
+
+void WriteProfile(const std::string &FileName, const PlayerProfile &profile)
+{
+    FileStream file(FileName, FileStream::Mode::ReadWrite);
+    writeFields(file, readImage(file), profile);
+}
+
+bool ProfileState::sameAs(const ProfileState &other) const
+{
+    const std::size_t n =
+        std::min<std::size_t>(layout::kMinimumSize, std::min(bytes.size(), other.bytes.size()));
+    return size == other.size &&
+           std::equal(bytes.begin(), bytes.begin() + std::ptrdiff_t(n), other.bytes.begin());
+}
+
+ProfileState ReadProfileState(const std::string &path, ProfileRead how)
+{
+    FileStream file(path, how == ProfileRead::ForWriting ? FileStream::Mode::ReadWrite
+                                                         : FileStream::Mode::Read);
+    ProfileState state;
+    state.size = file.size();
+    const Image image = readImage(file);
+    decodeProfile(image, state.profile);
+    if (how == ProfileRead::Whole && state.size <= kMaxKeptProfileSize) {
+        state.bytes.resize(std::size_t(state.size));
+        file.seek(0);
+        state.bytes.resize(file.read(state.bytes));
+        if (state.bytes.size() < layout::kMinimumSize) // shrank while it was read
+            throw ProfileFormatError(notAProfile(path, state.bytes.size()));
+        state.size = std::max<std::uint64_t>(state.bytes.size(), file.size());
+        decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(state.bytes.data(),
+                                                                          layout::kMinimumSize),
+                      state.profile);
+    } else {
+        state.bytes.assign(image.begin(), image.end());
+    }
+    file.close();
+    return state;
+}
+
+bool WriteProfileIfUnchanged(const std::string &FileName, const PlayerProfile &profile,
+                             const ProfileState &expected)
+{
+    FileStream file(FileName, FileStream::Mode::ReadWrite);
+    ProfileState now;
+    now.size = file.size();
+    const Image old = readImage(file);
+    now.bytes.assign(old.begin(), old.end());
+    if (!now.sameAs(expected))
+        return false;
+    writeFields(file, old, profile);
+    return true;
 }
 
 } // namespace veltrix

@@ -1,69 +1,104 @@
 #include "profile/ProfileLayout.h"
 
+#include "profile/ProfileFields.h"
+
 #include <algorithm>
 
 namespace veltrix {
 
+namespace {
+
+// The value of `field` in `byte`, and `byte` with `value` put in, the other bits kept.
+std::uint8_t valueIn(std::uint8_t byte, Field field)
+{
+    const FieldBits bits = fieldBits(field);
+    return std::uint8_t((byte >> bits.shift) & bits.mask);
+}
+
+std::uint8_t withValue(std::uint8_t byte, Field field, std::uint8_t value)
+{
+    const FieldBits bits = fieldBits(field);
+    const unsigned mask = unsigned(bits.mask) << bits.shift;
+    return std::uint8_t((byte & ~mask) | ((unsigned(value) << bits.shift) & mask));
+}
+
+// Runs `visit` for every field whose bits lie in file byte `byte`.
+template<typename Visit> void forFieldsIn(std::size_t byte, Visit visit)
+{
+    for (const Field field : editableFields()) {
+        if (fieldBits(field).byte == byte)
+            visit(field);
+    }
+}
+
+// Fills the fields of one file byte into `profile`.
+void unpackByte(std::size_t byte, std::uint8_t value, PlayerProfile &profile)
+{
+    forFieldsIn(byte, [&](Field field) { putFieldValue(profile, field, valueIn(value, field)); });
+}
+
+// One file byte with the fields of `profile` put in; the bits of no field come from `keep`.
+std::uint8_t packByte(std::size_t byte, const PlayerProfile &profile, std::uint8_t keep)
+{
+    forFieldsIn(byte,
+                [&](Field field) { keep = withValue(keep, field, fieldValue(profile, field)); });
+    return keep;
+}
+
+} // namespace
+
 void unpackMedalByte(std::size_t b, std::uint8_t value, Medals &medals)
 {
-    for (std::size_t j = 0; j < 4; ++j) {
-        const std::size_t mission = 4 * b + j;
-        medals[medalIndexOfMission(mission)] = static_cast<std::uint8_t>((value >> (2 * j)) & 3);
-    }
+    PlayerProfile p;
+    p.Medals = medals;
+    unpackByte(layout::kMedalsFirst + b, value, p);
+    medals = p.Medals;
 }
 
 std::uint8_t packMedalByte(std::size_t b, const Medals &medals)
 {
-    unsigned value = 0;
-    for (std::size_t j = 0; j < 4; ++j) {
-        const std::size_t mission = 4 * b + j;
-        value |= (medals[medalIndexOfMission(mission)] & 3u) << (2 * j);
-    }
-    return static_cast<std::uint8_t>(value);
+    PlayerProfile p;
+    p.Medals = medals;
+    return packByte(layout::kMedalsFirst + b, p, 0);
 }
 
 void unpackPasscodeByte(std::size_t b, std::uint8_t value, Passcodes &passcodes)
 {
-    for (std::size_t t = 0; t < 8 && 8 * b + t < kPasscodeCount; ++t)
-        passcodes[8 * b + t] = static_cast<std::uint8_t>((value >> t) & 1);
+    PlayerProfile p;
+    p.Passcodes = passcodes;
+    unpackByte(layout::kPasscodesFirst + b, value, p);
+    passcodes = p.Passcodes;
 }
 
 std::uint8_t packPasscodeByte(std::size_t b, const Passcodes &passcodes, std::uint8_t keep)
 {
-    unsigned value = 0;
-    for (std::size_t t = 0; t < 8 && 8 * b + t < kPasscodeCount; ++t)
-        value |= (passcodes[8 * b + t] & 1u) << t;
-    if (8 * b + 8 > kPasscodeCount)
-        value |= keep & layout::kLastPasscodeUnshown;
-    return static_cast<std::uint8_t>(value);
+    PlayerProfile p;
+    p.Passcodes = passcodes;
+    return packByte(layout::kPasscodesFirst + b, p,
+                    8 * b + 8 > kPasscodeCount ? keep & layout::kLastPasscodeUnshown : 0);
 }
 
 void unpackItemBytes(std::uint8_t byte89, std::uint8_t byte90, ItemFlags &flags)
 {
-    for (std::size_t i = 0; i <= 5; ++i)
-        flags[i] = static_cast<std::uint8_t>((byte89 >> (i + 2)) & 1);
-    for (std::size_t i = 6; i <= 9; ++i)
-        flags[i] = static_cast<std::uint8_t>((byte90 >> (i - 6)) & 1);
-    for (std::size_t i = 10; i <= 12; ++i)
-        flags[i] = static_cast<std::uint8_t>((byte90 >> (i - 5)) & 1);
+    PlayerProfile p;
+    p.ItemFlags = flags;
+    unpackByte(layout::kItems1, byte89, p);
+    unpackByte(layout::kItems2, byte90, p);
+    flags = p.ItemFlags;
 }
 
 std::uint8_t packItemByte89(const ItemFlags &flags, std::uint8_t keep)
 {
-    unsigned value = keep & layout::kItems1Unshown;
-    for (std::size_t i = 0; i <= 5; ++i)
-        value |= (flags[i] & 1u) << (i + 2);
-    return static_cast<std::uint8_t>(value);
+    PlayerProfile p;
+    p.ItemFlags = flags;
+    return packByte(layout::kItems1, p, keep & layout::kItems1Unshown);
 }
 
 std::uint8_t packItemByte90(const ItemFlags &flags, std::uint8_t keep)
 {
-    unsigned value = keep & layout::kItems2Unshown;
-    for (std::size_t i = 6; i <= 9; ++i)
-        value |= (flags[i] & 1u) << (i - 6);
-    for (std::size_t i = 10; i <= 12; ++i)
-        value |= (flags[i] & 1u) << (i - 5);
-    return static_cast<std::uint8_t>(value);
+    PlayerProfile p;
+    p.ItemFlags = flags;
+    return packByte(layout::kItems2, p, keep & layout::kItems2Unshown);
 }
 
 void decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize> bytes,
@@ -74,28 +109,18 @@ void decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize> bytes,
     // has all 19 characters.
     profile.PilotName.length = 19;
     std::copy_n(bytes.begin() + kNameFirst, 19, profile.PilotName.chars.begin());
-    profile.Rank = bytes[kRank];
-    profile.HighestMission = bytes[kHighestMission];
-    for (std::size_t b = 0; b < 5; ++b)
-        unpackMedalByte(b, bytes[kMedalsFirst + b], profile.Medals);
-    for (std::size_t b = 0; b < 5; ++b)
-        unpackPasscodeByte(b, bytes[kPasscodesFirst + b], profile.Passcodes);
-    unpackItemBytes(bytes[kItems1], bytes[kItems2], profile.ItemFlags);
+    for (const Field field : editableFields())
+        putFieldValue(profile, field, valueIn(bytes[fieldBits(field).byte], field));
 }
 
 void encodeProfile(const PlayerProfile &profile,
                    std::span<std::uint8_t, layout::kMinimumSize> bytes)
 {
-    using namespace layout;
-    bytes[kRank] = profile.Rank;
-    bytes[kHighestMission] = profile.HighestMission;
-    for (std::size_t b = 0; b < 5; ++b)
-        bytes[kMedalsFirst + b] = packMedalByte(b, profile.Medals);
-    for (std::size_t b = 0; b < 5; ++b)
-        bytes[kPasscodesFirst + b] =
-            packPasscodeByte(b, profile.Passcodes, bytes[kPasscodesFirst + b]);
-    bytes[kItems1] = packItemByte89(profile.ItemFlags, bytes[kItems1]);
-    bytes[kItems2] = packItemByte90(profile.ItemFlags, bytes[kItems2]);
+    // Bit by bit: whatever lies in no field stays as the file has it.
+    for (const Field field : editableFields()) {
+        std::uint8_t &byte = bytes[fieldBits(field).byte];
+        byte = withValue(byte, field, fieldValue(profile, field));
+    }
 }
 
 } // namespace veltrix

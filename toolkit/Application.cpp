@@ -71,6 +71,34 @@ void Application::showError(const QString &message)
     QMessageBox::critical(QApplication::activeWindow(), m_title, message);
 }
 
+void Application::setNoticeReporter(ErrorReporter reporter)
+{
+    m_noticeReporter = std::move(reporter);
+}
+
+void Application::showNotice(const QString &message)
+{
+    if (m_noticeReporter) {
+        m_noticeReporter(message);
+        return;
+    }
+    QMessageBox::information(QApplication::activeWindow(), m_title, message);
+}
+
+void Application::setAsker(Asker asker)
+{
+    m_asker = std::move(asker);
+}
+
+bool Application::ask(const QString &question)
+{
+    if (m_asker)
+        return m_asker(question);
+    return QMessageBox::question(QApplication::activeWindow(), m_title, question,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 void Application::setHint(const QString &hint)
 {
     if (hint == m_hint)

@@ -22,6 +22,7 @@ class Application : public QObject
 
 public:
     using ErrorReporter = std::function<void(const QString &message)>;
+    using Asker = std::function<bool(const QString &question)>;
     using QuitAction = std::function<void()>;
 
     explicit Application(QObject *parent = nullptr);
@@ -41,6 +42,14 @@ public:
     // a reporter that records the message instead; an empty reporter restores the box.
     void setErrorReporter(ErrorReporter reporter);
     void showError(const QString &message);
+    // A notice that asks for nothing: an information message box titled with the title. Tests
+    // install a reporter that records it instead.
+    void setNoticeReporter(ErrorReporter reporter);
+    void showNotice(const QString &message);
+    // A question answered Yes (true) or No, No being the default: a message box titled with the
+    // title. Tests install an asker that answers instead.
+    void setAsker(Asker asker);
+    [[nodiscard]] bool ask(const QString &question);
 
     // The current hint: the long part of the hint of the control under the pointer.
     QString hint() const { return m_hint; }
@@ -70,6 +79,8 @@ private:
     QString m_title;
     QIcon m_icon;
     ErrorReporter m_reporter;
+    ErrorReporter m_noticeReporter;
+    Asker m_asker;
     QuitAction m_quit;
     QString m_hint;
     quint64 m_hintPasses = 0;

@@ -5,6 +5,8 @@
 #include "library/ProfilePaths.h"
 #include "library/Saving.h"
 #include "profile/GameTables.h"
+#include "profile/ProfileDoubts.h"
+#include "profile/ProfileFields.h"
 #include "profile/ProfileFile.h"
 #include "profile/Windows1252.h"
 #include "resources/Pictures.h"
@@ -137,6 +139,44 @@ void readGrid(const toolkit::StringGrid &grid, Values &values, IndexOfCell index
     });
 }
 
+// A path of the core as Qt's file classes take it (the inverse of toolkit::nativePath).
+QString qtPath(const std::string &path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdString(path);
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path));
+#endif
+}
+
+// Readings of a changed profile that may find it half-written before that is an error: the
+// game cuts the file to nothing and then writes it anew, a moment later.
+constexpr int kUnreadableReadings = 6;
+
+// "the rank, 35 passcodes and 1 medal": what the fields are, counted by kind.
+QString summary(const std::vector<veltrix::Field> &fields)
+{
+    using veltrix::FieldKind;
+    const auto count = [&](FieldKind kind) {
+        return std::count_if(fields.begin(), fields.end(),
+                             [kind](veltrix::Field f) { return f.kind == kind; });
+    };
+    QStringList parts;
+    if (count(FieldKind::Rank))
+        parts << u"the rank"_s;
+    if (count(FieldKind::HighestMission))
+        parts << u"the highest mission"_s;
+    const auto some = [&](FieldKind kind, const QString &one, const QString &many) {
+        if (const auto n = count(kind))
+            parts << u"%1 %2"_s.arg(n).arg(n == 1 ? one : many);
+    };
+    some(FieldKind::Medal, u"medal"_s, u"medals"_s);
+    some(FieldKind::Passcode, u"passcode"_s, u"passcodes"_s);
+    some(FieldKind::Item, u"item"_s, u"items"_s);
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(u", "_s) + u" and "_s + last;
+}
+
 // Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
 // wants none, and Save As throws before writing when its copy fails.
 void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
@@ -169,6 +209,8 @@ TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
 {
     buildControls();
+    m_watch = new toolkit::FileWatch(this);
+    m_watch->onChange = [this] { ProfileFileChanged(); };
     FormCreate();
 }
 
@@ -588,16 +630,23 @@ std::string TFrmMain::currentProfilePath() const
 void TFrmMain::LoadProfile()
 {
     const std::string path = currentProfilePath();
+    veltrix::ProfileState state;
     try {
-        veltrix::ReadProfile(path, PlayerProfile);
+        state = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
     } catch (...) {
         // The window still shows the pilot read before; it must not be saved into this
         // file, and the steppers must keep the index inside the list.
+        m_loaded.reset();
+        m_watch->watch({});
         BitBtnSave->setEnabled(false);
         BitBtnSaveAs->setEnabled(false);
         updateNameSteppers();
         throw;
     }
+    PlayerProfile = state.profile;
+    m_loaded = std::move(state);
+    m_unreadable = 0;
+    m_watch->watch(qtPath(path));
     LblName->setCaption(text(veltrix::pilotNameText(
         std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
     updateNameSteppers();
@@ -607,6 +656,93 @@ void TFrmMain::LoadProfile()
     FillAwardGrid();
     FillCodeGrid();
     ShowItems();
+    tellDoubts(path, PlayerProfile);
+}
+
+// The shown profile after a save or a change on disk: the same refresh as a load's.
+void TFrmMain::showProfile()
+{
+    LblName->setCaption(text(veltrix::pilotNameText(
+        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    ShowRankAndMission();
+    FillAwardGrid();
+    FillCodeGrid();
+    ShowItems();
+}
+
+// The record as the controls show it: rank and mission live in it, the rest is read back.
+veltrix::PlayerProfile TFrmMain::editedProfile()
+{
+    ReadAwardGrid();
+    ReadCodeGrid();
+    ReadItems();
+    return PlayerProfile;
+}
+
+// Another program (the game) wrote the shown profile. Without edits the window shows the file
+// as it is now; with edits it shows them on top of it, as Save would write them. A file that
+// now holds another pilot leaves the edits as they are: Save refuses, Save As still writes them.
+void TFrmMain::ProfileFileChanged()
+{
+    if (!m_loaded || !ProfileList || CurrentProfile >= ProfileList->size())
+        return;
+    const std::string path = currentProfilePath();
+    veltrix::ProfileState now;
+    try {
+        now = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
+    } catch (const std::exception &) {
+        // Caught between cutting and writing, or in the moment of a rename: soon again. Only
+        // a file that stays no profile is reported.
+        if (++m_unreadable < kUnreadableReadings) {
+            m_watch->checkAgainSoon();
+            return;
+        }
+        m_unreadable = 0;
+        throw;
+    }
+    m_unreadable = 0;
+    if (now.sameAs(*m_loaded) && now.bytes == m_loaded->bytes)
+        return;
+    const veltrix::PlayerProfile edited = editedProfile();
+    const std::vector<veltrix::Field> edits = veltrix::changedFields(m_loaded->profile, edited);
+    if (!edits.empty() && !veltrix::samePilot(now.profile, m_loaded->profile))
+        return;
+    const bool doubted = !veltrix::profileDoubts(m_loaded->profile).empty();
+    PlayerProfile = veltrix::withFieldsOf(now.profile, edited, edits);
+    m_loaded = std::move(now);
+    showProfile();
+    if (!doubted)
+        tellDoubts(path, m_loaded->profile);
+}
+
+// A file that does not look like a profile (a text file under a profile's name): said once
+// when it is shown, and asked about before anything is written into it.
+void TFrmMain::tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile)
+{
+    const std::vector<std::string> doubts = veltrix::profileDoubts(profile);
+    if (doubts.empty())
+        return;
+    QStringList why;
+    for (const std::string &doubt : doubts)
+        why << QString::fromStdString(doubt);
+    toolkit::Application::instance()->showNotice(
+        u"%1 does not look like a player profile: %2. Saving into it asks first."_s.arg(
+            QString::fromStdString(path), why.join(u"; "_s)));
+}
+
+bool TFrmMain::confirmSaveInto(const std::string &path, const QString &how)
+{
+    if (!m_loaded)
+        return false;
+    const std::vector<std::string> doubts = veltrix::profileDoubts(m_loaded->profile);
+    if (doubts.empty())
+        return true;
+    QStringList why;
+    for (const std::string &doubt : doubts)
+        why << QString::fromStdString(doubt);
+    return toolkit::Application::instance()->ask(
+        u"%1 does not look like a player profile: %2.\n\n%3"_s.arg(QString::fromStdString(path),
+                                                                   why.join(u"; "_s), how));
 }
 
 void TFrmMain::updateNameSteppers()
@@ -631,7 +767,7 @@ void TFrmMain::BitBtnOpenClick(QObject *)
         return;
     std::vector<std::string> files;
     for (const QString &file : OpenDlg->files())
-        files.push_back(file.toStdString());
+        files.push_back(toolkit::nativePath(file));
     openFiles(files);
 }
 
@@ -653,9 +789,10 @@ void TFrmMain::dropEvent(QDropEvent *event)
 {
     std::vector<std::string> files;
     for (const QUrl &url : event->mimeData()->urls()) {
-        // In the system's own spelling, as the file dialog gives them ("\" on Windows).
+        // In the system's own spelling, as the file dialog gives them ("\" on Windows), and
+        // on POSIX with the name's very bytes.
         if (url.isLocalFile())
-            files.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
+            files.push_back(toolkit::nativePath(url));
     }
     event->acceptProposedAction();
     toolkit::callHandler([this, &files] { openFiles(files); });
@@ -665,23 +802,54 @@ void TFrmMain::dropEvent(QDropEvent *event)
 
 void TFrmMain::BitBtnSaveClick(QObject *)
 {
-    ReadAwardGrid();
-    ReadCodeGrid();
-    ReadItems();
+    const veltrix::PlayerProfile edited = editedProfile();
     const std::string path = currentProfilePath();
-    reportMissingBackup(path, veltrix::saveProfile(path, PlayerProfile));
+    if (!confirmSaveInto(path, u"Save the changes into it all the same?"_s))
+        return;
+    veltrix::SaveResult saved;
+    try {
+        saved = veltrix::saveProfile(path, m_loaded->profile, edited);
+    } catch (const veltrix::OtherPilotError &e) {
+        throw std::runtime_error(std::string(e.what()) +
+                                 " Your changes are still shown: SAVE AS can write them into "
+                                 "another file.");
+    }
+    // From here on the file as it is now is the one loaded; the window shows what it holds.
+    try {
+        m_loaded = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
+    } catch (const std::exception &) {
+        m_loaded->profile = saved.saved; // read again when the watch tells of the change
+    }
+    PlayerProfile = saved.saved;
+    showProfile();
+    if (!saved.written)
+        return;
+    reportMissingBackup(path, saved);
+    if (!saved.theirs.empty() || !saved.overruled.empty())
+        toolkit::Application::instance()->showNotice(
+            u"%1 had been changed by another program since it was shown. Its changes to %2 "
+            u"were kept, and yours saved with them."_s.arg(
+                QString::fromStdString(path),
+                summary(saved.theirs.empty() ? saved.overruled : saved.theirs)));
 }
 
 void TFrmMain::BitBtnSaveAsClick(QObject *)
 {
     if (!SaveDlg->execute())
         return;
-    ReadAwardGrid();
-    ReadCodeGrid();
-    ReadItems();
-    const std::string target = SaveDlg->fileName().toStdString();
-    reportMissingBackup(target,
-                        veltrix::saveProfileAs(currentProfilePath(), target, PlayerProfile));
+    const veltrix::PlayerProfile edited = editedProfile();
+    const std::string from = currentProfilePath();
+    const std::string target = toolkit::nativePath(SaveDlg->fileName());
+    if (!confirmSaveInto(from, u"Save a copy of it with the changes all the same?"_s))
+        return;
+    veltrix::SaveResult saved;
+    try {
+        saved = veltrix::saveProfileAs(from, target, m_loaded->profile, edited);
+    } catch (const veltrix::OtherPilotError &) {
+        // The file holds another pilot by now: the copy is made from the shown one's bytes.
+        saved = veltrix::saveLoadedProfileAs(from, *m_loaded, target, edited);
+    }
+    reportMissingBackup(target, saved);
 }
 
 // ---- Name, rank and mission

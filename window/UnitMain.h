@@ -8,13 +8,17 @@
 // the name label, the rank and mission captions (edited in the record itself by their
 // steppers), the cell texts of the award and passcode grids and the tags of the thirteen item
 // pictures (the grids and the pictures hold those values until the next save). Save and Save As
-// read the grids and tags back into PlayerProfile and WriteProfile puts the record's editable
-// fields into the file.
+// read the grids and tags back into PlayerProfile; the fields in which it differs from the file
+// as it was loaded are the user's edits, and the saving puts those onto the file as it is by
+// then (the game may have written it meanwhile). The window also watches the shown file and
+// follows what another program writes into it, keeping the user's edits.
 
 #include "library/ProfileFolder.h"
 #include "profile/PlayerProfile.h"
+#include "profile/ProfileFile.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"
+#include "toolkit/FileWatch.h"
 #include "toolkit/Form.h"
 #include "toolkit/Image.h"
 #include "toolkit/ImageList.h"
@@ -154,6 +158,11 @@ private:
     // The shown pilot and its folder.
     veltrix::PlayerProfile PlayerProfile;
     std::string ProfileFolder;
+    // The shown profile's file as it was last loaded, saved or followed; the user's edits are
+    // the fields in which the controls differ from it. Empty while no profile is shown.
+    std::optional<veltrix::ProfileState> m_loaded;
+    // Readings in a row of the watched file that found no profile (caught half-written).
+    int m_unreadable = 0;
 
     // Title animation: x of the two halves' left edges, and the direction.
     qint16 IntroLeftX = 0;
@@ -191,6 +200,11 @@ private:
     void AssignHints();
     void DisplayHint(QObject *Sender);
     void LoadProfile();
+    void ProfileFileChanged();
+    void showProfile();
+    [[nodiscard]] veltrix::PlayerProfile editedProfile();
+    [[nodiscard]] bool confirmSaveInto(const std::string &path, const QString &how);
+    void tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile);
     void updateNameSteppers();
     void ShowRankAndMission();
     void FillAwardGrid();
@@ -211,6 +225,7 @@ private:
     void showProfiles();
 
     FrmMainServices m_services;
+    toolkit::FileWatch *m_watch = nullptr; // the shown profile's file
     std::optional<std::vector<std::string>> m_startupFiles;
     bool m_searchDone = false;
     bool m_panelWaits = false;               // the intro has ended before the search

@@ -238,16 +238,20 @@ void TestCli::badValuesAreRefusedBeforeAnythingIsWritten_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
-    QTest::newRow("rank 16") << QStringList{u"--rank"_s, u"16"_s} << u"rank \"16\""_s;
+    QTest::newRow("rank 16") << QStringList{u"--rank"_s, u"16"_s}
+                             << u"--rank 16: rank 16 does not exist in the game (0 to 15)"_s;
     QTest::newRow("rank name") << QStringList{u"--rank"_s, u"Admiral"_s} << u"Admiral"_s;
-    QTest::newRow("mission 19") << QStringList{u"--mission"_s, u"19"_s} << u"mission \"19\""_s;
-    QTest::newRow("mission 4.5") << QStringList{u"--mission"_s, u"4.5"_s} << u"\"4.5\""_s;
+    QTest::newRow("mission 19") << QStringList{u"--mission"_s, u"19"_s}
+                                << u"mission 19 does not exist in the game (0 to 18)"_s;
+    QTest::newRow("mission 4.5") << QStringList{u"--mission"_s, u"4.5"_s}
+                                 << u"--mission 4.5: mission 19 does not exist"_s;
     QTest::newRow("mission 2.6") << QStringList{u"--mission"_s, u"2.6"_s} << u"\"2.6\""_s;
     QTest::newRow("mission 0.1") << QStringList{u"--mission"_s, u"0.1"_s} << u"\"0.1\""_s;
     QTest::newRow("mission -1") << QStringList{u"--mission"_s, u"-1"_s} << u"\"-1\""_s;
     QTest::newRow("chapter 5") << QStringList{u"--medal"_s, u"5.1=gold"_s} << u"5.1"_s;
     QTest::newRow("platinum") << QStringList{u"--medal"_s, u"1.1=platinum"_s} << u"platinum"_s;
-    QTest::newRow("passcode 36") << QStringList{u"--passcode"_s, u"36=on"_s} << u"36"_s;
+    QTest::newRow("passcode 36") << QStringList{u"--passcode"_s, u"36=on"_s}
+                                 << u"passcode 36 does not exist in the game (1 to 35)"_s;
     QTest::newRow("passcode maybe") << QStringList{u"--passcode"_s, u"3=maybe"_s} << u"maybe"_s;
     QTest::newRow("unknown item") << QStringList{u"--item"_s, u"hyperdrive=on"_s}
                                   << u"hyperdrive"_s;
@@ -497,6 +501,10 @@ void TestCli::fromJsonRefusesWhatItCannotTake_data()
         << QByteArray(R"({"highestMission": {"chapter": 2}})") << u"both"_s;
     QTest::newRow("mission 19 as chapter.mission")
         << QByteArray(R"({"highestMission": {"chapter": 4, "mission": 5}})") << u"mission 19"_s;
+    // The same range, and the same words, as --passcode 36.
+    QTest::newRow("passcode 36")
+        << QByteArray(R"({"passcodes": [{"number": 36, "entered": true}]})")
+        << u"passcodes[0]: passcode 36 does not exist in the game (1 to 35)"_s;
     QTest::newRow("two profiles") << QByteArray("[{}, {}]") << u"holds 2 profiles"_s;
     QTest::newRow("not JSON") << QByteArray("rank=3") << u"is not JSON"_s;
     QTest::newRow("another format")

@@ -24,6 +24,18 @@ namespace {
 using namespace testfiles;
 
 // A pilot that differs from patternBytes() in every editable byte.
+// The record as the editor loaded it from patternBytes().
+PlayerProfile loaded()
+{
+    PlayerProfile p;
+    const QByteArray bytes = patternBytes(300);
+    decodeProfile(
+        std::span<const std::uint8_t, layout::kMinimumSize>(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), layout::kMinimumSize),
+        p);
+    return p;
+}
+
 PlayerProfile edited()
 {
     PlayerProfile p;
@@ -56,6 +68,7 @@ private slots:
     void writeFailingPartWayLeavesTheOldBytes();
     void writeAndRestoreFailingNamesTheBackup();
     void failingCloseIsReported();
+    void failingFlushIsReported();
     void failingReadLeavesTheRecord();
     void fullDiskDuringTheBackupCopy();
 
@@ -98,7 +111,7 @@ void TestFaults::writeFailingPartWayLeavesTheOldBytes()
         return FileFault{EIO, std::size_t(accepted)};
     });
     try {
-        (void)saveProfile(profile().toStdString(), edited());
+        (void)saveProfile(profile().toStdString(), loaded(), edited());
         QFAIL("the failed write was not reported");
     } catch (const FileIoError &e) {
         QCOMPARE(QString::fromUtf8(e.what()),
@@ -118,7 +131,7 @@ void TestFaults::writeAndRestoreFailingNamesTheBackup()
         return op == FileOperation::Write ? FileFault{ENOSPC, 20} : FileFault{};
     });
     try {
-        (void)saveProfile(profile().toStdString(), edited());
+        (void)saveProfile(profile().toStdString(), loaded(), edited());
         QFAIL("the failed write was not reported");
     } catch (const FileIoError &e) {
         const QString message = QString::fromUtf8(e.what());
@@ -154,6 +167,30 @@ void TestFaults::failingCloseIsReported()
     QCOMPARE(readFile(profile()).mid(161), m_before.mid(161));
 }
 
+// Save reports success only once the disk has the bytes: a flush that fails is a failed save.
+void TestFaults::failingFlushIsReported()
+{
+    int flushes = 0;
+    Faults faults([&](FileOperation op, const std::string &path, std::size_t) {
+        if (op != FileOperation::Sync || path != profile().toStdString())
+            return FileFault{};
+        ++flushes;
+        return FileFault{EIO, 0};
+    });
+    try {
+        (void)saveProfile(profile().toStdString(), loaded(), edited());
+        QFAIL("the failed flush was not reported");
+    } catch (const FileIoError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 u"Cannot write file "_s + profile() +
+                     u": Input/output error. The changes may not have reached the disk. Its "_s
+                     u"backup "_s +
+                     m_dir->filePath(u"Player_01.prv"_s) +
+                     u" holds it as it was before this save."_s);
+    }
+    QCOMPARE(flushes, 1);
+}
+
 void TestFaults::failingReadLeavesTheRecord()
 {
     PlayerProfile p = edited();
@@ -185,7 +222,7 @@ void TestFaults::fullDiskDuringTheBackupCopy()
     SaveResult result;
     bool threw = false;
     try {
-        result = saveProfile(profile().toStdString(), edited());
+        result = saveProfile(profile().toStdString(), loaded(), edited());
     } catch (...) {
         threw = true;
     }

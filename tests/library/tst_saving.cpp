@@ -1,14 +1,20 @@
 #include "TestFiles.h"
+#include "Unprivileged.h"
 #include "library/Saving.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileFaults.h"
 #include "profile/ProfileFile.h"
+#include "profile/ProfileLayout.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +43,33 @@ PlayerProfile edited(std::uint8_t rank)
     return p;
 }
 
+// The record of a profile as the editor loaded it, before the edits.
+PlayerProfile loadedFrom(const QString &file)
+{
+    PlayerProfile p;
+    if (QFile::exists(file))
+        ReadProfile(file.toStdString(), p);
+    return p;
+}
+
+// `bytes` with fields changed as another program (the game) would write them.
+QByteArray changed(QByteArray bytes, const std::function<void(PlayerProfile &)> &change)
+{
+    auto *data = reinterpret_cast<std::uint8_t *>(bytes.data());
+    const std::span<std::uint8_t, layout::kMinimumSize> head(data, layout::kMinimumSize);
+    PlayerProfile p;
+    decodeProfile(head, p);
+    change(p);
+    encodeProfile(p, head);
+    return bytes;
+}
+
+QByteArray withName(QByteArray bytes, const QByteArray &name)
+{
+    bytes.replace(4, 19, name.leftJustified(19, '\0', true));
+    return bytes;
+}
+
 } // namespace
 
 class TestSaving : public QObject
@@ -57,6 +90,10 @@ private slots:
     void fileNoLongerAProfileKeepsTheBackup();
     void longestNamesSave_data();
     void longestNamesSave();
+    void saveMergesWhatAnotherProgramWrote_data();
+    void saveMergesWhatAnotherProgramWrote();
+    void writtenMeanwhileIsMergedAgain();
+    void unwritableProfileKeepsTheBackup();
 
 private:
     QString path(const char *name) const { return m_dir->filePath(QString::fromLatin1(name)); }
@@ -88,7 +125,8 @@ void TestSaving::saveKeepsTheFileBeforeTheWriteAsBackup()
     writeFile(path("Player_01.sav"), before);
     writeFile(path("Player_01.prv"), patternBytes(500, 9)); // an older backup is replaced
 
-    const SaveResult result = saveProfile(path("Player_01.sav").toStdString(), edited(7));
+    const SaveResult result = saveProfile(path("Player_01.sav").toStdString(),
+                                          loadedFrom(path("Player_01.sav")), edited(7));
     QVERIFY2(result.copy.copied, result.copy.reason.c_str());
     QCOMPARE(QString::fromStdString(result.copyTarget), path("Player_01.prv"));
     QCOMPARE(readFile(path("Player_01.prv")), before);
@@ -103,9 +141,11 @@ void TestSaving::twoSavesInARow()
 {
     const QByteArray before = patternBytes(161, 1);
     writeFile(path("Player_01.sav"), before);
-    (void)saveProfile(path("Player_01.sav").toStdString(), edited(3));
+    (void)saveProfile(path("Player_01.sav").toStdString(), loadedFrom(path("Player_01.sav")),
+                      edited(3));
     const QByteArray afterFirst = readFile(path("Player_01.sav"));
-    (void)saveProfile(path("Player_01.sav").toStdString(), edited(4));
+    (void)saveProfile(path("Player_01.sav").toStdString(), loadedFrom(path("Player_01.sav")),
+                      edited(4));
     QCOMPARE(readFile(path("Player_01.prv")), afterFirst);
     QCOMPARE(readFile(path("Player_01.sav")), expectedAfter(afterFirst, edited(4)));
 }
@@ -126,8 +166,9 @@ void TestSaving::saveAsCopiesThenWrites()
     if (targetSize >= 0)
         writeFile(path("Copy.sav"), patternBytes(targetSize, 5));
 
-    const SaveResult result = saveProfileAs(path("Player_01.sav").toStdString(),
-                                            path("Copy.sav").toStdString(), edited(9));
+    const SaveResult result =
+        saveProfileAs(path("Player_01.sav").toStdString(), path("Copy.sav").toStdString(),
+                      loadedFrom(path("Player_01.sav")), edited(9));
     QVERIFY2(result.copy.copied, result.copy.reason.c_str());
     QCOMPARE(QString::fromStdString(result.copyTarget), path("Copy.sav"));
     QCOMPARE(readFile(path("Copy.sav")), expectedAfter(before, edited(9)));
@@ -154,9 +195,9 @@ void TestSaving::copyOntoItselfIsRefusedAndTheWriteGoesAhead()
     const QByteArray before = patternBytes(161, 1);
     writeFile(file, before);
 
-    const SaveResult result = saveAs
-                                  ? saveProfileAs(file.toStdString(), file.toStdString(), edited(5))
-                                  : saveProfile(file.toStdString(), edited(5));
+    const SaveResult result =
+        saveAs ? saveProfileAs(file.toStdString(), file.toStdString(), loadedFrom(file), edited(5))
+               : saveProfile(file.toStdString(), loadedFrom(file), edited(5));
     QVERIFY(!result.copy.copied);
     QVERIFY2(QString::fromStdString(result.copy.reason).contains(QStringLiteral("same file")),
              result.copy.reason.c_str());
@@ -187,9 +228,10 @@ void TestSaving::failedWriteIsReported()
     try {
         if (saveAs)
             (void)saveProfileAs(path("Player_01.sav").toStdString(), path("Copy.sav").toStdString(),
-                                edited(5));
+                                loadedFrom(path("Player_01.sav")), edited(5));
         else
-            (void)saveProfile(path("Player_01.sav").toStdString(), edited(5));
+            (void)saveProfile(path("Player_01.sav").toStdString(),
+                              loadedFrom(path("Player_01.sav")), edited(5));
         QFAIL("no error raised");
     } catch (const FileOpenError &e) {
         QVERIFY(!saveAs);
@@ -241,6 +283,7 @@ void TestSaving::fileNoLongerAProfileKeepsTheBackup()
     writeFile(copy, good);
     const QByteArray loaded = patternBytes(161, 1);
     writeFile(file, loaded);
+    const PlayerProfile loadedRecord = loadedFrom(file);
     QByteArray holds; // what the file holds after the change; null: not a file
     if (change == u"fifo"_s) {
         QVERIFY(QFile::remove(file));
@@ -258,9 +301,9 @@ void TestSaving::fileNoLongerAProfileKeepsTheBackup()
     QString what;
     try {
         if (saveAs)
-            (void)saveProfileAs(file.toStdString(), copy.toStdString(), edited(6));
+            (void)saveProfileAs(file.toStdString(), copy.toStdString(), loadedRecord, edited(6));
         else
-            (void)saveProfile(file.toStdString(), edited(6));
+            (void)saveProfile(file.toStdString(), loadedRecord, edited(6));
     } catch (const std::exception &e) {
         what = QString::fromStdString(e.what());
     }
@@ -295,9 +338,9 @@ void TestSaving::longestNamesSave()
     const QByteArray before = patternBytes(161, 1);
     writeFile(file, before);
 
-    const SaveResult result = saveAs
-                                  ? saveProfileAs(file.toStdString(), copy.toStdString(), edited(8))
-                                  : saveProfile(file.toStdString(), edited(8));
+    const SaveResult result =
+        saveAs ? saveProfileAs(file.toStdString(), copy.toStdString(), loadedFrom(file), edited(8))
+               : saveProfile(file.toStdString(), loadedFrom(file), edited(8));
     QVERIFY2(result.copy.copied, result.copy.reason.c_str());
     QCOMPARE(QString::fromStdString(result.copyTarget), copy);
     if (saveAs) {
@@ -308,6 +351,163 @@ void TestSaving::longestNamesSave()
         QCOMPARE(readFile(file), expectedAfter(before, edited(8)));
     }
     QCOMPARE(entries(m_dir->path()).size(), 2);
+}
+
+void TestSaving::saveMergesWhatAnotherProgramWrote_data()
+{
+    QTest::addColumn<bool>("userEdits");  // the user changed a medal and the rank
+    QTest::addColumn<bool>("gameWrites"); // the game flew a mission meanwhile
+    QTest::addColumn<bool>("otherPilot"); // the game put another pilot into the slot
+    QTest::addColumn<bool>("written");
+    QTest::newRow("edits, file unchanged") << true << false << false << true;
+    QTest::newRow("edits, the game wrote meanwhile") << true << true << false << true;
+    QTest::newRow("no edits, file unchanged") << false << false << false << false;
+    QTest::newRow("no edits, the game wrote meanwhile") << false << true << false << false;
+    QTest::newRow("edits, another pilot in the slot") << true << true << true << false;
+}
+
+// The user's edits go onto the file as it is now; what the game wrote meanwhile stays, and
+// where both changed a field, the user's value wins. A save that would change nothing writes
+// nothing and keeps the backup; a file that holds another pilot is not written.
+void TestSaving::saveMergesWhatAnotherProgramWrote()
+{
+    QFETCH(bool, userEdits);
+    QFETCH(bool, gameWrites);
+    QFETCH(bool, otherPilot);
+    QFETCH(bool, written);
+    const QString file = path("Player_01.sav");
+    const QString backup = path("Player_01.prv");
+    const QByteArray atLoad = withName(patternBytes(300, 4), "Nova Calder");
+    writeFile(file, atLoad);
+    const QByteArray oldBackup = patternBytes(200, 8);
+    writeFile(backup, oldBackup);
+    const PlayerProfile loaded = loadedFrom(file);
+
+    PlayerProfile edited = loaded;
+    if (userEdits) {
+        edited.Rank = 12;
+        edited.Medals[medalIndexOfMission(3)] = 1;
+    }
+    QByteArray byGame = atLoad;
+    if (gameWrites) {
+        byGame = changed(atLoad, [](PlayerProfile &p) {
+            p.Rank = 9;
+            p.Passcodes.fill(1);
+            p.Medals[medalIndexOfMission(0)] = 3;
+        });
+        // Past the editor's bytes too, as the game's own statistics would be.
+        byGame[250] = char(~byGame[250]);
+        if (otherPilot)
+            byGame = withName(byGame, "Tamsin Vey");
+        writeFile(file, byGame);
+    }
+
+    SaveResult result;
+    QString refused;
+    try {
+        result = saveProfile(file.toStdString(), loaded, edited);
+    } catch (const OtherPilotError &e) {
+        refused = QString::fromStdString(e.what());
+    }
+    if (otherPilot) {
+        QCOMPARE(refused, file +
+                              u" now holds another pilot, \"Tamsin Vey\", not \"Nova Calder\". "
+                              u"Nothing was saved, and the backup "_s +
+                              backup + u" was left as it was."_s);
+        QCOMPARE(readFile(file), byGame);
+        QCOMPARE(readFile(backup), oldBackup);
+        return;
+    }
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    QCOMPARE(result.written, written);
+    if (!written) {
+        QCOMPARE(readFile(file), byGame);
+        QCOMPARE(readFile(backup), oldBackup); // still the file before the last change
+        return;
+    }
+    const QByteArray after = readFile(file);
+    QCOMPARE(readFile(backup), byGame);
+    PlayerProfile now;
+    ReadProfile(file.toStdString(), now);
+    QCOMPARE(int(now.Rank), 12); // both changed it: the user's value
+    QCOMPARE(int(now.Medals[medalIndexOfMission(3)]), 1);
+    if (gameWrites) {
+        QCOMPARE(int(now.Medals[medalIndexOfMission(0)]), 3);
+        QVERIFY(std::all_of(now.Passcodes.begin(), now.Passcodes.end(), [](auto c) { return c; }));
+        QCOMPARE(result.overruled.size(), std::size_t(1));
+        QCOMPARE(result.theirs.size(),
+                 std::size_t(1 + std::count(loaded.Passcodes.begin(), loaded.Passcodes.end(), 0)));
+    }
+    // Every byte outside the changed fields is the file's byte as it was just before.
+    QCOMPARE(after.mid(161), byGame.mid(161));
+    QCOMPARE(after.left(49), byGame.left(49));
+    QCOMPARE(result.saved, now);
+}
+
+// The game writes the file between the reading and the write (it takes no lock): the save sees
+// it just before the write, and merges again.
+void TestSaving::writtenMeanwhileIsMergedAgain()
+{
+    const QString file = path("Player_01.sav");
+    const QByteArray atLoad = patternBytes(200, 2);
+    writeFile(file, atLoad);
+    const PlayerProfile loaded = loadedFrom(file);
+    PlayerProfile edited = loaded;
+    edited.ItemFlags[8] = !loaded.ItemFlags[8];
+    const QByteArray byGame = changed(atLoad, [](PlayerProfile &p) { p.HighestMission = 15; });
+
+    int reads = 0;
+    setFileFaultHook([&](FileOperation op, const std::string &at, std::size_t) {
+        // The second reading of the file is the one just before the write.
+        if (op == FileOperation::Read && at == file.toStdString() && ++reads == 2)
+            writeFile(file, byGame);
+        return FileFault{};
+    });
+    const SaveResult result = saveProfile(file.toStdString(), loaded, edited);
+    setFileFaultHook({});
+    QVERIFY(result.written);
+    PlayerProfile now;
+    ReadProfile(file.toStdString(), now);
+    QCOMPARE(int(now.HighestMission), 15);
+    QCOMPARE(now.ItemFlags[8], edited.ItemFlags[8]);
+    QCOMPARE(readFile(path("Player_01.prv")), byGame); // the file just before the write
+    QVERIFY(reads >= 4);
+}
+
+// A profile that the user may not write (read-only, as the game's installer may leave it):
+// Save refuses before the copy, so the backup still holds the file before the last change.
+void TestSaving::unwritableProfileKeepsTheBackup()
+{
+    const Unprivileged user;
+    if (!user.available())
+        QSKIP(qPrintable(user.why));
+    QCOMPARE(::chmod(QFile::encodeName(m_dir->path()).constData(), 0777), 0);
+    const QString file = path("Player_01.sav");
+    const QString backup = path("Player_01.prv");
+    const QByteArray bytes = patternBytes(161, 1);
+    const QByteArray oldBackup = patternBytes(161, 6);
+    writeFile(file, bytes);
+    writeFile(backup, oldBackup);
+    for (const QString &f : {file, backup})
+        user.own(f);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    const PlayerProfile loaded = loadedFrom(file);
+    const auto answer = user.run([&] {
+        try {
+            (void)saveProfile(file.toStdString(), loaded, edited(3));
+            return std::string("saved");
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+    });
+    QVERIFY2(answer, "the child running as another user failed");
+    QCOMPARE(QString::fromStdString(*answer),
+             u"Cannot open file "_s + file +
+                 u": permission denied. Nothing was saved, and the "_s
+                 u"backup "_s +
+                 backup + u" was left as it was."_s);
+    QCOMPARE(readFile(backup), oldBackup);
+    QCOMPARE(readFile(file), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestSaving)

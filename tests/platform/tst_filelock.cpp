@@ -121,7 +121,7 @@ void TestFileLock::secondTakerWaitsThenGivesUp()
     {
         const FileLock first(utf8(path), wait);
         QCOMPARE(secondTaker(path, wait),
-                 path + u" is being saved by another program; nothing was saved"_s);
+                 path + u" is being saved by another program"_s);
     }
     const FileLock second(utf8(path), wait);
     QVERIFY(!secondTaker(path, 0ms).isEmpty());

@@ -1,8 +1,9 @@
 #pragma once
 
 // A real TFrmMain on the offscreen platform, with the outside world replaced: the registry
-// names a folder in a temporary directory, errors are recorded instead of shown, the web
-// opener and the quit are recorded.
+// names a folder in a temporary directory, errors and notices are recorded instead of shown,
+// questions are recorded and answered from a list (No when it is empty), the web opener and
+// the quit are recorded.
 
 #include "TestFiles.h"
 #include "profile/ProfileLayout.h"
@@ -53,6 +54,11 @@ public:
     {
         QFont::insertSubstitution(u"MS Sans Serif"_s, u"Liberation Sans"_s);
         app.setErrorReporter([this](const QString &message) { errors << message; });
+        app.setNoticeReporter([this](const QString &message) { notices << message; });
+        app.setAsker([this](const QString &question) {
+            questions << question;
+            return !answers.isEmpty() && answers.takeFirst();
+        });
         app.setQuitAction([this] { ++quits; });
         installPath = dir.path();
         QDir(dir.path()).mkpath(u"PlayerProfiles"_s);
@@ -173,6 +179,9 @@ public:
     // When set, each registry look-up waits for a release of it (on the search thread).
     std::unique_ptr<QSemaphore> registryGate;
     QStringList errors;
+    QStringList notices;
+    QStringList questions;
+    QList<bool> answers;
     QStringList opened;
     int quits = 0;
     std::unique_ptr<TFrmMain> w;

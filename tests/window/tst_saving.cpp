@@ -64,7 +64,7 @@ class TestSaving : public QObject
 
 private slots:
     void init();
-    void saveKeepsABackupAndChangesNoOtherByte();
+    void saveWithNothingToChangeKeepsTheBackup();
     void everyKindOfEditReachesTheFile();
     void twoSavesInARow();
     void saveAsWritesACopyAndKeepsShowingTheOriginal();
@@ -90,15 +90,26 @@ void TestSaving::init()
     fixture::writeFile(profile, sampleBytes());
 }
 
-void TestSaving::saveKeepsABackupAndChangesNoOtherByte()
+// A Save that changes nothing writes nothing and keeps the backup: so a double click on SAVE
+// after an edit leaves the file as it was before the edit in the backup.
+void TestSaving::saveWithNothingToChangeKeepsTheBackup()
 {
     TFrmMain &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
+    const QString backup = f->file(u"Player_01.prv"_s);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
-    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), before);
-    // Nothing edited: not a byte changes, the unshown bits included.
+    // Nothing edited: not a byte changes, the unshown bits included, and no backup is made.
     QCOMPARE(fixture::readFile(profile), before);
+    QVERIFY(!QFile::exists(backup));
+
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    fixture::doubleClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    QCOMPARE(quint8(fixture::readFile(profile)[49]), 5);
+    QCOMPARE(fixture::readFile(backup), before);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(fixture::readFile(backup), before);
 }
 
 // One change of every kind, made with the mouse, and every byte of the file checked.
@@ -279,13 +290,16 @@ void TestSaving::writeFailuresAreReported()
         QVERIFY2(message.contains(u"is not a player profile: it has 10 bytes"_s),
                  qPrintable(message));
     else if (what == u"read-only"_s)
-        QCOMPARE(message, u"Cannot open file "_s + profile + u": it is read-only"_s);
+        QCOMPARE(message, u"Cannot open file "_s + profile +
+                              u": it is read-only. Nothing was saved, and the backup "_s +
+                              f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
     else
         QCOMPARE(message, u"Cannot open file "_s + profile +
                               u": no such file. Nothing was saved, and the backup "_s +
                               f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
     QCOMPARE(fixture::readFile(profile), expectedBytes);
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
+    QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s))); // refused before the copy
     QCOMPARE(fixture::shot(w), shown);
     QVERIFY(w.BitBtnSave->isEnabled());
     QCOMPARE(int(f->playerProfile().Rank), 5);

@@ -1,0 +1,272 @@
+// The editor beside the running game: the game writes the shown profile while the window shows
+// it. The window follows the file, keeps the user's edits, and Save merges them into what the
+// game wrote; nothing either side wrote is lost.
+
+#include "WindowFixture.h"
+
+#include <QFileDialog>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+veltrix::PlayerProfile pilot()
+{
+    veltrix::PlayerProfile p;
+    p.Rank = 4;
+    p.HighestMission = 7;
+    p.Medals[veltrix::medalIndexOfMission(2)] = 1;
+    p.ItemFlags[3] = 1;
+    return p;
+}
+
+// What the game writes after a mission: rank 9, every passcode, gold in chapter 1 mission 1.
+veltrix::PlayerProfile afterAMission()
+{
+    veltrix::PlayerProfile p = pilot();
+    p.Rank = 9;
+    p.Passcodes.fill(1);
+    p.Medals[veltrix::medalIndexOfMission(0)] = 3;
+    return p;
+}
+
+// How the game (or a tool beside it) puts the new bytes into the profile.
+enum class Write
+{
+    InPlace,       // cut to nothing, then written
+    RenamedOver,   // a new file renamed over the old one
+    DeletedAndNew, // deleted, then made anew
+    HalfWritten,   // cut, 100 bytes, a pause, the rest
+};
+
+void gameWrites(const QString &file, const QByteArray &bytes, Write how)
+{
+    switch (how) {
+    case Write::InPlace:
+        fixture::writeFile(file, bytes);
+        break;
+    case Write::RenamedOver: {
+        const QString fresh = file + u".new"_s;
+        fixture::writeFile(fresh, bytes);
+        QVERIFY(std::rename(QFile::encodeName(fresh).constData(),
+                            QFile::encodeName(file).constData()) == 0);
+        break;
+    }
+    case Write::DeletedAndNew:
+        QVERIFY(QFile::remove(file));
+        QTest::qWait(50);
+        fixture::writeFile(file, bytes);
+        break;
+    case Write::HalfWritten: {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+        QCOMPARE(f.write(bytes.left(100)), qint64(100));
+        QTest::qWait(300); // the editor looks meanwhile
+        QCOMPARE(f.write(bytes.mid(100)), bytes.size() - 100);
+        break;
+    }
+    }
+}
+
+QPoint cellCentre(const toolkit::StringGrid *grid, int c, int r)
+{
+    return grid->cellRect(c, r).center();
+}
+
+toolkit::FileDialog::Executor saveTo(const QString &path)
+{
+    return [=](QFileDialog &dialog) {
+        dialog.selectFile(path);
+        return true;
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+class TestBesideGame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void withoutEditsTheWindowShowsTheFileAsItIsNow_data();
+    void withoutEditsTheWindowShowsTheFileAsItIsNow();
+    void editsStayShownAndSaveMergesThem();
+    void saveMergesWhatTheWindowHasNotSeenYet();
+    void anotherPilotInTheSlotIsNotWrittenOver();
+    void fileThatStaysBrokenIsReportedOnce();
+    void fileThatLooksLikeNoProfileAsksFirst();
+
+private:
+    std::unique_ptr<fixture::Window> f;
+    QString profile;
+};
+
+void TestBesideGame::init()
+{
+    f.reset(); // one application object at a time
+    f = std::make_unique<fixture::Window>();
+    profile = f->file(u"Player_01.sav"_s);
+    fixture::writeFile(profile, fixture::profileBytes(pilot(), "Vessa Marr", 240));
+}
+
+void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow_data()
+{
+    QTest::addColumn<Write>("how");
+    QTest::newRow("written in place") << Write::InPlace;
+    QTest::newRow("a new file renamed over it") << Write::RenamedOver;
+    QTest::newRow("deleted and made anew") << Write::DeletedAndNew;
+    QTest::newRow("caught half-written") << Write::HalfWritten;
+}
+
+// No edits pending: the window shows what the game wrote, without a message, and a Save
+// would have nothing to write.
+void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow()
+{
+    QFETCH(Write, how);
+    TFrmMain &w = f->showEditor();
+    QCOMPARE(w.LblRank->caption(), u"Lieutenant"_s);
+    const QByteArray written = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
+    gameWrites(profile, written, how);
+    QTRY_COMPARE(w.LblRank->caption(), u"Major"_s);
+    QCOMPARE(w.StrGridAward->cell(0, 0), u"3"_s);
+    QCOMPARE(w.StrGridCode->cell(6, 4), u"1"_s);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    QVERIFY(f->notices.isEmpty());
+
+    // And it goes on following it, on the same name.
+    veltrix::PlayerProfile again = afterAMission();
+    again.Rank = 10;
+    gameWrites(profile, fixture::profileBytes(again, "Vessa Marr", 240), how);
+    QTRY_COMPARE(w.LblRank->caption(), u"Commander"_s);
+
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(fixture::readFile(profile), fixture::profileBytes(again, "Vessa Marr", 240));
+    QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s)));
+}
+
+// The user changed a medal; the game then writes rank 9, every passcode and a gold medal. The
+// window shows the game's values with the user's medal, and Save writes exactly that, with the
+// game's file as the backup.
+void TestBesideGame::editsStayShownAndSaveMergesThem()
+{
+    TFrmMain &w = f->showEditor();
+    auto *a = w.StrGridAward;
+    QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 2)); // mission 13: none -> bronze
+    const QByteArray byGame = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
+    gameWrites(profile, byGame, Write::InPlace);
+    QTRY_COMPARE(w.LblRank->caption(), u"Major"_s);
+    QCOMPARE(a->cell(3, 2), u"1"_s); // the user's edit is still shown
+    QCOMPARE(a->cell(0, 0), u"3"_s);
+
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    veltrix::PlayerProfile expected = afterAMission();
+    expected.Medals[veltrix::medalIndexOfMission(13)] = 1;
+    QCOMPARE(fixture::readFile(profile), fixture::profileBytes(expected, "Vessa Marr", 240));
+    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), byGame);
+}
+
+// The game writes, and SAVE is pressed before the window has had a look: Save itself reads the
+// file again and merges, and says so.
+void TestBesideGame::saveMergesWhatTheWindowHasNotSeenYet()
+{
+    TFrmMain &w = f->showEditor();
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
+    const QByteArray byGame = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
+    fixture::writeFile(profile, byGame); // no event is handled before the click
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    veltrix::PlayerProfile expected = afterAMission();
+    expected.Rank = 5; // both changed it: the user's value
+    QCOMPARE(fixture::readFile(profile), fixture::profileBytes(expected, "Vessa Marr", 240));
+    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), byGame);
+    QCOMPARE(f->notices.size(), 1);
+    QVERIFY2(f->notices.first().contains(u"had been changed by another program"_s) &&
+                 f->notices.first().contains(u"1 medal and 35 passcodes"_s),
+             qPrintable(f->notices.first()));
+    QCOMPARE(w.StrGridAward->cell(0, 0), u"3"_s); // and the window shows what was saved
+}
+
+// Another pilot lands in the slot while edits are pending: Save writes nothing and says so,
+// the edits stay shown, and Save As writes the shown pilot with them into another file.
+void TestBesideGame::anotherPilotInTheSlotIsNotWrittenOver()
+{
+    TFrmMain &w = f->showEditor();
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
+    veltrix::PlayerProfile other;
+    other.Rank = 1;
+    const QByteArray theirs = fixture::profileBytes(other, "Tamsin Vey", 240);
+    fixture::writeFile(profile, theirs);
+    QTest::qWait(3 * toolkit::FileWatch::kSettleMs);
+    QCOMPARE(w.LblName->caption().trimmed(), u"Vessa Marr"_s);
+    QCOMPARE(w.LblRank->caption(), u"Flight Leader"_s);
+
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(f->errors.size(), 1);
+    QVERIFY2(f->errors.first().contains(u"now holds another pilot, \"Tamsin Vey"_s) &&
+                 f->errors.first().contains(u"not \"Vessa Marr"_s) &&
+                 f->errors.first().contains(u"SAVE AS"_s),
+             qPrintable(f->errors.first()));
+    QCOMPARE(fixture::readFile(profile), theirs);
+    QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s)));
+    QCOMPARE(w.LblRank->caption(), u"Flight Leader"_s);
+
+    const QString copy = f->file(u"Player_05.sav"_s);
+    w.SaveDlg->setExecutor(saveTo(copy));
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QCOMPARE(f->errors.size(), 1);
+    veltrix::PlayerProfile mine = pilot();
+    mine.Rank = 5;
+    QCOMPARE(fixture::readFile(copy), fixture::profileBytes(mine, "Vessa Marr", 240));
+    QCOMPARE(fixture::readFile(profile), theirs);
+}
+
+// A file cut short for good (not just for the moment of a rewrite) is reported, once.
+void TestBesideGame::fileThatStaysBrokenIsReportedOnce()
+{
+    TFrmMain &w = f->showEditor();
+    fixture::writeFile(profile, QByteArray(50, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(f->errors.size(), 1, 10000);
+    QVERIFY2(f->errors.first().contains(u"is not a player profile: it has 50 bytes"_s),
+             qPrintable(f->errors.first()));
+    QTest::qWait(4 * toolkit::FileWatch::kAgainMs);
+    QCOMPARE(f->errors.size(), 1);
+    QCOMPARE(w.LblRank->caption(), u"Lieutenant"_s);
+}
+
+// A text file under a profile's name: the window says it does not look like a profile when it
+// shows it, and Save asks before writing into it.
+void TestBesideGame::fileThatLooksLikeNoProfileAsksFirst()
+{
+    QByteArray text;
+    while (text.size() < 200)
+        text += "This is not a pilot. It is a note about the game's settings.\n";
+    fixture::writeFile(profile, text);
+    TFrmMain &w = f->showEditor();
+    QCOMPARE(f->notices.size(), 1);
+    QVERIFY2(f->notices.first().contains(profile + u" does not look like a player profile: "_s),
+             qPrintable(f->notices.first()));
+
+    QTest::mouseClick(w.SpdBtnRankL, Qt::LeftButton);
+    f->answers = {false};
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(f->questions.size(), 1);
+    QVERIFY2(f->questions.first().contains(u"Save the changes into it all the same?"_s),
+             qPrintable(f->questions.first()));
+    QCOMPARE(fixture::readFile(profile), text);
+    QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s)));
+
+    f->answers = {true};
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QCOMPARE(f->questions.size(), 2);
+    QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), text);
+    QCOMPARE(quint8(fixture::readFile(profile)[49]), quint8(text[49] - 1));
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+}
+
+QTEST_MAIN(TestBesideGame)
+#include "tst_besidegame.moc"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace toolkit {
+
+// Tells when a file changes on disk. The watch is on the name, not on the file the name stood
+// for when the watch began: a program that writes a new file and renames it over the old one,
+// or deletes the file and makes it anew, is followed as well as one that writes it in place.
+// The system reports a rewrite as several changes (cut to nothing, then written); they are told
+// once, when they have settled for a moment.
+class FileWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FileWatch(QObject *parent = nullptr);
+
+    // Watches `path` from now on, in place of what was watched before; an empty path stops.
+    void watch(const QString &path);
+    [[nodiscard]] QString path() const { return m_path; }
+
+    // Tells onChange again after a while, for a reader that found the file in the middle of
+    // being written.
+    void checkAgainSoon();
+
+    // Runs after the file changed (also when it went away or came back).
+    std::function<void()> onChange;
+
+    // How long changes must have settled before they are told, and the wait of checkAgainSoon.
+    static constexpr int kSettleMs = 120;
+    static constexpr int kAgainMs = 250;
+
+private:
+    // What a look at the file's entry in its folder shows; a change of it means the name now
+    // stands for other bytes.
+    struct Look
+    {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed; // the metadata: a rename over the name changes it
+        friend bool operator==(const Look &, const Look &) = default;
+    };
+    [[nodiscard]] Look look() const;
+    void fileChanged();
+    void folderChanged();
+    void settled();
+
+    QFileSystemWatcher m_watcher;
+    QTimer m_settle;
+    QString m_path;
+    QString m_folder;
+    Look m_seen;
+    bool m_fileTold = false; // a change of the file itself, not just of its folder, is pending
+};
+
+} // namespace toolkit
