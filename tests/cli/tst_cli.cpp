@@ -79,6 +79,8 @@ private slots:
     void jsonLinesAndStandardInput();
     void diffExitsAsDiffDoes_data();
     void diffExitsAsDiffDoes();
+    void twoSetsAtOnceBothLand();
+    void readOnlyProfileKeepsItsBackup();
     void namesThatAreNotUtf8Survive();
     void namesBeyondAsciiSurvive();
 
@@ -576,6 +578,55 @@ void TestCli::missionsAreCountedTwoWays()
     QCOMPARE(medal.value(u"chapter"_s).toInt(), mission / 5 + 1);
     QCOMPARE(medal.value(u"mission"_s).toInt(), mission % 5 + 1);
     QVERIFY(cli({u"show"_s, demo(1)}).out.contains(u"(%1)\n"_s.arg(mission)));
+}
+
+// Two set commands on one profile at the same moment: each holds the profile's lock while it
+// reads, merges and writes, so both changes land, every time.
+void TestCli::twoSetsAtOnceBothLand()
+{
+    const QByteArray start = readAll(demo(1));
+    QCOMPARE(int(quint8(start[49])), 1); // rank Cadet, not every medal gold
+    int lost = 0;
+    for (int pair = 0; pair < 40; ++pair) {
+        writeAll(demo(1), start);
+        QProcess rank, medals;
+        for (QProcess *p : {&rank, &medals}) {
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+            p->setProcessEnvironment(e);
+        }
+        rank.start(QStringLiteral(VELTRIX_CLI), {u"set"_s, demo(1), u"--rank"_s, u"12"_s});
+        medals.start(QStringLiteral(VELTRIX_CLI),
+                     {u"set"_s, demo(1), u"--all-medals"_s, u"gold"_s});
+        for (QProcess *p : {&rank, &medals}) {
+            QVERIFY(p->waitForFinished(30000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        const QByteArray after = readAll(demo(1));
+        const bool both = quint8(after[49]) == 12 &&
+                          after.mid(83, 5) == QByteArray(5, char(0xFF));
+        lost += !both;
+    }
+    QCOMPARE(lost, 0);
+}
+
+// A profile the user may not write: set refuses before it copies, so the backup still holds
+// the profile as it was before its last change.
+void TestCli::readOnlyProfileKeepsItsBackup()
+{
+    const QByteArray oldBackup = "the backup of an earlier save";
+    writeAll(backup(1), oldBackup);
+    const QByteArray before = readAll(demo(1));
+    QVERIFY(QFile::setPermissions(demo(1), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const Run r = cli({u"set"_s, demo(1), u"--rank"_s, u"9"_s});
+    QFile::setPermissions(demo(1), QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(u"read-only"_s) || r.err.contains(u"permission denied"_s),
+             qPrintable(r.err));
+    QVERIFY2(r.err.contains(u"the backup "_s + backup(1) + u" was left as it was"_s),
+             qPrintable(r.err));
+    QCOMPARE(readAll(backup(1)), oldBackup);
+    QCOMPARE(readAll(demo(1)), before);
 }
 
 void TestCli::saveWithoutBackup_data()

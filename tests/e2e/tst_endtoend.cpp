@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -71,6 +72,7 @@ constexpr QRect kSpdBtnNameL = onPanel(3, 33, 23, 23);
 constexpr QRect kLblName = onPanel(34, 36, 224, 17);
 constexpr QRect kShpWeb = onPanel(338, 61, 13, 13);
 constexpr QRect kSpdBtnRankR = onPanel(370, 245, 23, 23);
+constexpr QRect kBitBtnSaveAs = onPanel(118, 2, 57, 29);
 constexpr QRect kShpHint = onPanel(92, 273, 302, 21);
 // The status label's box without its last row, which the rectangle's rim crosses.
 constexpr QRect kStatusText = onPanel(97, 275, 296, 18);
@@ -323,6 +325,32 @@ QString sendDeleteWindow(xcb_window_t window)
                  : QString();
 }
 
+// Waits until a window manager has taken over the screen: it then names its check window in
+// the root window's _NET_SUPPORTING_WM_CHECK.
+bool waitForWindowManager(int timeoutMs)
+{
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get()))
+        return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c.get(), xcb_intern_atom(c.get(), 0, uint16_t(sizeof name - 1), name), nullptr));
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < timeoutMs) {
+        Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+            c.get(), xcb_get_property(c.get(), 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        if (check && xcb_get_property_value_length(check.get()) == 4)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -342,6 +370,10 @@ private slots:
     void statusLineFollowsThePointer();
     void webLinkOpensTheFanSite();
     void saveWritesTheEditsAndKeepsABackup();
+    void gameWritesWhileTheEditorIsOpen_data();
+    void gameWritesWhileTheEditorIsOpen();
+    void doubleClickOnSaveKeepsTheBackup();
+    void fileThatIsNoProfileAsksBeforeSave();
 
 private:
     enum class Frame
@@ -364,6 +396,16 @@ private:
     void moveTo(QPoint inWindow);
     void clickAt(QPoint inWindow, int button = 1);
     void expectStatusLine(const QString &text, const QString &where);
+    // The game, another process, puts `bytes` into the profile: in place, or as a new file
+    // renamed over it.
+    void gameWrites(const QByteArray &bytes, bool renamedOver);
+    // Waits for award cell (c, r) to show `medal`.
+    void waitForMedal(int c, int r, const QImage &medal, const QString &what);
+    // Waits for a message box of the editor (a second window of its process) and answers it
+    // with `keys`; fails if none shows within the time.
+    void answerMessage(const QString &keys, const QString &what);
+    [[nodiscard]] QStringList editorWindows() const;
+    [[nodiscard]] QRect windowGeometry(const QString &id) const;
 
     QImage grabWindow() const { return grabScreen(m_window); }
     Frame classify(const QImage &frame) const;
@@ -378,6 +420,7 @@ private:
     // The title at the first four positions of the opening. From the fourth on both halves
     // show only their blue, so the window is black.
     QList<QImage> m_title;
+    QImage m_gold;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_editor;
     QElapsedTimer m_clock; // since the editor was started
@@ -395,6 +438,8 @@ void TestEndToEnd::initTestCase()
              "the title pictures cannot be read from " VELTRIX_PICTURES);
     for (int step = 0; step < 4; ++step)
         m_title << titleFrame(left, right, -77 * step, 111 + 77 * step);
+    m_gold = QImage(folder + u"/ImgMGold.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!m_gold.isNull());
     QVERIFY(QDir().mkpath(kOutput));
     QDir output(kOutput);
     for (const QString &old : output.entryList({u"*.png"_s}, QDir::Files))
@@ -894,6 +939,208 @@ void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
           u"the backup differs from the old profile:\n%1"_s.arg(byteDifferences(before, kept)));
 }
 
+void TestEndToEnd::gameWrites(const QByteArray &bytes, bool renamedOver)
+{
+    const QString written = fixturePath(u"by-the-game.sav"_s);
+    QVERIFY(writeAll(written, bytes));
+    // A process of its own that takes no lock, as the game: cp cuts the file and writes it.
+    const QString script = renamedOver ? u"cp \"$1\" \"$2.new\" && mv -f \"$2.new\" \"$2\""_s
+                                       : u"cp \"$1\" \"$2\""_s;
+    QCOMPARE(QProcess::execute(u"/bin/sh"_s, {u"-c"_s, script, u"game"_s, written, profilePath()}),
+             0);
+}
+
+void TestEndToEnd::waitForMedal(int c, int r, const QImage &medal, const QString &what)
+{
+    QImage frame;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        frame = grabWindow();
+        // Inside the cell's outline, which the focus draws in red.
+        const QRect cell = awardCell(c, r);
+        int same = 0, all = 0;
+        for (int y = 1; y < cell.height() - 1; ++y)
+            for (int x = 1; x < cell.width() - 1; ++x) {
+                same += (frame.pixel(cell.x() + x, cell.y() + y) & RGB_MASK) ==
+                        (medal.pixel(x, y) & RGB_MASK);
+                ++all;
+            }
+        if (same * 100 >= all * 98)
+            return;
+        QTest::qWait(50);
+    }
+    QFAIL(qPrintable(u"%1: award cell (%2, %3) did not show the medal within 10 s (%4)"_s.arg(what)
+                         .arg(c)
+                         .arg(r)
+                         .arg(screenshot(frame, u"medal"_s))));
+}
+
+QStringList TestEndToEnd::editorWindows() const
+{
+    const CommandResult found = xdotool({u"search"_s, u"--all"_s, u"--onlyvisible"_s, u"--pid"_s,
+                                         QString::number(m_editor->processId())});
+    return found.ok && !found.output.isEmpty() ? found.output.split(u'\n') : QStringList();
+}
+
+void TestEndToEnd::answerMessage(const QString &keys, const QString &what)
+{
+    // The message is the editor's window that is not 400 x 300.
+    const auto messages = [this] {
+        QList<QRect> found;
+        for (const QString &id : editorWindows()) {
+            const QRect at = windowGeometry(id);
+            if (at.size() != QSize(400, 300))
+                found << at;
+        }
+        return found;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    QList<QRect> shown;
+    while (waited.elapsed() < 10000 && m_editor->state() == QProcess::Running) {
+        shown = messages();
+        if (!shown.isEmpty())
+            break;
+        QTest::qWait(50);
+    }
+    CHECK(shown.size() == 1,
+          u"%1: not one message window of the editor, but %2 (%3)"_s.arg(what)
+              .arg(shown.size())
+              .arg(screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"message"_s)));
+    QTest::qWait(300); // the message takes the keyboard once it is mapped
+    // Without a window manager the keys go to the window under the pointer.
+    QVERIFY(xdotool({u"mousemove"_s, QString::number(shown.first().center().x()),
+                     QString::number(shown.first().top() + 5)})
+                .ok);
+    QVERIFY(xdotool({u"key"_s, keys}).ok);
+    QTRY_VERIFY2_WITH_TIMEOUT(messages().isEmpty(),
+                              qPrintable(what + u": the message did not close"_s), 5000);
+}
+
+QRect TestEndToEnd::windowGeometry(const QString &id) const
+{
+    const CommandResult geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
+    QMap<QString, int> values;
+    for (const QString &line : geometry.output.split(u'\n')) {
+        const QStringList pair = line.split(u'=');
+        if (pair.size() == 2)
+            values[pair[0]] = pair[1].toInt();
+    }
+    return {values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
+            values.value(u"HEIGHT"_s)};
+}
+
+void TestEndToEnd::gameWritesWhileTheEditorIsOpen_data()
+{
+    QTest::addColumn<bool>("edit");       // the user sets mission 7 to gold first
+    QTest::addColumn<bool>("renamedOver"); // the game writes a new file and renames it over
+    QTest::addColumn<bool>("otherPilot"); // the game puts another pilot into the slot
+    QTest::newRow("edit, then the game writes; Save merges") << true << false << false;
+    QTest::newRow("no edit, the game renames a new file over it") << false << true << false;
+    QTest::newRow("edit, then another pilot lands in the slot") << true << false << true;
+}
+
+// The game, a process of its own, writes the shown profile after a mission: rank 9, every
+// passcode, gold in chapter 1 mission 1. The window shows it; Save writes the user's medal onto
+// it and keeps the game's file as the backup; a file that holds another pilot by then is not
+// written at all.
+void TestEndToEnd::gameWritesWhileTheEditorIsOpen()
+{
+    QFETCH(bool, edit);
+    QFETCH(bool, renamedOver);
+    QFETCH(bool, otherPilot);
+    const QByteArray before = profileBytes();
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    if (edit) {
+        STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold
+        STEP(waitForMedal(2, 1, m_gold, u"the user's click"_s));
+    }
+    QByteArray byGame = before;
+    byGame[49] = 9;
+    for (int i = 156; i < 160; ++i)
+        byGame[i] = char(0xFF);
+    byGame[160] = char(quint8(byGame[160]) | 0x07);
+    byGame[83] = char(quint8(byGame[83]) | 0x03);
+    byGame[190] = char(~byGame[190]); // the game's own bytes past the editor's
+    if (otherPilot)
+        byGame.replace(4, 19, QByteArray("Tamsin Vey").leftJustified(19, '\0'));
+    STEP(gameWrites(byGame, renamedOver));
+    if (!otherPilot)
+        STEP(waitForMedal(0, 0, m_gold, u"what the game wrote"_s));
+    else
+        QTest::qWait(1000);
+
+    STEP(clickAt(kBitBtnSave.center()));
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    if (otherPilot) {
+        STEP(answerMessage(u"Return"_s, u"Save into another pilot's file"_s));
+        QCOMPARE(readAll(profilePath()), byGame);
+        QVERIFY(!QFile::exists(backup));
+        return;
+    }
+    QByteArray expected = byGame;
+    if (edit)
+        expected[84] = char((quint8(expected[84]) & 0x3F) | (3 << 6));
+    if (edit)
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(backup), "Save made no backup within 10 s", 10000);
+    else
+        QTest::qWait(1000); // nothing to change: Save writes nothing
+    const QByteArray after = readAll(profilePath());
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
+    if (edit)
+        QCOMPARE(readAll(backup), byGame);
+    else
+        QVERIFY(!QFile::exists(backup));
+    QCOMPARE(editorWindows(), QStringList{QString::number(m_windowId)}); // and no message
+}
+
+// Two quick clicks on SAVE after one edit: the second has nothing to change, so the backup
+// still holds the profile as it was before the edit.
+void TestEndToEnd::doubleClickOnSaveKeepsTheBackup()
+{
+    const QByteArray before = profileBytes();
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(moveTo(kBitBtnSave.center()));
+    QVERIFY(xdotool({u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"60"_s, u"1"_s}).ok);
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(backup), "Save made no backup within 10 s", 10000);
+    QTest::qWait(500);
+    QCOMPARE(quint8(readAll(profilePath())[49]), quint8(before[49] + 1));
+    const QByteArray kept = readAll(backup);
+    CHECK(kept == before,
+          u"the backup differs from the profile before the edit:\n%1"_s.arg(
+              byteDifferences(before, kept)));
+}
+
+// A text file under the profile's name: the editor says it does not look like a profile, and
+// SAVE asks before writing into it; No (the default) leaves the file as it was.
+void TestEndToEnd::fileThatIsNoProfileAsksBeforeSave()
+{
+    QByteArray text;
+    while (text.size() < 200)
+        text += "[Settings]\nScreen=640x480\nSound=On\nMusic=Off\n";
+    QVERIFY(writeAll(profilePath(), text));
+    STEP(startEditor());
+    STEP(answerMessage(u"Return"_s, u"the file that is no profile"_s));
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(kBitBtnSave.center()));
+    STEP(answerMessage(u"Return"_s, u"the question before Save"_s));
+    QTest::qWait(300);
+    QCOMPARE(readAll(profilePath()), text);
+    QVERIFY(!QFile::exists(QFileInfo(profilePath()).path() + u"/Player_01.prv"_s));
+}
+
 int main(int argc, char *argv[])
 {
     if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
@@ -916,9 +1163,38 @@ int main(int argc, char *argv[])
     qunsetenv("WAYLAND_DISPLAY");
     qunsetenv("XAUTHORITY");
 
+    // VELTRIX_E2E_WINDOW_MANAGER=openbox: the same tests on a desktop with a window manager,
+    // which reparents the editor's window and takes the keyboard focus its own way.
+    const QString manager = qEnvironmentVariable("VELTRIX_E2E_WINDOW_MANAGER");
+    QProcess windowManager;
+    if (!manager.isEmpty()) {
+        const QString program = QStandardPaths::findExecutable(manager);
+        if (program.isEmpty()) {
+            std::printf("SKIP: the window manager %s is not installed (tools/setup.sh installs "
+                        "it)\n",
+                        qPrintable(manager));
+            return kSkipped;
+        }
+        windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowManager.setStandardOutputFile(QProcess::nullDevice());
+        windowManager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        windowManager.start(program, {});
+        if (!windowManager.waitForStarted(10000) || !waitForWindowManager(10000)) {
+            std::fprintf(stderr, "FAIL: the window manager %s did not start\n",
+                         qPrintable(manager));
+            return 1;
+        }
+    }
+
     QGuiApplication app(argc, argv);
     TestEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    if (windowManager.state() != QProcess::NotRunning) {
+        windowManager.terminate();
+        if (!windowManager.waitForFinished(3000))
+            windowManager.kill();
+    }
+    return status;
 }
 
 #include "tst_endtoend.moc"

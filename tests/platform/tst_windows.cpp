@@ -373,7 +373,8 @@ void TestWindows::profileHeldOpenIsRefused()
     QCOMPARE(readFile(backup), patternBytes(200));
 }
 
-// The editor's own stream shares the file with nobody, so the game cannot write it meanwhile.
+// While the editor's own stream is open, nobody else may write the file (others may only read
+// it, as the profile's lock must), so the game cannot write it meanwhile.
 void TestWindows::streamHoldsTheFileExclusively()
 {
     QTemporaryDir dir;
