@@ -4,6 +4,7 @@
 // that very file. The editor is started with fork and exec: QProcess would pass its arguments
 // and folder as UTF-8 text, and a byte that is not UTF-8 cannot be said that way.
 
+#include "ScreenTools.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -35,33 +36,11 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
-
-// Runs a helper that checks with QVERIFY and leaves the test function when it failed.
-#define STEP(call)                                                                                 \
-    do {                                                                                           \
-        call;                                                                                      \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
+using namespace e2e;
 
 namespace {
 
-constexpr int kSkipped = 77; // the test's SKIP_RETURN_CODE
-const QSize kScreenSize(640, 480);
 const QString kOutput = QStringLiteral(VELTRIX_E2E_OUTPUT);
-
-constexpr QRgb kLime = qRgb(0, 255, 0);
-constexpr QRgb kButtonFace = qRgb(192, 192, 192);
-
-// Places on the editor panel, which sits at (2, 2) in the window, in window coordinates.
-constexpr QRect onPanel(int x, int y, int w, int h)
-{
-    return {x + 2, y + 2, w, h};
-}
-constexpr QRect kBitBtnSave = onPanel(60, 2, 57, 29);
-constexpr QRect kButtonBar = onPanel(2, 2, 288, 29);
-constexpr QRect kSpdBtnRankR = onPanel(370, 245, 23, 23);
-constexpr QRect kShpHint = onPanel(92, 273, 302, 21);
 
 constexpr int kRankAt = 49;
 
@@ -119,68 +98,6 @@ QString shown(const QByteArray &bytes)
             text += u"\\x%1"_s.arg(uint(quint8(c)), 2, 16, QChar(u'0'));
     }
     return text;
-}
-
-struct CommandResult
-{
-    bool ok = false;
-    QString output;
-};
-
-CommandResult xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(u"xdotool"_s, args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {false, u"xdotool %1 did not finish"_s.arg(args.join(u' '))};
-    }
-    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
-}
-
-double share(const QImage &image, const QRect &area, QRgb colour)
-{
-    int same = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-    return double(same) / double(area.width() * area.height());
-}
-
-double outlineShare(const QImage &image, const QRect &rect, QRgb colour)
-{
-    int same = 0, all = 0;
-    for (int x = rect.left(); x <= rect.right(); ++x)
-        for (int y : {rect.top(), rect.bottom()}) {
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-            ++all;
-        }
-    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
-        for (int x : {rect.left(), rect.right()}) {
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-            ++all;
-        }
-    return double(same) / all;
-}
-
-// The status line's lime rectangle and the grey faces of the button bar: the intro is over.
-bool showsEditorPanel(const QImage &frame)
-{
-    return frame.size() == QSize(400, 300) && outlineShare(frame, kShpHint, kLime) > 0.95 &&
-           share(frame, kButtonBar, kButtonFace) > 0.3;
-}
-
-QImage grabScreen(const QRect &area)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The editor, started in `folder` with `args` and `environment` as bytes; killed and reaped
@@ -346,17 +263,7 @@ void TestCommandLine::findOnlyTheEditorWindow()
     QVERIFY2(windows.size() == 1 && windows.first().endsWith(u" Veltrix 2.0"_s),
              qPrintable(u"not the editor's window alone (%1): %2"_s.arg(m_editor->state(),
                                                                         windows.join(u"; "_s))));
-    const CommandResult geometry =
-        xdotool({u"getwindowgeometry"_s, u"--shell"_s, windows.first().section(u' ', 0, 0)});
-    QVERIFY2(geometry.ok, qPrintable(geometry.output));
-    QMap<QString, int> values;
-    for (const QString &line : geometry.output.split(u'\n')) {
-        const QStringList pair = line.split(u'=');
-        if (pair.size() == 2)
-            values[pair[0]] = pair[1].toInt();
-    }
-    m_window = QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-                     values.value(u"HEIGHT"_s));
+    m_window = windowGeometry(windows.first().section(u' ', 0, 0));
     // A message box has the application's title too.
     QVERIFY2(m_window.size() == QSize(400, 300),
              qPrintable(u"the editor's first window is %1 x %2, not its 400 x 300 one: a "

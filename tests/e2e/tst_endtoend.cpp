@@ -2,6 +2,7 @@
 // watched through the screen's pixels. Every check asserts what the user sees or what lands
 // in the files; the times it measures are reported, and bounded only generously.
 
+#include "ScreenTools.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
+using namespace e2e;
 
 // QVERIFY2 builds its message even when the check holds: this one builds it, and saves the
 // screenshots it names, only on failure.
@@ -42,45 +44,9 @@ using namespace Qt::StringLiterals;
             QFAIL(qPrintable(message));                                                            \
     } while (false)
 
-// Runs a helper that checks with QVERIFY and leaves the test function when it failed.
-#define STEP(call)                                                                                 \
-    do {                                                                                           \
-        call;                                                                                      \
-        if (QTest::currentTestFailed())                                                            \
-            return;                                                                                \
-    } while (false)
-
 namespace {
 
-constexpr int kSkipped = 77; // the test's SKIP_RETURN_CODE
-const QSize kScreenSize(640, 480);
 const QString kOutput = QStringLiteral(VELTRIX_E2E_OUTPUT);
-
-constexpr QRgb kLime = qRgb(0, 255, 0);
-constexpr QRgb kButtonFace = qRgb(192, 192, 192);
-constexpr QRgb kBlue = qRgb(0, 0, 255);
-
-// Places on the editor panel, which sits at (2, 2) in the window, in window coordinates.
-constexpr QRect onPanel(int x, int y, int w, int h)
-{
-    return {x + 2, y + 2, w, h};
-}
-constexpr QRect kBitBtnSave = onPanel(60, 2, 57, 29);
-constexpr QRect kBitBtnQuit = onPanel(233, 2, 57, 29);
-constexpr QRect kButtonBar = onPanel(2, 2, 288, 29);
-constexpr QRect kSpdBtnNameL = onPanel(3, 33, 23, 23);
-constexpr QRect kLblName = onPanel(34, 36, 224, 17);
-constexpr QRect kShpWeb = onPanel(338, 61, 13, 13);
-constexpr QRect kSpdBtnRankR = onPanel(370, 245, 23, 23);
-constexpr QRect kBitBtnSaveAs = onPanel(118, 2, 57, 29);
-constexpr QRect kShpHint = onPanel(92, 273, 302, 21);
-// The status label's box without its last row, which the rectangle's rim crosses.
-constexpr QRect kStatusText = onPanel(97, 275, 296, 18);
-// Award cell (c, r): 39 x 38 pixels and a 1-pixel line, the grid's top left at (91, 60).
-constexpr QRect awardCell(int c, int r)
-{
-    return onPanel(91 + c * 40, 60 + r * 39, 39, 38);
-}
 
 const QString kWelcome = u" Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s;
 const QString kWebAddress = u"http://www.halvorn-secrets.example/"_s;
@@ -151,33 +117,6 @@ QImage titleFrame(const QImage &left, const QImage &right, int leftX, int rightX
     return frame;
 }
 
-// How much of `area` in `image` has exactly the colour `colour`, from 0 to 1.
-double share(const QImage &image, const QRect &area, QRgb colour)
-{
-    int same = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-    return double(same) / double(area.width() * area.height());
-}
-
-// The share of the 1-pixel outline of `rect` in `colour`.
-double outlineShare(const QImage &image, const QRect &rect, QRgb colour)
-{
-    int same = 0, all = 0;
-    for (int x = rect.left(); x <= rect.right(); ++x)
-        for (int y : {rect.top(), rect.bottom()}) {
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-            ++all;
-        }
-    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
-        for (int x : {rect.left(), rect.right()}) {
-            same += (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
-            ++all;
-        }
-    return double(same) / all;
-}
-
 // The share of `image` inside the window's 2-pixel border that equals `expected`.
 double likeness(const QImage &image, const QImage &expected)
 {
@@ -242,36 +181,6 @@ bool sameText(const QImage &shown, const QImage &expected)
                          std::abs(qBlue(a) - qBlue(b)) > 64;
         }
     return lit == 0 ? differing == 0 : differing * 20 <= lit;
-}
-
-QImage grabScreen(const QRect &area)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {};
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-struct CommandResult
-{
-    bool ok = false;
-    QString output;
-};
-
-CommandResult xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(u"xdotool"_s, args);
-    if (!p.waitForFinished(10000)) {
-        p.kill();
-        p.waitForFinished(1000);
-        return {false, u"xdotool %1 did not finish"_s.arg(args.join(u' '))};
-    }
-    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out};
 }
 
 struct XcbDisconnect
@@ -405,7 +314,6 @@ private:
     // with `keys`; fails if none shows within the time.
     void answerMessage(const QString &keys, const QString &what);
     [[nodiscard]] QStringList editorWindows() const;
-    [[nodiscard]] QRect windowGeometry(const QString &id) const;
 
     QImage grabWindow() const { return grabScreen(m_window); }
     Frame classify(const QImage &frame) const;
@@ -554,16 +462,7 @@ void TestEndToEnd::findWindow()
     QCOMPARE(ids.size(), 1);
     m_windowId = ids.first().toUInt();
 
-    const CommandResult geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, ids.first()});
-    CHECK(geometry.ok, geometry.output);
-    QMap<QString, int> values;
-    for (const QString &line : geometry.output.split(u'\n')) {
-        const QStringList pair = line.split(u'=');
-        if (pair.size() == 2)
-            values[pair[0]] = pair[1].toInt();
-    }
-    m_window = QRect(values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-                     values.value(u"HEIGHT"_s));
+    m_window = windowGeometry(ids.first());
     QCOMPARE(m_window.size(), QSize(400, 300));
     // Borderless and centred on the screen.
     QCOMPARE(m_window.topLeft(),
@@ -1016,19 +915,6 @@ void TestEndToEnd::answerMessage(const QString &keys, const QString &what)
     QVERIFY(xdotool({u"key"_s, keys}).ok);
     QTRY_VERIFY2_WITH_TIMEOUT(messages().isEmpty(),
                               qPrintable(what + u": the message did not close"_s), 5000);
-}
-
-QRect TestEndToEnd::windowGeometry(const QString &id) const
-{
-    const CommandResult geometry = xdotool({u"getwindowgeometry"_s, u"--shell"_s, id});
-    QMap<QString, int> values;
-    for (const QString &line : geometry.output.split(u'\n')) {
-        const QStringList pair = line.split(u'=');
-        if (pair.size() == 2)
-            values[pair[0]] = pair[1].toInt();
-    }
-    return {values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s),
-            values.value(u"HEIGHT"_s)};
 }
 
 void TestEndToEnd::gameWritesWhileTheEditorIsOpen_data()
