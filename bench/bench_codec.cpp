@@ -1,5 +1,6 @@
 // The profile codec against the floor: reading and writing the same 161 bytes with plain
-// pread/pwrite on an open descriptor, and with open/close around each, as the codec does.
+// pread/pwrite on an open descriptor, and with open/close around each, as the codec does. A
+// write counts once it is on the disk, for the codec as for the floor: both flush it.
 
 #include "profile/ProfileFile.h"
 
@@ -57,7 +58,7 @@ void BM_ReadWriteProfile(benchmark::State &state)
 }
 BENCHMARK(BM_ReadWriteProfile);
 
-// Floor: open, pread 161 bytes, close; open, pwrite the 161 bytes, close.
+// Floor: open, pread 161 bytes, close; open, pwrite the 161 bytes, fsync, close.
 void BM_FloorOpenPreadPwrite(benchmark::State &state)
 {
     std::array<unsigned char, 161> bytes{};
@@ -67,6 +68,7 @@ void BM_FloorOpenPreadPwrite(benchmark::State &state)
         ::close(fd);
         fd = ::open(fixture().c_str(), O_RDWR);
         benchmark::DoNotOptimize(::pwrite(fd, bytes.data(), bytes.size(), 0));
+        benchmark::DoNotOptimize(::fsync(fd));
         ::close(fd);
     }
 }

@@ -257,7 +257,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
         row(3, "X server CPU, pointer moving (% of a core)", r["mouse.xserver_cpu_pct.veltrix"], r["mouse.xserver_cpu_pct.minimal"], "(minimal)", "", 0, "")
         row(4, "LoadProfile step, handler (us) [b]", r["gb.BM_LoadProfileStep"] / 1e3, 1000, "(goal)", "below", 1000, "< 1000 us")
         row(4, "LoadProfile step and its paints (us) [b]", r["gb.BM_LoadProfileStepPainted"] / 1e3, 1000, "(goal)", "below", 1000, "< 1000 us")
-        row(4, "ReadProfile + WriteProfile (us) [c]", r["gb.BM_ReadWriteProfile"] / 1e3, r["gb.BM_FloorOpenPreadPwrite"] / 1e3, "(open, pread, pwrite)", "ratio", 3, "<= 3x")
+        row(4, "ReadProfile + WriteProfile (us) [c]", r["gb.BM_ReadWriteProfile"] / 1e3, r["gb.BM_FloorOpenPreadPwrite"] / 1e3, "(open, pread, pwrite, fsync)", "ratio", 3, "<= 3x")
         row(4, "ReadProfile (us) [c]", r["gb.BM_ReadProfile"] / 1e3, "", "", "", 0, "")
         row(4, "WriteProfile (us) [c]", r["gb.BM_WriteProfile"] / 1e3, "", "", "", 0, "")
         row(4, "pread + pwrite, descriptor kept open (us)", r["gb.BM_FloorPreadPwriteOnly"] / 1e3, "", "", "", 0, "")

@@ -27,15 +27,18 @@ void check(bool ok, const char *what)
     }
 }
 
-// The one file the target writes, removed when the program ends.
+// The one file the target writes, removed when the program ends. In memory where the system
+// has a folder for it: every write is flushed to the disk, which would slow each run down.
 struct ScratchFile
 {
     std::string path;
     ScratchFile()
     {
         const char *tmp = std::getenv("TMPDIR");
-        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrix-fuzz-" +
-               std::to_string(::getpid()) + ".sav";
+        const std::string folder = tmp && *tmp                     ? std::string(tmp)
+                                   : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                     : "/tmp";
+        path = folder + "/veltrix-fuzz-" + std::to_string(::getpid()) + ".sav";
     }
     ~ScratchFile() { std::remove(path.c_str()); }
     ScratchFile(const ScratchFile &) = delete;

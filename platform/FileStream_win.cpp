@@ -39,10 +39,13 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
         access = GENERIC_READ | GENERIC_WRITE;
         break;
     }
-    // Nobody may write the profile while we read or write it (the game included), and we do
-    // not open it while anyone writes it. Reading is shared: FileLock holds a handle that only
-    // reads for as long as a save runs, and every stream of that save must open beside it.
-    HANDLE h = ::CreateFileW(widen(path).c_str(), access, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    // Nobody may write the profile while we write it (the game included), and we do not
+    // write it while anyone else writes it. Reading is shared: FileLock holds a handle that
+    // only reads for as long as a save runs, and every stream of that save opens beside it.
+    // A stream that only reads lets others write meanwhile, so that a profile the game holds
+    // open can still be shown; what it read is compared again before anything is written.
+    const DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+    HANDLE h = ::CreateFileW(widen(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));

@@ -129,6 +129,7 @@ private slots:
     void readOnlyFileIsNotWritten_data();
     void readOnlyFileIsNotWritten();
     void profileHeldOpenIsRefused();
+    void streamReadsBesideAWriterThatShares();
     void streamHoldsTheFileExclusively();
     void copyKeepsTheLastWriteTime();
 
@@ -371,6 +372,30 @@ void TestWindows::profileHeldOpenIsRefused()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     QVERIFY(copyFile(utf8(path), utf8(backup)));
     QCOMPARE(readFile(backup), patternBytes(200));
+}
+
+// A program that holds the profile open for writing and lets others read and write it (a game
+// may keep its file open): the editor still reads it, but writes only when that program lets go.
+void TestWindows::streamReadsBesideAWriterThatShares()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(u"Player_01.sav"_qs);
+    writeFile(path, patternBytes(200));
+    {
+        const Handle game(::CreateFileW(wide(QDir::toNativeSeparators(path)).c_str(),
+                                        GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        QVERIFY(game.valid());
+        FileStream reader(utf8(path), FileStream::Mode::Read);
+        QCOMPARE(reader.size(), std::uint64_t(200));
+        reader.close();
+        QVERIFY_THROWS_EXCEPTION(FileOpenError,
+                                 FileStream(utf8(path), FileStream::Mode::ReadWrite));
+    }
+    FileStream writer(utf8(path), FileStream::Mode::ReadWrite);
+    writer.close();
 }
 
 // While the editor's own stream is open, nobody else may write the file (others may only read

@@ -5,7 +5,11 @@
 #include "WindowFixture.h"
 
 #include <QFileDialog>
-#include <QThread>
+
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -49,8 +53,14 @@ void gameWrites(const QString &file, const QByteArray &bytes, Write how)
     case Write::RenamedOver: {
         const QString fresh = file + u".new"_s;
         fixture::writeFile(fresh, bytes);
+#ifdef Q_OS_WIN
+        QVERIFY(::MoveFileExW(reinterpret_cast<const wchar_t *>(fresh.utf16()),
+                              reinterpret_cast<const wchar_t *>(file.utf16()),
+                              MOVEFILE_REPLACE_EXISTING));
+#else
         QVERIFY(std::rename(QFile::encodeName(fresh).constData(),
                             QFile::encodeName(file).constData()) == 0);
+#endif
         break;
     }
     case Write::DeletedAndNew:
