@@ -177,6 +177,18 @@ QString summary(const std::vector<veltrix::Field> &fields)
     return parts.isEmpty() ? last : parts.join(u", "_s) + u" and "_s + last;
 }
 
+// "<path> does not look like a player profile: <why>."; empty when it does.
+QString notAProfile(const std::string &path, const veltrix::PlayerProfile &profile)
+{
+    QStringList why;
+    for (const std::string &doubt : veltrix::profileDoubts(profile))
+        why << QString::fromStdString(doubt);
+    if (why.isEmpty())
+        return {};
+    return u"%1 does not look like a player profile: %2."_s.arg(QString::fromStdString(path),
+                                                                why.join(u"; "_s));
+}
+
 // Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
 // wants none, and Save As throws before writing when its copy fails.
 void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
@@ -719,30 +731,16 @@ void TFrmMain::ProfileFileChanged()
 // when it is shown, and asked about before anything is written into it.
 void TFrmMain::tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile)
 {
-    const std::vector<std::string> doubts = veltrix::profileDoubts(profile);
-    if (doubts.empty())
-        return;
-    QStringList why;
-    for (const std::string &doubt : doubts)
-        why << QString::fromStdString(doubt);
-    toolkit::Application::instance()->showNotice(
-        u"%1 does not look like a player profile: %2. Saving into it asks first."_s.arg(
-            QString::fromStdString(path), why.join(u"; "_s)));
+    if (const QString doubt = notAProfile(path, profile); !doubt.isEmpty())
+        toolkit::Application::instance()->showNotice(doubt + u" Saving into it asks first."_s);
 }
 
 bool TFrmMain::confirmSaveInto(const std::string &path, const QString &how)
 {
     if (!m_loaded)
         return false;
-    const std::vector<std::string> doubts = veltrix::profileDoubts(m_loaded->profile);
-    if (doubts.empty())
-        return true;
-    QStringList why;
-    for (const std::string &doubt : doubts)
-        why << QString::fromStdString(doubt);
-    return toolkit::Application::instance()->ask(
-        u"%1 does not look like a player profile: %2.\n\n%3"_s.arg(QString::fromStdString(path),
-                                                                   why.join(u"; "_s), how));
+    const QString doubt = notAProfile(path, m_loaded->profile);
+    return doubt.isEmpty() || toolkit::Application::instance()->ask(doubt + u"\n\n"_s + how);
 }
 
 void TFrmMain::updateNameSteppers()
@@ -825,12 +823,17 @@ void TFrmMain::BitBtnSaveClick(QObject *)
     if (!saved.written)
         return;
     reportMissingBackup(path, saved);
-    if (!saved.theirs.empty() || !saved.overruled.empty())
-        toolkit::Application::instance()->showNotice(
-            u"%1 had been changed by another program since it was shown. Its changes to %2 "
-            u"were kept, and yours saved with them."_s.arg(
-                QString::fromStdString(path),
-                summary(saved.theirs.empty() ? saved.overruled : saved.theirs)));
+    if (saved.theirs.empty() && saved.overruled.empty())
+        return;
+    QString notice = u"%1 had been changed by another program since it was shown."_s.arg(
+        QString::fromStdString(path));
+    if (!saved.theirs.empty())
+        notice += u" Its changes to %1 were kept, and yours saved with them."_s.arg(
+            summary(saved.theirs));
+    if (!saved.overruled.empty())
+        notice += u" Where it had changed what you changed (%1), yours were saved."_s.arg(
+            summary(saved.overruled));
+    toolkit::Application::instance()->showNotice(notice);
 }
 
 void TFrmMain::BitBtnSaveAsClick(QObject *)
