@@ -102,9 +102,10 @@ ProfileState ReadProfileState(const std::string &path, ProfileRead how)
                                                          : FileStream::Mode::Read);
     ProfileState state;
     state.size = file.size();
-    const Image image = readImage(file);
-    decodeProfile(image, state.profile);
     if (how == ProfileRead::Whole && state.size <= kMaxKeptProfileSize) {
+        // All of it in one read; the first bytes are the record.
+        if (state.size < layout::kMinimumSize)
+            throw ProfileFormatError(notAProfile(path, state.size));
         state.bytes.resize(std::size_t(state.size));
         file.seek(0);
         state.bytes.resize(file.read(state.bytes));
@@ -115,6 +116,8 @@ ProfileState ReadProfileState(const std::string &path, ProfileRead how)
                                                                           layout::kMinimumSize),
                       state.profile);
     } else {
+        const Image image = readImage(file);
+        decodeProfile(image, state.profile);
         state.bytes.assign(image.begin(), image.end());
     }
     file.close();

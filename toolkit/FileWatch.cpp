@@ -10,28 +10,22 @@ FileWatch::FileWatch(QObject *parent) : QObject(parent)
 {
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &FileWatch::settled);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &FileWatch::fileChanged);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FileWatch::folderChanged);
 }
+
+FileWatch::~FileWatch() = default;
 
 void FileWatch::watch(const QString &path)
 {
     if (path == m_path)
         return;
     m_settle.stop();
-    if (!m_watcher.files().isEmpty())
-        m_watcher.removePaths(m_watcher.files());
-    if (!m_watcher.directories().isEmpty())
-        m_watcher.removePaths(m_watcher.directories());
+    m_folder.reset();
     m_path = path;
-    m_fileTold = false;
+    m_named = false;
     if (path.isEmpty())
         return;
-    // The folder tells when a file is renamed over the name, or made anew under it.
-    m_folder = QFileInfo(path).absolutePath();
-    m_watcher.addPath(m_folder);
-    if (QFileInfo::exists(path))
-        m_watcher.addPath(path);
+    m_folder = std::make_unique<FolderWatch>(QFileInfo(path).absoluteFilePath(), this,
+                                             [this](bool named) { folderChanged(named); });
     m_seen = look();
 }
 
@@ -39,7 +33,7 @@ void FileWatch::checkAgainSoon()
 {
     if (m_path.isEmpty())
         return;
-    m_fileTold = true;
+    m_named = true;
     m_settle.start(kAgainMs);
 }
 
@@ -56,29 +50,22 @@ FileWatch::Look FileWatch::look() const
     return seen;
 }
 
-void FileWatch::fileChanged()
+void FileWatch::folderChanged(bool named)
 {
-    m_fileTold = true;
-    m_settle.start(kSettleMs);
-}
-
-void FileWatch::folderChanged()
-{
-    // Any file of the folder: the backup, a temporary file, another pilot. settled() tells
-    // only a change of the watched name.
-    if (!m_settle.isActive())
+    // Another file of the folder (the backup, a temporary file, another pilot) does not hold
+    // the settling up for ever, and settled() tells its change only if the name's look changed.
+    m_named = m_named || named;
+    if (named || !m_settle.isActive())
         m_settle.start(kSettleMs);
 }
 
 void FileWatch::settled()
 {
-    // A file renamed over the name, or deleted and made anew, is a new file for the system:
-    // the watch goes onto it.
+    if (m_folder)
+        m_folder->refresh();
     const Look now = look();
-    if (now.exists && !m_watcher.files().contains(m_path))
-        m_watcher.addPath(m_path);
-    const bool changed = m_fileTold || !(now == m_seen);
-    m_fileTold = false;
+    const bool changed = m_named || !(now == m_seen);
+    m_named = false;
     m_seen = now;
     if (changed)
         callHandler(onChange);

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace toolkit {
+
+class FolderWatch;
 
 // Tells when a file changes on disk. The watch is on the name, not on the file the name stood
 // for when the watch began: a program that writes a new file and renames it over the old one,
@@ -21,6 +23,7 @@ class FileWatch : public QObject
 
 public:
     explicit FileWatch(QObject *parent = nullptr);
+    ~FileWatch() override;
 
     // Watches `path` from now on, in place of what was watched before; an empty path stops.
     void watch(const QString &path);
@@ -49,16 +52,35 @@ private:
         friend bool operator==(const Look &, const Look &) = default;
     };
     [[nodiscard]] Look look() const;
-    void fileChanged();
-    void folderChanged();
+    // From the system: something in the folder changed; `named` when it told the name.
+    void folderChanged(bool named);
     void settled();
 
-    QFileSystemWatcher m_watcher;
+    std::unique_ptr<FolderWatch> m_folder;
     QTimer m_settle;
     QString m_path;
-    QString m_folder;
     Look m_seen;
-    bool m_fileTold = false; // a change of the file itself, not just of its folder, is pending
+    bool m_named = false; // a change of the name itself, not just of its folder, is pending
+};
+
+// The system's side of a FileWatch: the changes of one folder, and of one name in it where the
+// system tells names. One source per system (FileWatch_inotify.cpp, FileWatch_qt.cpp).
+class FolderWatch
+{
+public:
+    // Calls `changed(true)` for a change of the entry `path`, `changed(false)` for a change in
+    // its folder that may or may not concern it.
+    FolderWatch(const QString &path, QObject *context, std::function<void(bool named)> changed);
+    ~FolderWatch();
+    FolderWatch(const FolderWatch &) = delete;
+    FolderWatch &operator=(const FolderWatch &) = delete;
+
+    // After a settled change: the entry may stand for a new file now.
+    void refresh();
+
+private:
+    struct System;
+    std::unique_ptr<System> m_system;
 };
 
 } // namespace toolkit

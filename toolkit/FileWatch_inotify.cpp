@@ -1,0 +1,96 @@
+// Linux: one inotify watch on the folder, which names the entry of every change. It follows the
+// name by itself (a rename over it is IN_MOVED_TO with the name) and costs a descriptor and a
+// socket notifier, where Qt's watcher brings some 180 KB of its code into memory.
+
+#include "toolkit/FileWatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace toolkit {
+
+struct FolderWatch::System
+{
+    int fd = -1;
+    QByteArray folder; // as the system spells them
+    QByteArray name;   // the entry's name in the folder
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::function<void(bool named)> changed;
+
+    bool addWatch() const
+    {
+        constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
+                                     IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
+                                     IN_MOVE_SELF;
+        return ::inotify_add_watch(fd, folder.constData(), kEvents) >= 0;
+    }
+
+    void readEvents()
+    {
+        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        bool named = false, lost = false;
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT))
+                    lost = true; // events were lost, or the folder itself went
+                else if (event->len && std::strcmp(event->name, name.constData()) == 0)
+                    named = true;
+            }
+        }
+        if (named || lost)
+            changed(named);
+    }
+};
+
+FolderWatch::FolderWatch(const QString &path, QObject *context,
+                         std::function<void(bool named)> changed)
+    : m_system(std::make_unique<System>())
+{
+    m_system->changed = std::move(changed);
+    const QFileInfo info(path);
+    m_system->name = QFile::encodeName(info.fileName());
+    m_system->folder = QFile::encodeName(info.absolutePath());
+    m_system->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_system->fd < 0)
+        return; // no notifications (out of instances): the file is not followed
+    if (!m_system->addWatch()) {
+        ::close(m_system->fd);
+        m_system->fd = -1;
+        return;
+    }
+    m_system->notifier =
+        std::make_unique<QSocketNotifier>(m_system->fd, QSocketNotifier::Read, context);
+    QObject::connect(m_system->notifier.get(), &QSocketNotifier::activated, context,
+                     [system = m_system.get()] { system->readEvents(); });
+}
+
+FolderWatch::~FolderWatch()
+{
+    m_system->notifier.reset();
+    if (m_system->fd >= 0)
+        ::close(m_system->fd);
+}
+
+void FolderWatch::refresh()
+{
+    // The folder's watch sees every file that takes the name. Only a folder that was itself
+    // removed or renamed, and made anew, needs the watch again (for the same folder it is kept).
+    if (m_system->fd >= 0)
+        (void)m_system->addWatch();
+}
+
+} // namespace toolkit
