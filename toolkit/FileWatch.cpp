@@ -19,13 +19,13 @@ void FileWatch::watch(const QString &path)
     if (path == m_path)
         return;
     m_settle.stop();
-    m_folder.reset();
     m_path = path;
     m_named = false;
-    if (path.isEmpty())
+    if (!m_folder && path.isEmpty())
         return;
-    m_folder = std::make_unique<FolderWatch>(QFileInfo(path).absoluteFilePath(), this,
-                                             [this](bool named) { folderChanged(named); });
+    if (!m_folder)
+        m_folder = std::make_unique<FolderWatch>(this, [this](bool named) { folderChanged(named); });
+    m_folder->watch(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
     m_seen = look();
 }
 

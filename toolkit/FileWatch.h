@@ -64,17 +64,20 @@ private:
 };
 
 // The system's side of a FileWatch: the changes of one folder, and of one name in it where the
-// system tells names. One source per system (FileWatch_inotify.cpp, FileWatch_qt.cpp).
+// system tells names. One source per system (FileWatch_inotify.cpp, FileWatch_qt.cpp). Made
+// once and kept: stepping from profile to profile in one folder changes only the name.
 class FolderWatch
 {
 public:
-    // Calls `changed(true)` for a change of the entry `path`, `changed(false)` for a change in
+    // Calls `changed(true)` for a change of the watched entry, `changed(false)` for a change in
     // its folder that may or may not concern it.
-    FolderWatch(const QString &path, QObject *context, std::function<void(bool named)> changed);
+    FolderWatch(QObject *context, std::function<void(bool named)> changed);
     ~FolderWatch();
     FolderWatch(const FolderWatch &) = delete;
     FolderWatch &operator=(const FolderWatch &) = delete;
 
+    // Watches the entry at the absolute `path` from now on; an empty path, nothing.
+    void watch(const QString &path);
     // After a settled change: the entry may stand for a new file now.
     void refresh();
 

@@ -1,6 +1,7 @@
 // Linux: one inotify watch on the folder, which names the entry of every change. It follows the
 // name by itself (a rename over it is IN_MOVED_TO with the name) and costs a descriptor and a
-// socket notifier, where Qt's watcher brings some 180 KB of its code into memory.
+// socket notifier, where Qt's watcher brings some 180 KB of its code into memory. The
+// descriptor is kept for the program's life: closing one makes the system wait for a moment.
 
 #include "toolkit/FileWatch.h"
 
@@ -19,17 +20,25 @@ namespace toolkit {
 struct FolderWatch::System
 {
     int fd = -1;
+    int wd = -1;       // the folder's watch, or -1
     QByteArray folder; // as the system spells them
     QByteArray name;   // the entry's name in the folder
     std::unique_ptr<QSocketNotifier> notifier;
     std::function<void(bool named)> changed;
 
-    bool addWatch() const
+    void addWatch()
     {
         constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
                                      IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                      IN_MOVE_SELF;
-        return ::inotify_add_watch(fd, folder.constData(), kEvents) >= 0;
+        wd = ::inotify_add_watch(fd, folder.constData(), kEvents);
+    }
+
+    void removeWatch()
+    {
+        if (wd >= 0)
+            ::inotify_rm_watch(fd, wd);
+        wd = -1;
     }
 
     void readEvents()
@@ -45,10 +54,17 @@ struct FolderWatch::System
             for (ssize_t at = 0; at < got;) {
                 const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
                 at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT))
-                    lost = true; // events were lost, or the folder itself went
-                else if (event->len && std::strcmp(event->name, name.constData()) == 0)
+                if (event->mask & IN_Q_OVERFLOW) {
+                    lost = true; // events were dropped: any of them may have been ours
+                } else if (event->wd != wd || wd < 0) {
+                    continue; // a folder watched before
+                } else if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
+                    lost = true; // the folder itself went; refresh() watches it anew
+                    if (event->mask & IN_IGNORED)
+                        wd = -1;
+                } else if (event->len && std::strcmp(event->name, name.constData()) == 0) {
                     named = true;
+                }
             }
         }
         if (named || lost)
@@ -56,22 +72,13 @@ struct FolderWatch::System
     }
 };
 
-FolderWatch::FolderWatch(const QString &path, QObject *context,
-                         std::function<void(bool named)> changed)
+FolderWatch::FolderWatch(QObject *context, std::function<void(bool named)> changed)
     : m_system(std::make_unique<System>())
 {
     m_system->changed = std::move(changed);
-    const QFileInfo info(path);
-    m_system->name = QFile::encodeName(info.fileName());
-    m_system->folder = QFile::encodeName(info.absolutePath());
     m_system->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_system->fd < 0)
         return; // no notifications (out of instances): the file is not followed
-    if (!m_system->addWatch()) {
-        ::close(m_system->fd);
-        m_system->fd = -1;
-        return;
-    }
     m_system->notifier =
         std::make_unique<QSocketNotifier>(m_system->fd, QSocketNotifier::Read, context);
     QObject::connect(m_system->notifier.get(), &QSocketNotifier::activated, context,
@@ -85,12 +92,29 @@ FolderWatch::~FolderWatch()
         ::close(m_system->fd);
 }
 
+void FolderWatch::watch(const QString &path)
+{
+    System &s = *m_system;
+    if (s.fd < 0)
+        return;
+    const QFileInfo info(path);
+    const QByteArray folder = path.isEmpty() ? QByteArray() : QFile::encodeName(info.absolutePath());
+    s.name = QFile::encodeName(info.fileName());
+    if (folder == s.folder && s.wd >= 0)
+        return; // the next profile of the same folder
+    s.removeWatch();
+    s.folder = folder;
+    if (!folder.isEmpty())
+        s.addWatch();
+}
+
 void FolderWatch::refresh()
 {
     // The folder's watch sees every file that takes the name. Only a folder that was itself
-    // removed or renamed, and made anew, needs the watch again (for the same folder it is kept).
-    if (m_system->fd >= 0)
-        (void)m_system->addWatch();
+    // removed or renamed, and made anew, needs the watch again.
+    System &s = *m_system;
+    if (s.fd >= 0 && s.wd < 0 && !s.folder.isEmpty())
+        s.addWatch();
 }
 
 } // namespace toolkit

@@ -13,15 +13,9 @@ struct FolderWatch::System
     QString path;
 };
 
-FolderWatch::FolderWatch(const QString &path, QObject *context,
-                         std::function<void(bool named)> changed)
+FolderWatch::FolderWatch(QObject *context, std::function<void(bool named)> changed)
     : m_system(std::make_unique<System>())
 {
-    m_system->path = path;
-    // The folder tells when a file is renamed over the name, or made anew under it.
-    m_system->watcher.addPath(QFileInfo(path).absolutePath());
-    if (QFileInfo::exists(path))
-        m_system->watcher.addPath(path);
     QObject::connect(&m_system->watcher, &QFileSystemWatcher::fileChanged, context,
                      [changed] { changed(true); });
     QObject::connect(&m_system->watcher, &QFileSystemWatcher::directoryChanged, context,
@@ -30,12 +24,31 @@ FolderWatch::FolderWatch(const QString &path, QObject *context,
 
 FolderWatch::~FolderWatch() = default;
 
+void FolderWatch::watch(const QString &path)
+{
+    QFileSystemWatcher &watcher = m_system->watcher;
+    if (!watcher.files().isEmpty())
+        watcher.removePaths(watcher.files());
+    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+    if (!watcher.directories().isEmpty() && watcher.directories() != QStringList{folder})
+        watcher.removePaths(watcher.directories());
+    m_system->path = path;
+    if (path.isEmpty())
+        return;
+    // The folder tells when a file is renamed over the name, or made anew under it.
+    if (watcher.directories().isEmpty())
+        watcher.addPath(folder);
+    if (QFileInfo::exists(path))
+        watcher.addPath(path);
+}
+
 void FolderWatch::refresh()
 {
     // A file renamed over the name, or deleted and made anew, is a new file for the system:
     // the watch goes onto it.
-    if (QFileInfo::exists(m_system->path) && !m_system->watcher.files().contains(m_system->path))
-        m_system->watcher.addPath(m_system->path);
+    const QString &path = m_system->path;
+    if (!path.isEmpty() && QFileInfo::exists(path) && !m_system->watcher.files().contains(path))
+        m_system->watcher.addPath(path);
 }
 
 } // namespace toolkit
