@@ -279,7 +279,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
         print ""
         print "[a] reference: the minimal program'"'"'s first frame plus the designed 4262 ms of the intro"
         print "[b] reference: the goal; offscreen, stepping back and forth through 1,000 profiles"
-        print "[c] reference: open + pread 161 bytes + close, open + pwrite 161 bytes + close"
+        print "[c] reference: open + pread 161 bytes + close, open + pwrite 161 bytes + fsync + close (a save counts once it is on the disk)"
         print "[d] reference: readdir of the same folder (names only, unmatched, unsorted)"
         print "[e] the larger of intro and outro"
         print "[f] part of the first figure: controls, pictures, glyphs, masks and FormCreate"
