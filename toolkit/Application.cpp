@@ -30,8 +30,6 @@ Application::Application(QObject *parent) : QObject(parent)
     // system for it on every pass would cost a round trip to the X server each time.
     if (QCoreApplication *core = QCoreApplication::instance())
         core->installEventFilter(this);
-    m_pointer = QCursor::pos();
-    m_pointerInside = true;
 }
 
 Application::~Application()
@@ -109,32 +107,30 @@ void Application::setHint(const QString &hint)
 
 void Application::updateHint()
 {
-    if (m_pointerInside)
-        updateHintAt(m_pointer);
-    else
-        setHint(QString());
+    ++m_hintPasses;
+    setHint(m_pointerInside && m_pointerWindow
+                ? longHint(hintOf(controlAt(m_pointerWindow, m_pointer)))
+                : QString());
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *window = qobject_cast<QWindow *>(watched);
+    if (!window)
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        if (qobject_cast<QWindow *>(watched)) {
-            m_pointer = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            m_pointerInside = true;
-        }
-        break;
     case QEvent::Enter:
-        if (qobject_cast<QWindow *>(watched)) {
-            m_pointer = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
-            m_pointerInside = true;
-        }
+        // The position in the window's own coordinates, as the window system gave it.
+        m_pointerWindow = window;
+        m_pointer = static_cast<QSinglePointEvent *>(event)->position().toPoint();
+        m_pointerInside = true;
         break;
     case QEvent::Leave:
-        if (qobject_cast<QWindow *>(watched))
+        if (window == m_pointerWindow)
             m_pointerInside = false;
         break;
     default:

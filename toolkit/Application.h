@@ -3,7 +3,9 @@
 #include <QIcon>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 
 #include <functional>
 
@@ -58,7 +60,9 @@ public:
     // Runs whenever the current hint changes; the sender is this object.
     std::function<void(QObject *sender)> onHint;
 
-    // One pass of the hint tracking, for the pointer position or for a given global point.
+    // One pass of the hint tracking: for where the pointer was last seen, in the coordinates of
+    // the window it was seen over (a window manager that reparents a window, and Wayland, leave
+    // global positions unreliable or unknown); or for a given global point.
     void updateHint();
     void updateHintAt(const QPoint &global);
     // Passes of the hint tracking so far (to show that idle costs nothing).
@@ -84,8 +88,9 @@ private:
     QuitAction m_quit;
     QString m_hint;
     quint64 m_hintPasses = 0;
-    QPoint m_pointer;             // where the pointer was last seen over one of our windows
-    bool m_pointerInside = false; // and whether it is still there
+    QPointer<QWindow> m_pointerWindow; // the window the pointer was last seen over,
+    QPoint m_pointer;                  // where in it,
+    bool m_pointerInside = false;      // and whether it is still there
 };
 
 } // namespace toolkit

@@ -49,15 +49,28 @@ QWidget *topLevelAt(const QPoint &global)
 
 QWidget *controlAt(const QPoint &global)
 {
-    auto *form = qobject_cast<Form *>(topLevelAt(global));
-    if (!form || !form->isEnabled())
+    const QWidget *top = topLevelAt(global);
+    return top ? controlAt(top->windowHandle(), top->mapFromGlobal(global)) : nullptr;
+}
+
+QWidget *controlAt(const QWindow *window, const QPoint &local)
+{
+    Form *form = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (window && top->windowHandle() == window)
+            form = qobject_cast<Form *>(top);
+    }
+    if (!form || !form->isVisible() || !form->isEnabled() || !form->rect().contains(local))
         return nullptr;
-    QWidget *window = form;
-    while (QWidget *inner = childAt(window, window->mapFromGlobal(global), true))
-        window = inner;
-    if (QWidget *painted = childAt(window, window->mapFromGlobal(global), false))
+    QWidget *inside = form;
+    QPoint at = local;
+    while (QWidget *inner = childAt(inside, at, true)) {
+        at -= inner->pos();
+        inside = inner;
+    }
+    if (QWidget *painted = childAt(inside, at, false))
         return painted;
-    return window;
+    return inside;
 }
 
 QString hintOf(const QWidget *control)

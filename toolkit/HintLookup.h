@@ -4,6 +4,7 @@
 #include <QString>
 
 class QWidget;
+class QWindow;
 
 namespace toolkit {
 
@@ -14,6 +15,9 @@ namespace toolkit {
 // stacking order; else the window control itself. nullptr when the point is over none of the
 // program's forms.
 QWidget *controlAt(const QPoint &global);
+// The same for a point in the coordinates of one of the program's windows, as the window system
+// reports the pointer over it: nothing but a form gives a control.
+QWidget *controlAt(const QWindow *window, const QPoint &local);
 
 // The control's hint, else its parent's, and so on up to its form; empty when all are empty
 // or there is no control.

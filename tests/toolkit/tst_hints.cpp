@@ -12,6 +12,9 @@
 #include "toolkit/StringGrid.h"
 
 #include <QCursor>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +92,8 @@ private slots:
     void controlUnderThePointer();
     void onHintOnlyWhenTheLongPartChanges();
     void trackingRunsWhenTheLoopWaits();
+    void pointerInTheWindowsOwnCoordinates_data();
+    void pointerInTheWindowsOwnCoordinates();
     void longHint_data();
     void longHint();
 
@@ -199,6 +204,47 @@ void TestHints::trackingRunsWhenTheLoopWaits()
     moveTo(m_fixture->at(250, 250));
     QCOMPARE(m_app->hint(), QString());
     QVERIFY(m_app->hintPasses() > before);
+}
+
+void TestHints::pointerInTheWindowsOwnCoordinates_data()
+{
+    QTest::addColumn<QPoint>("offset"); // of the global position the event brings
+    QTest::addColumn<QPoint>("point");  // in the form
+    QTest::addColumn<QString>("hint");
+    // A window manager reparents the window into its frame and moves it; until the window
+    // system has said where it is now, Qt's idea of the window's place differs from the place
+    // the pointer's global position is counted from.
+    QTest::newRow("reparented: the button") << QPoint(37, 24) << QPoint(65, 70) << " button";
+    QTest::newRow("reparented: a label") << QPoint(-120, 300) << QPoint(20, 15) << "Label A";
+    // Wayland gives no global positions: Qt counts them from where it thinks the window is.
+    QTest::newRow("Wayland: the grid") << QPoint(-400, -300) << QPoint(170, 80)
+                                       << " grid|extra";
+}
+
+// The control under the pointer is found from the position in the window it was reported over,
+// whatever the global position says.
+void TestHints::pointerInTheWindowsOwnCoordinates()
+{
+    QFETCH(QPoint, offset);
+    QFETCH(QPoint, point);
+    QFETCH(QString, hint);
+    Fixture &f = *m_fixture;
+    f.form.move(400, 300);
+    QWindow *window = f.form.windowHandle();
+    const QPointF local(point);
+    const QPointF global = f.form.mapToGlobal(local) + QPointF(offset);
+    QEnterEvent enter(local, local, global);
+    QCoreApplication::sendEvent(window, &enter);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    m_app->updateHint();
+    QCOMPARE(m_app->hint(), hint);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    m_app->updateHint();
+    QCOMPARE(m_app->hint(), QString());
 }
 
 void TestHints::longHint_data()

@@ -24,6 +24,8 @@ class TestHints : public QObject
 private slots:
     void statusLineUnderThePointer_data();
     void statusLineUnderThePointer();
+    void statusLineFollowsThePointersEvents_data();
+    void statusLineFollowsThePointersEvents();
     void disabledSaveButtonShowsWhatLiesBehind();
     void displayHintOnlyWhenTheTextChanges();
     void gridHintsFollowTheCells();
@@ -35,7 +37,11 @@ private slots:
     void handCursorCoversTheWholeCircleSquare();
 };
 
-void TestHints::statusLineUnderThePointer_data()
+namespace {
+
+// The places of the status line's tests; `moved` when the pointer gets there by moving, so that
+// the grid under it has said which cell it is over.
+void addPlaces(bool moved)
 {
     QTest::addColumn<QPoint>("at"); // in the window's client area
     QTest::addColumn<QString>("text");
@@ -72,9 +78,20 @@ void TestHints::statusLineUnderThePointer_data()
     QTest::newRow("bronze insignia")
         << onPanel(340, 200) << u" Bronze Plated Insignia - Secret Mission 1"_s;
     QTest::newRow("upgrade bevel") << onPanel(0, 150) << kWelcome;
-    QTest::newRow("award grid before a move") << onPanel(150, 100) << kWelcome;
+    if (moved)
+        QTest::newRow("award grid") << onPanel(150, 100)
+                                    << u" Chapter 2 Mission 2 : Imperial Construction Yards"_s;
+    else
+        QTest::newRow("award grid before a move") << onPanel(150, 100) << kWelcome;
     QTest::newRow("window border") << QPoint(0, 150) << kWelcome;
     QTest::newRow("outside the window") << QPoint(-20, 150) << QString();
+}
+
+} // namespace
+
+void TestHints::statusLineUnderThePointer_data()
+{
+    addPlaces(false);
 }
 
 void TestHints::statusLineUnderThePointer()
@@ -88,6 +105,28 @@ void TestHints::statusLineUnderThePointer()
     f.app.updateHintAt(w.mapToGlobal(at));
     QCOMPARE(w.LblHint->caption(), text);
     QCOMPARE(f.app.hint(), text);
+}
+
+void TestHints::statusLineFollowsThePointersEvents_data()
+{
+    addPlaces(true);
+}
+
+// The same places reached by the pointer as the window system reports it: events in the
+// window's own coordinates, whose global positions a window manager's reparenting or Wayland
+// (which has none) leave unreliable. The hint pass runs as the event loop would run it.
+void TestHints::statusLineFollowsThePointersEvents()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, text);
+    fixture::Window f;
+    TFrmMain &w = f.showEditor({});
+    fixture::movePointer(&w, QPoint(3, 3)); // start from a known hint
+    f.app.updateHint();
+    QCOMPARE(w.LblHint->caption(), kWelcome);
+    fixture::movePointer(&w, at);
+    f.app.updateHint();
+    QCOMPARE(w.LblHint->caption(), text);
 }
 
 // Over a disabled push button the search finds the bevel behind it; once it is enabled, its own
