@@ -1,5 +1,6 @@
 #include "toolkit/Label.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Control.h"
 
 #include <QPainter>
@@ -21,7 +22,10 @@ QFont Label::defaultFont()
 
 void Label::setCaption(const QString &caption)
 {
+    if (caption == m_caption)
+        return;
     repaintOnChange(this, m_caption, caption);
+    announceNameChange(this);
 }
 
 void Label::setFontColor(const QColor &color)
