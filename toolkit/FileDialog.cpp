@@ -1,12 +1,157 @@
 #include "toolkit/FileDialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace toolkit {
+
+namespace {
+
+// The frame the window system puts around a window, as one shown now has it: the dialog's own
+// is not known before it shows, and the main window has none. Failing that, the frame Qt's own
+// placing of dialogs assumes.
+QSize frameAllowance()
+{
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        const QSize frame = window->frameGeometry().size() - window->geometry().size();
+        if (window->isVisible() && !frame.isEmpty())
+            return frame;
+    }
+    return {10, 40};
+}
+
+// Qt's own size for the dialog where the screen has room for it, else the room there is,
+// frame included; centred on the window, wholly on the window's screen.
+void fitToScreen(QFileDialog &dialog, const QWidget *window)
+{
+    const QRect area = (window ? window->screen() : dialog.screen())->availableGeometry();
+    const QSize frame = frameAllowance();
+    const QSize size = dialog.size().boundedTo(area.size() - frame);
+    dialog.resize(size);
+    QRect placed(QPoint(), size + frame);
+    placed.moveCenter(window ? window->frameGeometry().center() : area.center());
+    placed.moveLeft(
+        std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
+    placed.moveTop(
+        std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
+    dialog.move(placed.topLeft()); // a window's position is its frame's
+}
+
+// Keeps the detail view's columns as wide as their text ("512 bytes", dates in the locale's
+// form, long type names): size, type and date grow to fit (never shrink, so a column the user
+// widened stays), the name takes the rest of the view. Fitted once per turn of the event loop
+// while the view is shown, since the model fills in its rows a batch at a time.
+class ColumnFit : public QObject
+{
+public:
+    explicit ColumnFit(QTreeView *view) : QObject(view), m_view(view)
+    {
+        m_pending.setSingleShot(true);
+        connect(&m_pending, &QTimer::timeout, this, &ColumnFit::fit);
+        const QAbstractItemModel *model = view->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFit::schedule);
+        connect(model, &QAbstractItemModel::dataChanged, this, &ColumnFit::schedule);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnFit::schedule);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFit::schedule);
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            schedule();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void schedule()
+    {
+        if (m_view->isVisible())
+            m_pending.start(0);
+    }
+
+    void fit()
+    {
+        // QTreeView makes these protected; the base class has them public.
+        const QAbstractItemView &view = *m_view;
+        QHeaderView *header = m_view->header();
+        int others = 0;
+        for (int c = 1; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const int text = std::max(view.sizeHintForColumn(c), header->sectionSizeHint(c));
+            if (header->sectionSize(c) < text)
+                header->resizeSection(c, text);
+            others += header->sectionSize(c);
+        }
+        header->resizeSection(0, std::max({view.sizeHintForColumn(0), header->sectionSizeHint(0),
+                                           m_view->viewport()->width() - others}));
+    }
+
+    QTreeView *m_view;
+    QTimer m_pending;
+};
+
+// The sidebar as wide as its names ("PlayerProfiles", "compatdata") once it is shown, up to a
+// third of its splitter.
+class SidebarFit : public QObject
+{
+public:
+    SidebarFit(QAbstractItemView *sidebar, QSplitter *splitter)
+        : QObject(sidebar), m_sidebar(sidebar), m_splitter(splitter)
+    {
+        sidebar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, &SidebarFit::fit); // once the splitter has its size
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        QList<int> sizes = m_splitter->sizes();
+        if (sizes.size() != 2)
+            return;
+        const int names =
+            m_sidebar->sizeHintForColumn(0) + 2 * m_sidebar->frameWidth() +
+            (m_sidebar->verticalScrollBar()->isVisible() ? m_sidebar->verticalScrollBar()->width()
+                                                         : 0);
+        const int width = std::min(names, (sizes[0] + sizes[1]) / 3);
+        if (width <= sizes[0])
+            return;
+        sizes[1] -= width - sizes[0];
+        sizes[0] = width;
+        m_splitter->setSizes(sizes);
+    }
+
+    QAbstractItemView *m_sidebar;
+    QSplitter *m_splitter;
+};
+
+} // namespace
 
 FileDialog::FileDialog(QWidget *parent, const QString &name, bool save, Options options)
     : QObject(parent), m_save(save), m_options(options)
@@ -57,20 +202,57 @@ void FileDialog::configure(QFileDialog &dialog) const
     if (!m_title.isEmpty())
         dialog.setWindowTitle(m_title);
     dialog.setDefaultSuffix(m_defaultExt);
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    // Hidden folders too: the game's profiles live below ~/.wine and ~/.local/share/Steam, and
+    // Qt completes a typed path only through the folders its list shows.
+    dialog.setFilter((dialog.filter() & ~QDir::CaseSensitive) | QDir::Hidden);
     const QStringList filters = nameFilters(m_filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
     }
     dialog.setDirectory(m_initialDir.isEmpty() ? QDir::currentPath() : m_initialDir);
+    if (!m_initialName.isEmpty())
+        dialog.selectFile(m_initialName);
+
+    // Each folder once, however it is spelled or linked (~/.steam/steam is ~/.local/share/Steam).
+    QList<QUrl> places = dialog.sidebarUrls();
+    QStringList known;
+    for (const QUrl &place : places)
+        known.append(QFileInfo(place.toLocalFile()).canonicalFilePath());
+    for (const QString &folder : m_sidebarFolders) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || known.contains(info.canonicalFilePath()))
+            continue;
+        known.append(info.canonicalFilePath());
+        places.append(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
+    }
+    dialog.setSidebarUrls(places);
+
+    if (auto *details = dialog.findChild<QTreeView *>(u"treeView"_s))
+        new ColumnFit(details);
+    auto *sidebar = dialog.findChild<QAbstractItemView *>(u"sidebar"_s);
+    auto *splitter = dialog.findChild<QSplitter *>(u"splitter"_s);
+    if (sidebar && splitter)
+        new SidebarFit(sidebar, splitter);
+    fitToScreen(dialog, parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 bool FileDialog::execute()
 {
     QFileDialog dialog(parentWidget());
+    // Qt's own places are there once its widgets are (on Windows: when the system's dialog is
+    // ruled out).
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    const QList<QUrl> places = dialog.sidebarUrls();
     configure(dialog);
+    QList<QUrl> ours = dialog.sidebarUrls();
+    ours.removeIf([&places](const QUrl &place) { return places.contains(place); });
     const bool accepted = m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
+    // Qt keeps the sidebar for all of the user's Qt programs: ours leave it again, what the
+    // user changed in it stays.
+    QList<QUrl> kept = dialog.sidebarUrls();
+    kept.removeIf([&ours](const QUrl &place) { return ours.contains(place); });
+    dialog.setSidebarUrls(kept);
     if (!accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

@@ -18,6 +18,9 @@ namespace toolkit {
 // so the name is typed in a plain edit box everywhere) set up from these settings each time
 // it runs. Filters come as "Description|*.ext;*.ext2|Description|*.*", a trailing '|'
 // allowed, and match file names without regard to case.
+//
+// The dialog fits the screen its window is on, its detail view's columns fit their text, and
+// it lists and completes hidden names as well.
 class FileDialog : public QObject
 {
     Q_OBJECT
@@ -44,6 +47,12 @@ public:
     // Where the dialog opens; the current folder when empty.
     QString initialDir() const { return m_initialDir; }
     void setInitialDir(const QString &folder) { m_initialDir = folder; }
+    // The name the dialog starts with, of a file in the initial folder; empty: none.
+    QString initialName() const { return m_initialName; }
+    void setInitialName(const QString &name) { m_initialName = name; }
+    // Offered in the sidebar after Qt's own places, those that exist when the dialog runs.
+    QStringList sidebarFolders() const { return m_sidebarFolders; }
+    void setSidebarFolders(const QStringList &folders) { m_sidebarFolders = folders; }
     Options options() const { return m_options; }
     void setOptions(Options options) { m_options = options; }
     // Empty: Qt's own title ("Open", "Save As").
@@ -76,6 +85,8 @@ private:
     QString m_filter;
     QString m_defaultExt;
     QString m_initialDir;
+    QString m_initialName;
+    QStringList m_sidebarFolders;
     QString m_title;
     Options m_options;
     QString m_fileName;

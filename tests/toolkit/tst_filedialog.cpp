@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+#include "WhenModal.h"
 #include "toolkit/OpenDialog.h"
 #include "toolkit/SaveDialog.h"
 
@@ -5,20 +7,27 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
-#include <QPointer>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
-#include <functional>
+#include <memory>
 
 using namespace toolkit;
+using namespace Qt::StringLiterals;
+
+using whenmodal::whenModal;
 
 namespace {
 
@@ -31,26 +40,7 @@ void touch(const QString &path)
     QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-// Runs `step` on the modal widget that shows next. A modal call blocks the test, so its
-// driving is queued before the call; the guard closes whatever is left open after a failure.
-// It waits for a modal widget other than the one active now: a step that waits itself (for the
-// window system) must not run the next one early.
-void whenModal(QObject *context, std::function<void(QWidget *modal)> step)
-{
-    const QPointer<QWidget> before = QApplication::activeModalWidget();
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, context, [poll, before, step] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == before)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        step(modal);
-    });
-    poll->start(0);
-}
-
-void typeName(QWidget *dialog, const QString &text)
+void typeText(QWidget *dialog, const QString &text)
 {
     auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
@@ -61,7 +51,42 @@ void typeName(QWidget *dialog, const QString &text)
     QTRY_VERIFY(edit->hasFocus());
     edit->clear();
     QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void typeName(QWidget *dialog, const QString &text)
+{
+    typeText(dialog, text);
+    QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+}
+
+// The names the name field offers to complete what is typed.
+QStringList completions(QWidget *dialog)
+{
+    QStringList names;
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->completer())
+        return names;
+    const QAbstractItemModel *model = edit->completer()->completionModel();
+    for (int i = 0; i < model->rowCount(); ++i)
+        names.append(model->index(i, 0).data().toString());
+    return names;
+}
+
+// The first text of the detail view that is cut short, a column title or a cell; empty: none.
+QString cutText(QTreeView *view)
+{
+    const QHeaderView *header = view->header();
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->sectionSize(c) < header->sectionSizeHint(c))
+            return u"the title of column %1"_s.arg(c);
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r) {
+            const QModelIndex cell = view->model()->index(r, c, root);
+            if (view->visualRect(cell).width() < view->sizeHintForIndex(cell).width())
+                return cell.data().toString();
+        }
+    }
+    return {};
 }
 
 QStringList listed(QFileDialog *dialog)
@@ -84,6 +109,7 @@ class TestFileDialog : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -93,25 +119,34 @@ private slots:
     void openSeveralTypedFiles();
     void saveAsksBeforeReplacing();
     void cancelKeepsTheLastChoice();
+    void hiddenFoldersShowAndComplete_data();
+    void hiddenFoldersShowAndComplete();
+    void textFitsAtTheDefaultSize();
+    void sidebarOffersTheGivenFolders();
+    void saveStartsWithTheGivenName();
 
 private:
-    QTimer m_guard;
+    QTemporaryDir m_settings;
+    std::unique_ptr<whenmodal::Guard> m_guard;
 };
+
+void TestFileDialog::initTestCase()
+{
+    // Qt's dialog keeps its state (sidebar, columns, last folder) in the user's settings and
+    // reads them back in each new dialog: each run of the tests starts from none.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
 
 void TestFileDialog::init()
 {
-    m_guard.setSingleShot(true);
-    connect(&m_guard, &QTimer::timeout, this, [] {
-        while (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    m_guard.start(30000);
+    m_guard = std::make_unique<whenmodal::Guard>();
 }
 
 void TestFileDialog::cleanup()
 {
-    m_guard.stop();
-    m_guard.disconnect();
+    m_guard.reset();
 }
 
 void TestFileDialog::nameFilters_data()
@@ -272,6 +307,186 @@ void TestFileDialog::cancelKeepsTheLastChoice()
     QVERIFY(!save.execute());
     QCOMPARE(save.fileName(), chosen);
     QCOMPARE(save.files(), QStringList{chosen});
+}
+
+// The folders where profiles live are hidden ones: they show, and a typed path through them
+// completes, even when typed faster than the folders are read.
+void TestFileDialog::hiddenFoldersShowAndComplete_data()
+{
+    QTest::addColumn<QString>("typed"); // ~ is the home folder, % the dialog's folder
+    QTest::addColumn<QString>("completed");
+    QTest::newRow("a dot") << u"."_s << u".wine"_s;
+    QTest::newRow("a hidden name begun") << u"%/.lo"_s << u".local"_s;
+#ifndef Q_OS_WIN // where ~ is the home folder, and a dot makes a name hidden
+    QTest::newRow("from the home folder") << u"~/.w"_s << u".wine"_s;
+    QTest::newRow("below a hidden folder") << u"~/.local/share/St"_s << u"Steam"_s;
+#endif
+}
+
+void TestFileDialog::hiddenFoldersShowAndComplete()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, completed);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *folder : {".wine/drive_c", ".local/share/Steam", "Saves"})
+        QVERIFY(QDir(dir.path()).mkpath(QString::fromLatin1(folder)));
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
+    typed.replace(u'%', dir.path());
+
+    OpenDialog open;
+    open.setFilter(kOpenFilter);
+    open.setInitialDir(dir.path());
+    QStringList shown, offered;
+    whenModal(this, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        // Closed whatever is seen, so that a failure shows at once in the checks below.
+        const auto reject = qScopeGuard([dialog] { dialog->reject(); });
+        (void)QTest::qWaitFor([dialog] { return listed(dialog).size() == 3; });
+        shown = listed(dialog);
+        typeText(dialog, typed);
+        (void)QTest::qWaitFor([&] { return completions(dialog).contains(completed); });
+        offered = completions(dialog);
+    });
+    QVERIFY(!open.execute());
+    QCOMPARE(shown, (QStringList{u".local"_s, u".wine"_s, u"Saves"_s}));
+    QVERIFY2(offered.contains(completed), qPrintable(offered.join(u' ')));
+}
+
+// At the dialog's own size the detail view shows every size, type and date in full, and the
+// sidebar its folders' names.
+void TestFileDialog::textFitsAtTheDefaultSize()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    testfiles::writeFile(dir.filePath(u"Player_01.sav"_s), QByteArray(512, 'p'));
+    testfiles::writeFile(dir.filePath(u"Player_02.sav"_s), QByteArray(2000, 'p'));
+    QVERIFY(QDir(dir.path()).mkpath(u"Old saves"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"PlayerProfiles"_s));
+    QVERIFY(QDir(dir.path()).mkpath(u"steamapps/compatdata"_s));
+    OpenDialog open;
+    open.setFilter(kOpenFilter);
+    open.setInitialDir(dir.path());
+    open.setSidebarFolders(
+        {dir.filePath(u"PlayerProfiles"_s), dir.filePath(u"steamapps/compatdata"_s)});
+    QString cut;
+    QStringList cutPlaces;
+    int width = 0, room = 0;
+    whenModal(this, [&](QWidget *dialog) {
+        const auto reject = qScopeGuard([dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        auto *detail = dialog->findChild<QAbstractButton *>(u"detailModeButton"_s);
+        auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+        auto *sidebar = dialog->findChild<QAbstractItemView *>(u"sidebar"_s);
+        QVERIFY(detail && view && sidebar);
+        QTest::mouseClick(detail, Qt::LeftButton);
+        QTRY_VERIFY(view->isVisible());
+        const auto sizeOf = [view](const QString &name) {
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                if (view->model()->index(r, 0, root).data().toString() == name)
+                    return view->model()->index(r, 1, root).data().toString();
+            return QString();
+        };
+        QTRY_COMPARE(sizeOf(u"Player_01.sav"_s), u"512 bytes"_s);
+        QTRY_VERIFY(!sizeOf(u"Player_02.sav"_s).isEmpty());
+        (void)QTest::qWaitFor([view] { return cutText(view).isEmpty(); });
+        cut = cutText(view);
+        width = view->header()->length();
+        room = view->viewport()->width();
+        const auto cutNames = [sidebar] {
+            QStringList names;
+            for (int r = 0; r < sidebar->model()->rowCount(); ++r) {
+                const QModelIndex place = sidebar->model()->index(r, 0);
+                if (sidebar->viewport()->width() < sidebar->sizeHintForIndex(place).width())
+                    names.append(place.data().toString());
+            }
+            return names;
+        };
+        (void)QTest::qWaitFor([&] { return cutNames().isEmpty(); });
+        cutPlaces = cutNames();
+    });
+    QVERIFY(!open.execute());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QVERIFY2(width <= room, qPrintable(u"%1 of %2"_s.arg(width).arg(room)));
+    QVERIFY2(cutPlaces.isEmpty(), qPrintable(cutPlaces.join(u' ')));
+}
+
+// Beside Qt's own places, the folders given that exist, each once; they stay out of the
+// places Qt keeps for the user's other Qt programs.
+void TestFileDialog::sidebarOffersTheGivenFolders()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString profiles = dir.filePath(u"PlayerProfiles"_s);
+    const QString prefix = dir.filePath(u".wine/drive_c"_s);
+    QVERIFY(QDir().mkpath(profiles));
+    QVERIFY(QDir().mkpath(prefix));
+    const auto qtPlaces = [] {
+        QFileDialog plain;
+        plain.setOption(QFileDialog::DontUseNativeDialog);
+        return plain.sidebarUrls();
+    };
+    const QList<QUrl> before = qtPlaces();
+    QVERIFY(!before.isEmpty());
+
+    OpenDialog open;
+    open.setSidebarFolders(
+        {profiles, dir.filePath(u"missing"_s), prefix, QDir::homePath(), profiles + u"/"_s});
+    QList<QUrl> offered;
+    open.setExecutor([&](QFileDialog &dialog) {
+        offered = dialog.sidebarUrls();
+        return false;
+    });
+    QVERIFY(!open.execute());
+    QCOMPARE(offered,
+             before + (QList<QUrl>{QUrl::fromLocalFile(profiles), QUrl::fromLocalFile(prefix)}));
+    QCOMPARE(qtPlaces(), before);
+}
+
+// Save As beside a file: the dialog starts in its folder with its name filled in, and
+// accepting it asks before replacing the file.
+void TestFileDialog::saveStartsWithTheGivenName()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    touch(dir.filePath(u"Player_01.sav"_s));
+    touch(dir.filePath(u"Player_02.sav"_s));
+    SaveDialog save;
+    save.setOptions(FileDialog::OverwritePrompt);
+    save.setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
+    save.setDefaultExt(u"sav"_s);
+    save.setInitialDir(dir.path());
+    save.setInitialName(u"Player_02.sav"_s);
+    QString shown, folder;
+    int questions = 0;
+    whenModal(this, [&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        QVERIFY(edit);
+        shown = edit->text();
+        folder = dialog->directory().absolutePath();
+        if (shown.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        whenModal(this, [&](QWidget *box) {
+            ++questions;
+            static_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
+        });
+        dialog->activateWindow();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    const bool saved = save.execute();
+    QCOMPARE(shown, u"Player_02.sav"_s);
+    QCOMPARE(folder, QDir(dir.path()).absolutePath());
+    QVERIFY(saved);
+    QCOMPARE(questions, 1);
+    QCOMPARE(save.fileName(), QDir::toNativeSeparators(dir.filePath(u"Player_02.sav"_s)));
 }
 
 QTEST_MAIN(TestFileDialog)
