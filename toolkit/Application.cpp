@@ -108,16 +108,29 @@ void Application::setHint(const QString &hint)
 void Application::updateHint()
 {
     ++m_hintPasses;
-    setHint(m_pointerInside && m_pointerWindow
-                ? longHint(hintOf(controlAt(m_pointerWindow, m_pointer)))
-                : QString());
+    const QString pointer = m_pointerInside && m_pointerWindow
+                                ? longHint(hintOf(controlAt(m_pointerWindow, m_pointer)))
+                                : QString();
+    const bool pointerMoved = m_pointerHint != pointer;
+    m_pointerHint = pointer;
+    QWidget *focus = m_focusMoved ? QApplication::focusWidget() : nullptr;
+    m_focusMoved = false;
+    if (focus)
+        setHint(longHint(hintOf(focus)));
+    else if (pointerMoved)
+        setHint(pointer);
+}
+
+void Application::followFocus()
+{
+    m_focusMoved = true;
 }
 
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
     auto *window = qobject_cast<QWindow *>(watched);
     if (!window)
-        return QObject::eventFilter(watched, event);
+        return focusFilter(watched, event) || QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -137,6 +150,17 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool Application::focusFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+        reason == Qt::ShortcutFocusReason)
+        followFocus();
+    return false;
 }
 
 void Application::updateHintAt(const QPoint &global)

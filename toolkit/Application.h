@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 namespace toolkit {
 
@@ -62,9 +63,13 @@ public:
 
     // One pass of the hint tracking: for where the pointer was last seen, in the coordinates of
     // the window it was seen over (a window manager that reparents a window, and Wayland, leave
-    // global positions unreliable or unknown); or for a given global point.
+    // global positions unreliable or unknown); or for a given global point. A hint the keyboard
+    // brought (followFocus) stays until the pointer reaches another hint.
     void updateHint();
     void updateHintAt(const QPoint &global);
+    // The keyboard moved the focus, or within the focused control: the next pass shows the hint
+    // of the control that has the focus. Tab does this by itself.
+    void followFocus();
     // Passes of the hint tracking so far (to show that idle costs nothing).
     quint64 hintPasses() const { return m_hintPasses; }
 
@@ -78,6 +83,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool focusFilter(QObject *watched, QEvent *event);
     void runQuit();
 
     QString m_title;
@@ -88,9 +94,11 @@ private:
     QuitAction m_quit;
     QString m_hint;
     quint64 m_hintPasses = 0;
-    QPointer<QWindow> m_pointerWindow; // the window the pointer was last seen over,
-    QPoint m_pointer;                  // where in it,
-    bool m_pointerInside = false;      // and whether it is still there
+    std::optional<QString> m_pointerHint; // the pointer's hint at the last pass
+    bool m_focusMoved = false;            // the keyboard moved since the last pass
+    QPointer<QWindow> m_pointerWindow;    // the window the pointer was last seen over,
+    QPoint m_pointer;                     // where in it,
+    bool m_pointerInside = false;         // and whether it is still there
 };
 
 } // namespace toolkit

@@ -7,25 +7,6 @@
 
 namespace toolkit {
 
-namespace {
-// The classic dotted focus rectangle: every other pixel of the outline inverted.
-void drawFocusRect(QPainter &painter, const QRect &rect)
-{
-    painter.save();
-    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    const QColor invert(0xFF, 0xFF, 0xFF);
-    for (int x = rect.left(); x <= rect.right(); x += 2) {
-        painter.fillRect(x, rect.top(), 1, 1, invert);
-        painter.fillRect(x, rect.bottom(), 1, 1, invert);
-    }
-    for (int y = rect.top() + 2; y < rect.bottom(); y += 2) {
-        painter.fillRect(rect.left(), y, 1, 1, invert);
-        painter.fillRect(rect.right(), y, 1, 1, invert);
-    }
-    painter.restore();
-}
-} // namespace
-
 BitBtn::BitBtn(QWidget *parent, const QString &name) : GlyphButton(parent, name, Qt::StrongFocus) {}
 
 void BitBtn::paintEvent(QPaintEvent *)
@@ -44,7 +25,7 @@ void BitBtn::paintEvent(QPaintEvent *)
         classic::drawButton(painter, face, false);
     glyphToDraw().draw(painter, rect(), isDown(), isEnabled());
     if (focused)
-        drawFocusRect(painter, rect().adjusted(4, 4, -4, -4));
+        classic::drawFocusRect(painter, rect().adjusted(4, 4, -4, -4));
 }
 
 void BitBtn::keyPressEvent(QKeyEvent *event)

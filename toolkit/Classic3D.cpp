@@ -34,4 +34,20 @@ void drawButton(QPainter &painter, const QRect &rect, bool down)
     }
 }
 
+void drawFocusRect(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    const QColor invert(0xFF, 0xFF, 0xFF);
+    for (int x = rect.left(); x <= rect.right(); x += 2) {
+        painter.fillRect(x, rect.top(), 1, 1, invert);
+        painter.fillRect(x, rect.bottom(), 1, 1, invert);
+    }
+    for (int y = rect.top() + 2; y < rect.bottom(); y += 2) {
+        painter.fillRect(rect.left(), y, 1, 1, invert);
+        painter.fillRect(rect.right(), y, 1, 1, invert);
+    }
+    painter.restore();
+}
+
 } // namespace toolkit::classic

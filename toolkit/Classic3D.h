@@ -27,6 +27,8 @@ void drawFrame(QPainter &painter, const QRect &rect, const QColor &color);
 
 // The face and the two-pixel 3-D edge of a button, raised or pressed.
 void drawButton(QPainter &painter, const QRect &rect, bool down);
+// The classic dotted focus rectangle: every other pixel of the outline inverted.
+void drawFocusRect(QPainter &painter, const QRect &rect);
 } // namespace classic
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #include "toolkit/Form.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
@@ -17,6 +18,8 @@ namespace toolkit {
 Form::Form(QWidget *parent, const QString &name)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    // Before any control of the window exists: see installAccessibility.
+    installAccessibility();
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -87,6 +90,34 @@ void Form::centreOnScreen()
         return;
     const QRect area = where->geometry();
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void Form::setTabOrderList(const QList<QWidget *> &controls)
+{
+    m_tabOrder.clear();
+    for (QWidget *control : controls)
+        m_tabOrder.append(control);
+}
+
+// Our own order rather than Qt's focus chain, which cannot be arranged freely: Qt 6.4 puts
+// nothing after the widget that ends its chain.
+bool Form::focusNextPrevChild(bool next)
+{
+    if (m_tabOrder.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype n = m_tabOrder.size();
+    const qsizetype at = m_tabOrder.indexOf(focusWidget()); // -1: none of the list
+    for (qsizetype step = 1; step <= n; ++step) {
+        const qsizetype i =
+            at < 0 ? (next ? step - 1 : n - step) : ((at + (next ? step : -step)) % n + n) % n;
+        QWidget *control = m_tabOrder[i];
+        if (control && control->isEnabled() && control->isVisible() &&
+            (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace toolkit

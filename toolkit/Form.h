@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +33,10 @@ public:
     // The window's colour, also the painter's brush in onPaint.
     void setColor(const QColor &color);
     void setClientSize(int width, int height);
+    // The order in which Tab and Shift+Tab go through the controls, round and round; those
+    // that cannot take the focus at the moment (disabled, hidden) are passed over. Empty: Qt's
+    // own focus chain.
+    void setTabOrderList(const QList<QWidget *> &controls);
 
     // Once, the first time the window is shown, before it appears on the screen.
     std::function<void(QObject *sender)> onShow;
@@ -44,10 +50,12 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void centreOnScreen();
 
+    QList<QPointer<QWidget>> m_tabOrder;
     QColor m_color = Qt::black;
     bool m_shown = false;
 };

@@ -1,7 +1,9 @@
 #include "toolkit/Image.h"
 
+#include "toolkit/Classic3D.h"
 #include "toolkit/Invoke.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -60,6 +62,8 @@ void Image::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawImage(rect(), m_picture);
+    if (hasFocus())
+        classic::drawFocusRect(painter, rect().adjusted(1, 1, -1, -1));
 }
 
 void Image::mousePressEvent(QMouseEvent *event)
@@ -81,6 +85,18 @@ void Image::mouseDoubleClickEvent(QMouseEvent *)
 {
     // The second press of a double click: no click follows its release.
     m_pressed = false;
+}
+
+void Image::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            callHandler(onClick, this);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace toolkit

@@ -11,7 +11,9 @@ namespace toolkit {
 // other than by a XOR)
 // drawn stretched to the control without smoothing, and redrawn whenever it changes. A click is
 // a press and release of the left button over the control; the second press of a double click
-// is no click, so a double click clicks once. The right and middle buttons do nothing.
+// is no click, so a double click clicks once. The right and middle buttons do nothing. Given a
+// focus policy (Qt::TabFocus), it takes the keyboard focus, shows a dotted focus rectangle, and
+// Space or Enter clicks it.
 class Image : public QWidget
 {
     Q_OBJECT
@@ -37,6 +39,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QImage m_picture;

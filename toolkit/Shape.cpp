@@ -4,6 +4,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,6 +39,8 @@ void Shape::paintEvent(QPaintEvent *)
         if (m_fillColor.isValid())
             painter.fillRect(rect().adjusted(1, 1, -1, -1), m_fillColor);
         classic::drawFrame(painter, rect(), m_penColor);
+        if (hasFocus())
+            classic::drawFocusRect(painter, rect().adjusted(2, 2, -2, -2));
         return;
     }
     const int side = std::min(width(), height());
@@ -47,6 +50,8 @@ void Shape::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_penColor, 0));
     painter.setBrush(m_fillColor.isValid() ? QBrush(m_fillColor) : QBrush(Qt::NoBrush));
     painter.drawEllipse(box.adjusted(0, 0, -1, -1));
+    if (hasFocus())
+        classic::drawFocusRect(painter, rect());
 }
 
 void Shape::mousePressEvent(QMouseEvent *event)
@@ -58,6 +63,15 @@ void Shape::mousePressEvent(QMouseEvent *event)
 void Shape::mouseDoubleClickEvent(QMouseEvent *event)
 {
     mousePressEvent(event);
+}
+
+void Shape::keyPressEvent(QKeyEvent *event)
+{
+    if (!onKeyDown) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    callHandler(onKeyDown, this, event->key(), event->modifiers());
 }
 
 } // namespace toolkit

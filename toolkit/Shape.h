@@ -34,11 +34,15 @@ public:
     // Every press of any button on the box, the second press of a double click included;
     // x and y in the shape's pixels.
     std::function<void(QObject *sender, Qt::MouseButton button, int x, int y)> onMouseDown;
+    // Every key pressed while the shape has the keyboard focus, which Tab gives it when it has a
+    // focus policy (Qt::TabFocus); it then shows a dotted focus rectangle round its box.
+    std::function<void(QObject *sender, int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Kind m_kind = Kind::Rectangle;

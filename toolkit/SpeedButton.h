@@ -4,9 +4,10 @@
 
 namespace toolkit {
 
-// A classic 3-D button that shows only its picture and never takes the keyboard focus. It
-// clicks when the left button is released over it after a press on it, and looks pressed
-// while held down over it. A painted control: it lies below the window controls.
+// A classic 3-D button that shows only its picture. It clicks when the left button is released
+// over it after a press on it, and looks pressed while held down over it. The mouse never gives
+// it the keyboard focus; Tab does, and it then shows a dotted focus rectangle, and Space clicks
+// it on release, Enter at once. A painted control: it lies below the window controls.
 class SpeedButton : public GlyphButton
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #include "toolkit/StringGrid.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
@@ -87,6 +88,7 @@ void StringGrid::setCell(int col, int row, const QString &text)
         return;
     stored = text;
     updateCell({col, row});
+    announceCellChange(this, col, row);
 }
 
 void StringGrid::setCurrentCell(int col, int row)
@@ -99,6 +101,7 @@ void StringGrid::setCurrentCell(int col, int row)
     updateCell(m_current);
     m_current = next;
     updateCell(m_current);
+    announceCurrentCell(this);
 }
 
 QRect StringGrid::cellRect(int col, int row) const
@@ -191,10 +194,16 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
         r += fullyVisibleRows();
         break;
     default:
-        QWidget::keyPressEvent(event);
+        if (onKeyDown)
+            callHandler(onKeyDown, this, event->key(), event->modifiers());
+        else
+            QWidget::keyPressEvent(event);
         return;
     }
+    const GridCell before = m_current;
     setCurrentCell(std::clamp(c, 0, m_cols - 1), std::clamp(r, 0, m_rows - 1));
+    if (!(m_current == before))
+        callHandler(onSelectCell, this, m_current.col, m_current.row);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent *event)
@@ -231,9 +240,12 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
         m_selecting = false;
 }
 
-void StringGrid::focusInEvent(QFocusEvent *)
+void StringGrid::focusInEvent(QFocusEvent *event)
 {
     updateCell(m_current);
+    announceCurrentCell(this); // a screen reader says which cell the focus is in
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        callHandler(onSelectCell, this, m_current.col, m_current.row);
 }
 
 void StringGrid::focusOutEvent(QFocusEvent *)

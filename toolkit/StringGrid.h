@@ -73,6 +73,11 @@ public:
     std::function<void(QObject *sender, Qt::MouseButton button, int x, int y)> onMouseDown;
     // Every move of the mouse over the grid, and outside it while a button is held.
     std::function<void(QObject *sender, int x, int y)> onMouseMove;
+    // Every key pressed while the grid has the focus that the grid does not use itself (it moves
+    // the current cell with the arrows, Home, End, Page Up and Page Down).
+    std::function<void(QObject *sender, int key, Qt::KeyboardModifiers modifiers)> onKeyDown;
+    // The current cell, when the keyboard moved to it, or to the grid (Tab).
+    std::function<void(QObject *sender, int col, int row)> onSelectCell;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

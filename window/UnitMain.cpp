@@ -10,6 +10,7 @@
 #include "profile/ProfileFile.h"
 #include "profile/Windows1252.h"
 #include "resources/Pictures.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/IconFile.h"
@@ -27,6 +28,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QShortcut>
 #include <QUrl>
 
 #include <functional>
@@ -189,6 +191,23 @@ QString notAProfile(const std::string &path, const veltrix::PlayerProfile &profi
                                                                 why.join(u"; "_s));
 }
 
+// The mouse button that a key stands for on a grid cell: Space, Enter and + the left one, - the
+// right one; no button for any other key.
+Qt::MouseButton cellButtonOfKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Plus:
+        return Qt::LeftButton;
+    case Qt::Key_Minus:
+        return Qt::RightButton;
+    default:
+        return Qt::NoButton;
+    }
+}
+
 // Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
 // wants none, and Save As throws before writing when its copy fails.
 void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
@@ -308,6 +327,7 @@ void TFrmMain::buildControls()
     auto item = [pnl](const QString &name, int x, int y, int w, int h) {
         auto *image = new Image(pnl, name);
         image->setGeometry(x, y, w, h);
+        image->setFocusPolicy(Qt::TabFocus); // the keyboard toggles it too
         toolkit::setTag(image, 1);
         image->setPicture(picture(name));
         return image;
@@ -364,6 +384,7 @@ void TFrmMain::buildControls()
     SpdBtnCorner->setEnabled(false);
     ShpWeb = shape(u"ShpWeb"_s, Shape::Kind::Circle, 338, 61, 13, 13,
                    QColor(toolkit::classic::kButtonShadow), QColor());
+    ShpWeb->setFocusPolicy(Qt::TabFocus);
 
     // The panel's window controls: the five push buttons and the two grids.
     auto button = [pnl](const QString &name, int x, int w, bool enabled, const QString &glyph) {
@@ -396,12 +417,16 @@ void TFrmMain::buildControls()
 
     raiseWindowControls(PnlEditor);
     raiseWindowControls(this);
-    setTabOrder(BitBtnOpen, BitBtnSave);
-    setTabOrder(BitBtnSave, BitBtnSaveAs);
-    setTabOrder(BitBtnSaveAs, BitBtnCredits);
-    setTabOrder(BitBtnCredits, BitBtnQuit);
-    setTabOrder(BitBtnQuit, StrGridAward);
-    setTabOrder(StrGridAward, StrGridCode);
+    // Reading order: the button bar, the pilot's arrows and the web link, the upgrades row by
+    // row, the grid, the insignia, the mission's and the rank's arrows. The mouse gives the
+    // focus only to the push buttons and the grids, as before; Tab reaches every control.
+    setTabOrderList({
+        BitBtnOpen,   BitBtnSave,   BitBtnSaveAs, BitBtnCredits, BitBtnQuit,   SpdBtnNameL,
+        SpdBtnNameR,  ShpWeb,       ImgBShieldA,  ImgBClusterS,  ImgBMissileS, ImgBTorpedoS,
+        ImgBBombA,    ImgBMissileA, ImgBTorpedoA, ImgBLaserA,    ImgBTie,      ImgBFalcon,
+        StrGridAward, StrGridCode,  ImgIGold,     ImgISilver,    ImgIBronze,   SpdBtnMisnL,
+        SpdBtnMisnR,  SpdBtnRankL,  SpdBtnRankR,
+    });
 
     // Events.
     BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
@@ -418,12 +443,17 @@ void TFrmMain::buildControls()
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
         itemPicture(i)->onClick = handler(&TFrmMain::ImgBIClick);
     ShpWeb->onMouseDown = handler(&TFrmMain::ShpWebMouseDown);
+    ShpWeb->onKeyDown = handler(&TFrmMain::ShpWebKeyDown);
     StrGridAward->onDrawCell = handler(&TFrmMain::StrGridAwardDrawCell);
     StrGridAward->onMouseDown = handler(&TFrmMain::StrGridAwardMouseDown);
     StrGridAward->onMouseMove = handler(&TFrmMain::StrGridAwardMouseMove);
+    StrGridAward->onKeyDown = handler(&TFrmMain::StrGridAwardKeyDown);
+    StrGridAward->onSelectCell = handler(&TFrmMain::StrGridAwardSelectCell);
     StrGridCode->onDrawCell = handler(&TFrmMain::StrGridCodeDrawCell);
     StrGridCode->onMouseDown = handler(&TFrmMain::StrGridCodeMouseDown);
     StrGridCode->onMouseMove = handler(&TFrmMain::StrGridCodeMouseMove);
+    StrGridCode->onKeyDown = handler(&TFrmMain::StrGridCodeKeyDown);
+    StrGridCode->onSelectCell = handler(&TFrmMain::StrGridCodeSelectCell);
 
     WebAddress = QString::fromLatin1(kWebAddress);
 }
@@ -447,6 +477,18 @@ void TFrmMain::FormCreate()
     app->setTitle(kTitle);
 
     app->onHint = std::bind_front(&TFrmMain::DisplayHint, this);
+    // The push buttons' keys, as a desktop program has them.
+    const auto press = [this](const QKeySequence &keys, toolkit::BitBtn *button) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [button] {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_O), BitBtnOpen);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S), BitBtnSave);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), BitBtnSaveAs);
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q), BitBtnQuit);
 
     SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
     SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
@@ -458,6 +500,7 @@ void TFrmMain::FormCreate()
 
     toolkit::Screen::setCursor(1, loadCursor(veltrix::handCursorPath()));
     ShpWeb->setCursor(toolkit::Screen::cursor(1));
+    AssignAccessibility();
 }
 
 void TFrmMain::FormShow(QObject *)
@@ -508,6 +551,13 @@ void TFrmMain::showProfiles()
     SaveDlg->setDefaultExt(u"sav"_s);
     SaveDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
     SaveDlg->setInitialDir(folder);
+
+    // Where else profiles live: the prefixes of Steam's Proton, Wine's own drive.
+    const QString home = QDir::homePath();
+    const QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
+                             home + u"/.wine/drive_c"_s};
+    OpenDlg->setSidebarFolders(places);
+    SaveDlg->setSidebarFolders(places);
 
     if (!ProfileList->empty())
         (void)toolkit::callHandler([this] { LoadProfile(); });
@@ -838,6 +888,9 @@ void TFrmMain::BitBtnSaveClick(QObject *)
 
 void TFrmMain::BitBtnSaveAsClick(QObject *)
 {
+    // A copy is mostly made beside the shown profile: the dialog starts there, its name to edit.
+    SaveDlg->setInitialDir(qtPath(ProfileFolder));
+    SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
     if (!SaveDlg->execute())
         return;
     const veltrix::PlayerProfile edited = editedProfile();
@@ -960,20 +1013,58 @@ void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
 void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)
 {
     const auto [c, r] = StrGridAward->mouseToCell(X, Y);
-    const auto name = veltrix::missionNameOfCell(c, r);
-    if (!name) // over no cell: the hint stays as it was
-        return;
-    toolkit::setHint(StrGridAward,
-                     u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(text(*name)));
+    setAwardCellHint(c, r); // over no cell: the hint stays as it was
 }
 
 void TFrmMain::StrGridCodeMouseMove(QObject *, int X, int Y)
 {
     const auto [c, r] = StrGridCode->mouseToCell(X, Y);
-    const auto hint = veltrix::passcodeHintOfCell(c, r);
-    if (!hint)
+    setCodeCellHint(c, r);
+}
+
+void TFrmMain::setAwardCellHint(int c, int r)
+{
+    if (const auto name = veltrix::missionNameOfCell(c, r))
+        toolkit::setHint(StrGridAward,
+                         u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(text(*name)));
+}
+
+void TFrmMain::setCodeCellHint(int c, int r)
+{
+    if (const auto hint = veltrix::passcodeHintOfCell(c, r))
+        toolkit::setHint(StrGridCode, u"| "_s + text(*hint));
+}
+
+// The keyboard on the current cell: Space, Enter and + as the left button, - as the right one.
+void TFrmMain::StrGridAwardKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
+{
+    const Qt::MouseButton button = cellButtonOfKey(Key);
+    if (button == Qt::NoButton)
         return;
-    toolkit::setHint(StrGridCode, u"| "_s + text(*hint));
+    const QPoint at = StrGridAward->cellRect(StrGridAward->col(), StrGridAward->row()).center();
+    StrGridAwardMouseDown(StrGridAward, button, at.x(), at.y());
+}
+
+void TFrmMain::StrGridCodeKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
+{
+    const Qt::MouseButton button = cellButtonOfKey(Key);
+    if (button == Qt::NoButton)
+        return;
+    const QPoint at = StrGridCode->cellRect(StrGridCode->col(), StrGridCode->row()).center();
+    StrGridCodeMouseDown(StrGridCode, button, at.x(), at.y());
+}
+
+// The keyboard reached a cell: the status line tells of it, as it does under the pointer.
+void TFrmMain::StrGridAwardSelectCell(QObject *, int ACol, int ARow)
+{
+    setAwardCellHint(ACol, ARow);
+    toolkit::Application::instance()->followFocus();
+}
+
+void TFrmMain::StrGridCodeSelectCell(QObject *, int ACol, int ARow)
+{
+    setCodeCellHint(ACol, ARow);
+    toolkit::Application::instance()->followFocus();
 }
 
 void TFrmMain::BitBtnCreditsClick(QObject *)
@@ -982,11 +1073,13 @@ void TFrmMain::BitBtnCreditsClick(QObject *)
         StrGridAward->setVisible(true);
         StrGridCode->setVisible(false);
         BitBtnCredits->setGlyph(ImgCodes->picture());
+        BitBtnCredits->setAccessibleName(u"Codes"_s);
         toolkit::setHint(BitBtnCredits, u"| View information about passcodes"_s);
     } else {
         StrGridCode->setVisible(true);
         StrGridAward->setVisible(false);
         BitBtnCredits->setGlyph(ImgAwards->picture());
+        BitBtnCredits->setAccessibleName(u"Awards"_s);
         toolkit::setHint(BitBtnCredits, u"| View information about awards"_s);
     }
 }
@@ -1000,6 +1093,7 @@ void TFrmMain::ImgBIClick(QObject *Sender)
         return;
     InvertPicture(nameChar(Sender, 4) == u'B' ? kNavy : kTeal, image);
     toolkit::setTag(image, ((toolkit::tag(image) & 0xFF) + 1) % 2);
+    toolkit::announceCheckedChange(image);
 }
 
 void TFrmMain::InvertPicture(QColor Colour, toolkit::Image *Image)
@@ -1053,6 +1147,59 @@ void TFrmMain::AssignHints()
     setHint(this, u"| Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s);
 }
 
+// What a screen reader says of the controls: the captions that the buttons' pictures show, what
+// the arrows do, each grid cell's mission or passcode and what it holds as the cell shows it,
+// the items as check boxes named by their hints.
+void TFrmMain::AssignAccessibility()
+{
+    BitBtnOpen->setAccessibleName(u"Open"_s);
+    BitBtnSave->setAccessibleName(u"Save"_s);
+    BitBtnSaveAs->setAccessibleName(u"Save As"_s);
+    BitBtnQuit->setAccessibleName(u"Quit"_s);
+    SpdBtnNameL->setAccessibleName(u"Previous pilot"_s);
+    SpdBtnNameR->setAccessibleName(u"Next pilot"_s);
+    SpdBtnMisnL->setAccessibleName(u"Lower highest mission"_s);
+    SpdBtnMisnR->setAccessibleName(u"Higher highest mission"_s);
+    SpdBtnRankL->setAccessibleName(u"Lower rank"_s);
+    SpdBtnRankR->setAccessibleName(u"Higher rank"_s);
+    toolkit::setAccessibleRole(SpdBtnCorner, QAccessible::Graphic);
+    toolkit::setAccessibleRole(ShpWeb, QAccessible::Link);
+    toolkit::setAccessibleRole(LblHint, QAccessible::StatusBar);
+
+    // Asked from outside the handlers: a cell that holds no number says nothing, never throws.
+    const auto value = [](const QString &cell) {
+        bool ok = false;
+        const int v = cell.toInt(&ok, 10);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    };
+    StrGridAward->setAccessibleName(u"Medals"_s);
+    toolkit::setAccessibleCellName(StrGridAward, [this, value](int c, int r) {
+        const QString mission = u"Mission %1.%2"_s.arg(r + 1).arg(c + 1);
+        const std::optional<int> v = value(StrGridAward->cell(c, r));
+        if (!v)
+            return mission;
+        const QString medal = *v == 3   ? u"gold"_s
+                              : *v == 2 ? u"silver"_s
+                              : *v == 1 ? u"bronze"_s
+                                        : u"no"_s;
+        return u"%1, %2 medal"_s.arg(mission, medal);
+    });
+    StrGridCode->setAccessibleName(u"Passcodes"_s);
+    toolkit::setAccessibleCellName(StrGridCode, [this, value](int c, int r) {
+        const QString passcode =
+            u"Passcode %1"_s.arg(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)) + 1);
+        const std::optional<int> v = value(StrGridCode->cell(c, r));
+        if (!v)
+            return passcode;
+        return passcode + (*v == 1 ? u", entered"_s : u", not entered"_s);
+    });
+
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
+        toolkit::Image *image = itemPicture(i);
+        toolkit::setAccessibleChecked(image, [image] { return toolkit::tag(image) == 1; });
+    }
+}
+
 void TFrmMain::DisplayHint(QObject *)
 {
     LblHint->setCaption(toolkit::Application::instance()->hint());
@@ -1061,4 +1208,10 @@ void TFrmMain::DisplayHint(QObject *)
 void TFrmMain::ShpWebMouseDown(QObject *, Qt::MouseButton, int, int)
 {
     m_services.openUrl(WebAddress);
+}
+
+void TFrmMain::ShpWebKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Space || Key == Qt::Key_Return || Key == Qt::Key_Enter)
+        ShpWebMouseDown(Sender, Qt::LeftButton, 0, 0);
 }

@@ -196,8 +196,16 @@ private:
                              const toolkit::StringGrid::DrawState &State, QPainter &canvas);
     void StrGridCodeMouseDown(QObject *Sender, Qt::MouseButton Button, int X, int Y);
     void StrGridCodeMouseMove(QObject *Sender, int X, int Y);
+    void StrGridAwardKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    void StrGridCodeKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    void StrGridAwardSelectCell(QObject *Sender, int ACol, int ARow);
+    void StrGridCodeSelectCell(QObject *Sender, int ACol, int ARow);
+    void ShpWebKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift);
+    void setAwardCellHint(int c, int r);
+    void setCodeCellHint(int c, int r);
 
     void AssignHints();
+    void AssignAccessibility();
     void DisplayHint(QObject *Sender);
     void LoadProfile();
     void ProfileFileChanged();

@@ -283,6 +283,7 @@ private slots:
     void gameWritesWhileTheEditorIsOpen();
     void doubleClickOnSaveKeepsTheBackup();
     void fileThatIsNoProfileAsksBeforeSave();
+    void keyboardAloneEditsAndSaves();
 
 private:
     enum class Frame
@@ -1025,6 +1026,38 @@ void TestEndToEnd::fileThatIsNoProfileAsksBeforeSave()
     QTest::qWait(300);
     QCOMPARE(readAll(profilePath()), text);
     QVERIFY(!QFile::exists(QFileInfo(profilePath()).path() + u"/Player_01.prv"_s));
+}
+
+// Real keys alone: Tab until the award grid shows its focus on the first cell, + for the next
+// medal, Ctrl+S to save.
+void TestEndToEnd::keyboardAloneEditsAndSaves()
+{
+    const QByteArray before = profileBytes();
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    // The window has the keyboard, as a desktop gives it a window that was clicked or
+    // switched to (without a window manager nobody else does).
+    QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);
+    constexpr QRgb kRed = qRgb(255, 0, 0);
+    bool focused = false;
+    for (int tab = 0; tab < 40 && !focused; ++tab) {
+        QVERIFY(xdotool({u"key"_s, u"Tab"_s}).ok);
+        QTest::qWait(60);
+        focused = outlineShare(grabWindow(), awardCell(0, 0), kRed) > 0.9;
+    }
+    CHECK(focused, u"Tab never brought the focus to the award grid (%1)"_s.arg(
+                       screenshot(grabWindow(), u"tab"_s)));
+    QVERIFY(xdotool({u"key"_s, u"plus"_s}).ok);
+    STEP(waitForMedal(0, 0, m_gold, u"+ on the first cell"_s));
+    QVERIFY(xdotool({u"key"_s, u"ctrl+s"_s}).ok);
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(backup), "Ctrl+S made no backup within 10 s", 10000);
+    QByteArray expected = before;
+    expected[83] = char(quint8(expected[83]) | 0x03); // mission 1.1: silver became gold
+    const QByteArray after = readAll(profilePath());
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
 }
 
 int main(int argc, char *argv[])

@@ -54,7 +54,7 @@ private slots:
     void glyphHidesItsBottomLeftColour();
     void disabledGlyphIsEmbossed();
     void speedButtonClicksOnReleaseInside();
-    void speedButtonNeverTakesTheFocus();
+    void speedButtonTakesTheFocusFromTheKeyboardOnly();
     void pressedButtonShiftsItsGlyph();
     void bitBtnTakesFocusAndKeys();
     void bitBtnShowsItsFocus();
@@ -145,7 +145,9 @@ void TestButtons::speedButtonClicksOnReleaseInside()
     QCOMPARE(senders.size(), 1);
 }
 
-void TestButtons::speedButtonNeverTakesTheFocus()
+// A click leaves the focus where it was, as on the game's platform; Tab reaches the button,
+// which then shows its focus rectangle, and Space and Enter click it.
+void TestButtons::speedButtonTakesTheFocusFromTheKeyboardOnly()
 {
     QWidget window;
     auto *push = new BitBtn(&window, QStringLiteral("BitBtnOpen"));
@@ -159,11 +161,21 @@ void TestButtons::speedButtonNeverTakesTheFocus()
     QVERIFY(push->hasFocus());
     int clicks = 0;
     speed->onClick = [&](QObject *) { ++clicks; };
+    speed->setGlyph(picture());
     QTest::mouseClick(speed, Qt::LeftButton);
     QCOMPARE(clicks, 1);
     QVERIFY(push->hasFocus());
+    const QImage unfocused = speed->grab().toImage();
     QTest::keyClick(&window, Qt::Key_Tab);
-    QVERIFY(!speed->hasFocus());
+    QVERIFY(speed->hasFocus());
+    QVERIFY(speed->grab().toImage() != unfocused);
+    QTest::keyClick(speed, Qt::Key_Space);
+    QCOMPARE(clicks, 2);
+    QTest::keyClick(speed, Qt::Key_Return);
+    QCOMPARE(clicks, 3);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QVERIFY(push->hasFocus());
+    QCOMPARE(speed->grab().toImage(), unfocused);
 }
 
 void TestButtons::pressedButtonShiftsItsGlyph()

@@ -117,6 +117,7 @@ private slots:
     void everyControlStandsAsDesigned();
     void windowSettings();
     void stackingAndTabOrder();
+    void tabGoesInReadingOrder();
     void creationGivesPicturesCursorAndTitle();
     void onlyTheBorderShowsBeforeThePanel();
     void paintedEditorPanel();
@@ -180,6 +181,47 @@ void TestLayout::windowSettings()
     QCOMPARE(w.BitBtnCredits->glyph(), QImage()); // its picture comes with the first show
 }
 
+namespace {
+
+// The controls in the order Tab goes through them.
+QList<QWidget *> tabChain(TFrmMain &w)
+{
+    return {w.BitBtnOpen,   w.BitBtnSave,   w.BitBtnSaveAs, w.BitBtnCredits, w.BitBtnQuit,
+            w.SpdBtnNameL,  w.SpdBtnNameR,  w.ShpWeb,       w.ImgBShieldA,   w.ImgBClusterS,
+            w.ImgBMissileS, w.ImgBTorpedoS, w.ImgBBombA,    w.ImgBMissileA,  w.ImgBTorpedoA,
+            w.ImgBLaserA,   w.ImgBTie,      w.ImgBFalcon,   w.StrGridAward,  w.StrGridCode,
+            w.ImgIGold,     w.ImgISilver,   w.ImgIBronze,   w.SpdBtnMisnL,   w.SpdBtnMisnR,
+            w.SpdBtnRankL,  w.SpdBtnRankR};
+}
+
+} // namespace
+
+// Tab goes in reading order, round and round, past what cannot take the focus (the grid that
+// is hidden, the arrows that are off); Shift+Tab goes back.
+void TestLayout::tabGoesInReadingOrder()
+{
+    fixture::Window f;
+    veltrix::PlayerProfile p;
+    p.Rank = 4;
+    p.HighestMission = 7;
+    f.addProfile(u"Player_02.sav"_s, p);
+    TFrmMain &w = f.showEditor(p);
+    QList<QWidget *> reachable;
+    for (QWidget *control : tabChain(w)) {
+        if (control->isEnabled() && control->isVisible())
+            reachable << control;
+    }
+    QCOMPARE(reachable.size(), 25); // all but the left name arrow and the hidden grid
+    QList<QWidget *> reached;
+    for (qsizetype i = 0; i <= reachable.size(); ++i) {
+        QTest::keyClick(&w, Qt::Key_Tab);
+        reached << QApplication::focusWidget();
+    }
+    QCOMPARE(reached, reachable + QList<QWidget *>{reachable.first()});
+    QTest::keyClick(&w, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), reachable.last());
+}
+
 void TestLayout::stackingAndTabOrder()
 {
     fixture::Window f;
@@ -208,12 +250,13 @@ void TestLayout::stackingAndTabOrder()
     }
     QVERIFY(lastPainted < firstWindow);
 
-    QWidget *chain[] = {w.BitBtnOpen, w.BitBtnSave,   w.BitBtnSaveAs, w.BitBtnCredits,
-                        w.BitBtnQuit, w.StrGridAward, w.StrGridCode};
-    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-        QCOMPARE(chain[i]->nextInFocusChain(), chain[i + 1]);
-    for (auto *b : {w.SpdBtnNameL, w.SpdBtnMisnR, w.SpdBtnCorner})
-        QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    // The mouse gives the focus only to the push buttons and the grids, Tab to every control.
+    for (QWidget *control : tabChain(w)) {
+        const bool byMouse = toolkit::isWindowControl(control);
+        QCOMPARE(control->focusPolicy(), byMouse ? Qt::StrongFocus : Qt::TabFocus);
+    }
+    for (const toolkit::Image *holder : {w.ImgLeft, w.ImgMGold})
+        QCOMPARE(holder->focusPolicy(), Qt::NoFocus);
 }
 
 void TestLayout::creationGivesPicturesCursorAndTitle()
