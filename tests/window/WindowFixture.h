@@ -199,11 +199,14 @@ inline void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos = {}
 
 // The pointer moved over `widget` as the window system reports it, at once. (QTest's widget
 // overload moves the system's cursor instead, whose event arrives later or not at all on a
-// real window system.)
+// real window system.) What the window system has still to deliver goes first: Windows tells a
+// window just shown or changed of the real cursor over it, and that report must not come after
+// this one.
 inline void movePointer(QWidget *widget, QPoint pos = {})
 {
     if (pos.isNull())
         pos = widget->rect().center();
+    QCoreApplication::processEvents();
     QTest::mouseMove(widget->window()->windowHandle(), widget->mapTo(widget->window(), pos));
 }
 
