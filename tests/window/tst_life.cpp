@@ -313,6 +313,9 @@ void TestLife::windowSystemCloseIsACloseRequest()
     QTRY_VERIFY(!w.PnlEditor->isVisible());
     QVERIFY(w.isVisible());
     QVERIFY(w.TmrIntro->enabled());
+    // The outro stays where it is, however late the window system delivers the next keys (on
+    // a busy machine Wine took longer than the whole outro).
+    w.TmrIntro->setInterval(3600 * 1000);
     systeminput::pressAltF4(&w); // during the outro: at once
     QTRY_VERIFY(!w.isVisible());
     QTRY_COMPARE(f.quits, 1);
