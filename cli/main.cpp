@@ -8,7 +8,6 @@
 #include "cli/DemoPilots.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileJson.h"
-#include "library/FolderScan.h"
 #include "library/ProfileFolder.h"
 #include "library/Saving.h"
 #include "platform/PathText.h"
@@ -247,15 +246,20 @@ int cmdLocate(const QStringList &arguments)
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
     say(cli::fromLocal(found.explanation) + u'\n');
-    const auto names = veltrix::scanFolder(found.folder);
-    if (names.empty()) {
+    const auto profiles = veltrix::listProfiles(found);
+    if (profiles.empty()) {
         warn(u"no profile (Player_??.sav) in %1"_s.arg(cli::fromLocal(found.folder)));
         cli::print(stderr, kNextStep);
         return kFailed;
     }
-    say(u"profiles: %1\n"_s.arg(names.size()));
-    for (const std::string &name : names)
-        say(u"  "_s + cli::fromLocal(name) + u'\n');
+    say(u"profiles: %1\n"_s.arg(profiles.size()));
+    // A profile the VirtualStore copy does not have is the original's: said where it lies.
+    for (const veltrix::ListedProfile &profile : profiles)
+        say(u"  "_s + cli::fromLocal(profile.name) +
+            (profile.folder == found.folder
+                 ? QString()
+                 : u" (in %1)"_s.arg(cli::fromLocal(profile.folder))) +
+            u'\n');
     return 0;
 }
 
