@@ -256,9 +256,8 @@ int cmdLocate(const QStringList &arguments)
     // A profile the VirtualStore copy does not have is the original's: said where it lies.
     for (const veltrix::ListedProfile &profile : profiles)
         say(u"  "_s + cli::fromLocal(profile.name) +
-            (profile.folder == found.folder
-                 ? QString()
-                 : u" (in %1)"_s.arg(cli::fromLocal(profile.folder))) +
+            (profile.folder == found.folder ? QString()
+                                            : u" (in %1)"_s.arg(cli::fromLocal(profile.folder))) +
             u'\n');
     return 0;
 }

@@ -56,10 +56,10 @@ struct FoundProfileFolder
 // On Windows, when the folder lies in one that Windows protects (virtualStoreCopy()) and the
 // user's VirtualStore copy of it holds profiles (`list`), that copy is the folder: the game
 // reads and writes its profiles there. A value from a Wine or Proton prefix has no such copy.
-[[nodiscard]] FoundProfileFolder
-findProfileFolder(const RegistryReader &read,
-                  const VirtualStoreEnvironment &virtualStore = VirtualStoreEnvironment::fromProcess(),
-                  const FolderLister &list = profileScanner());
+[[nodiscard]] FoundProfileFolder findProfileFolder(
+    const RegistryReader &read,
+    const VirtualStoreEnvironment &virtualStore = VirtualStoreEnvironment::fromProcess(),
+    const FolderLister &list = profileScanner());
 
 // One profile the game sees in a found folder.
 struct ListedProfile

@@ -29,8 +29,9 @@ struct VirtualStoreEnvironment
 
 struct VirtualStoreCopy
 {
-    std::string path;            // where Windows keeps the user's copy of the path
-    std::string protectedFolder; // the protected folder the path lies in, as the environment names it
+    std::string path; // where Windows keeps the user's copy of the path
+    std::string
+        protectedFolder; // the protected folder the path lies in, as the environment names it
 };
 
 // The VirtualStore copy of the Windows path `windowsPath` ("C:\Program Files (x86)\Halvorn"),

@@ -27,9 +27,9 @@ ProfileSearch::ProfileSearch(QObject *context, veltrix::RegistryReader registry,
                              veltrix::VirtualStoreEnvironment virtualStore,
                              std::function<void(Result)> done)
 {
-    m_thread.reset(QThread::create(
-        [context, registry = std::move(registry), virtualStore = std::move(virtualStore),
-         done = std::move(done)] {
+    m_thread.reset(
+        QThread::create([context, registry = std::move(registry),
+                         virtualStore = std::move(virtualStore), done = std::move(done)] {
             auto result = std::make_shared<Result>(run(registry, virtualStore));
             // `context` outlives the thread (its owner waits for it); a call still queued when
             // it goes is dropped by Qt.

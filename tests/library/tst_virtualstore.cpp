@@ -101,16 +101,15 @@ void TestVirtualStore::copyOfAPath_data()
     QTest::newRow("elsewhere") << u"C:\\Games\\Halvorn"_s << usual << QString() << QString();
     QTest::newRow("a neighbour with a longer name")
         << u"C:\\Program Files (x86) old\\Halvorn"_s << usual << QString() << QString();
-    QTest::newRow("another drive") << u"D:\\Program Files (x86)\\Halvorn"_s << usual << QString()
-                                   << QString();
+    QTest::newRow("another drive")
+        << u"D:\\Program Files (x86)\\Halvorn"_s << usual << QString() << QString();
     QTest::newRow("other case, the path's spelling kept")
         << u"c:\\PROGRAM FILES (X86)\\Halv\u00d6rn"_s << usual
         << local + u"\\VirtualStore\\PROGRAM FILES (X86)\\Halv\u00d6rn"_s
         << u"C:\\Program Files (x86)"_s;
-    QTest::newRow("forward slashes")
-        << u"C:/Program Files (x86)/Halvorn/"_s << usual
-        << local + u"\\VirtualStore\\Program Files (x86)\\Halvorn"_s
-        << u"C:\\Program Files (x86)"_s;
+    QTest::newRow("forward slashes") << u"C:/Program Files (x86)/Halvorn/"_s << usual
+                                     << local + u"\\VirtualStore\\Program Files (x86)\\Halvorn"_s
+                                     << u"C:\\Program Files (x86)"_s;
     QTest::newRow("folders as the environment names them")
         << u"E:\\Apps32\\Halvorn"_s
         << QStringList{u"E:\\Local\\"_s, u"E:\\Apps"_s, u"E:\\Apps32\\"_s, u"E:\\WinNT"_s}
@@ -122,13 +121,12 @@ void TestVirtualStore::copyOfAPath_data()
     QTest::newRow("usual names on drive C")
         << u"C:\\Windows\\Halvorn"_s << QStringList{local, QString(), QString(), QString()}
         << local + u"\\VirtualStore\\Windows\\Halvorn"_s << u"C:\\Windows"_s;
-    QTest::newRow("no LOCALAPPDATA")
-        << u"C:\\Program Files (x86)\\Halvorn"_s
-        << QStringList{QString(), u"C:\\Program Files"_s, u"C:\\Program Files (x86)"_s,
-                       u"C:\\Windows"_s}
-        << QString() << QString();
-    QTest::newRow("a share") << u"\\\\server\\Program Files (x86)\\Halvorn"_s << usual
-                             << QString() << QString();
+    QTest::newRow("no LOCALAPPDATA") << u"C:\\Program Files (x86)\\Halvorn"_s
+                                     << QStringList{QString(), u"C:\\Program Files"_s,
+                                                    u"C:\\Program Files (x86)"_s, u"C:\\Windows"_s}
+                                     << QString() << QString();
+    QTest::newRow("a share") << u"\\\\server\\Program Files (x86)\\Halvorn"_s << usual << QString()
+                             << QString();
     QTest::newRow("no drive") << u"\\Program Files (x86)\\Halvorn"_s << usual << QString()
                               << QString();
 }
@@ -161,8 +159,8 @@ void TestVirtualStore::folderAndListing_data()
     QTest::newRow("copy with profiles wins, the original's others listed too")
         << x86 << QStringList{u"Player_01.sav"_s, u"Player_03.sav"_s}
         << QStringList{u"Player_01.sav"_s, u"Player_02.sav"_s} << true
-        << QStringList{u"Player_01.sav"_s, u"copy"_s, u"Player_02.sav"_s, u"original"_s,
-                       u"Player_03.sav"_s, u"copy"_s};
+        << QStringList{u"Player_01.sav"_s, u"copy"_s,          u"Player_02.sav"_s,
+                       u"original"_s,      u"Player_03.sav"_s, u"copy"_s};
     QTest::newRow("same name in another case: the copy's")
         << x86 << QStringList{u"PLAYER_01.SAV"_s} << QStringList{u"Player_01.sav"_s} << true
         << QStringList{u"PLAYER_01.SAV"_s, u"copy"_s};
