@@ -205,7 +205,9 @@ QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
 #ifdef _WIN32
 const QString kWhereTheKeyIsLooked =
     u"The game's registry entry is read from the Windows registry, where its installer "
-    u"wrote it."_s;
+    u"wrote it. When the game lies in Program Files or Windows, the player's VirtualStore copy "
+    u"of its profile folder (in LOCALAPPDATA) is used where it holds profiles: Windows "
+    u"redirects the game's writes there."_s;
 const QString kNextStep = u"Is the game installed? Its installer writes the registry entry.\n"
                           u"Or name the profiles themselves:\n"
                           u"  veltrix-cli show C:\\path\\to\\Player_01.sav\n"
