@@ -8,7 +8,6 @@
 #include "cli/DemoPilots.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileJson.h"
-#include "library/FolderScan.h"
 #include "library/ProfileFolder.h"
 #include "library/Saving.h"
 #include "platform/PathText.h"
@@ -206,7 +205,9 @@ QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
 #ifdef _WIN32
 const QString kWhereTheKeyIsLooked =
     u"The game's registry entry is read from the Windows registry, where its installer "
-    u"wrote it."_s;
+    u"wrote it. When the game lies in Program Files or Windows, the player's VirtualStore copy "
+    u"of its profile folder (in LOCALAPPDATA) is used where it holds profiles: Windows "
+    u"redirects the game's writes there."_s;
 const QString kNextStep = u"Is the game installed? Its installer writes the registry entry.\n"
                           u"Or name the profiles themselves:\n"
                           u"  veltrix-cli show C:\\path\\to\\Player_01.sav\n"
@@ -247,15 +248,19 @@ int cmdLocate(const QStringList &arguments)
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
     say(cli::fromLocal(found.explanation) + u'\n');
-    const auto names = veltrix::scanFolder(found.folder);
-    if (names.empty()) {
+    const auto profiles = veltrix::listProfiles(found);
+    if (profiles.empty()) {
         warn(u"no profile (Player_??.sav) in %1"_s.arg(cli::fromLocal(found.folder)));
         cli::print(stderr, kNextStep);
         return kFailed;
     }
-    say(u"profiles: %1\n"_s.arg(names.size()));
-    for (const std::string &name : names)
-        say(u"  "_s + cli::fromLocal(name) + u'\n');
+    say(u"profiles: %1\n"_s.arg(profiles.size()));
+    // A profile the VirtualStore copy does not have is the original's: said where it lies.
+    for (const veltrix::ListedProfile &profile : profiles)
+        say(u"  "_s + cli::fromLocal(profile.name) +
+            (profile.folder == found.folder ? QString()
+                                            : u" (in %1)"_s.arg(cli::fromLocal(profile.folder))) +
+            u'\n');
     return 0;
 }
 

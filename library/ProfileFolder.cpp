@@ -1,7 +1,12 @@
 #include "library/ProfileFolder.h"
 
+#include "library/FolderScan.h"
 #include "library/ProfilePaths.h"
+#include "platform/Utf8.h"
 #include "platform/WinePath.h"
+
+#include <algorithm>
+#include <set>
 
 namespace veltrix {
 
@@ -30,7 +35,49 @@ RegistryReader machineRegistry()
     };
 }
 
-FoundProfileFolder findProfileFolder(const RegistryReader &read)
+FolderLister profileScanner()
+{
+    return [](const std::string &folder) { return scanFolder(folder); };
+}
+
+namespace {
+
+std::string profileCount(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " profile" : " profiles");
+}
+
+// The game's writes below a protected folder go to the user's VirtualStore copy, and it reads
+// its profiles there where the copy has them.
+void lookInVirtualStore(FoundProfileFolder &result, const VirtualStoreEnvironment &environment,
+                        const FolderLister &list)
+{
+    const auto copy = virtualStoreCopy(
+        profilePath(result.installPath, kProfileFolderName, PathStyle::Windows), environment);
+    if (!copy)
+        return;
+    result.virtualStoreFolder = copy->path;
+    const std::size_t held = list(copy->path).size();
+    if (held == 0) {
+        result.explanation += "\nIt lies in " + copy->protectedFolder +
+                              ", which Windows protects, but the VirtualStore copy " + copy->path +
+                              " holds no profile: the game's writes have not been redirected "
+                              "there.";
+        return;
+    }
+    result.originalFolder = result.folder;
+    result.folder = copy->path;
+    result.explanation += "\nProfiles in VirtualStore: " + copy->path + " holds " +
+                          profileCount(held) + " (Windows redirects the game's writes there, as " +
+                          result.originalFolder + " lies in " + copy->protectedFolder +
+                          "); those only in " + result.originalFolder + " are listed too.";
+}
+
+} // namespace
+
+FoundProfileFolder findProfileFolder(const RegistryReader &read,
+                                     const VirtualStoreEnvironment &virtualStore,
+                                     const FolderLister &list)
 {
     FoundProfileFolder result;
     result.registry = read(std::string(kInstallKey), std::string(kInstallValue));
@@ -70,8 +117,37 @@ FoundProfileFolder findProfileFolder(const RegistryReader &read)
     }
     if (result.folder.empty())
         result.folder = profilePath(result.installPath, kProfileFolderName);
+    if (found.value && found.prefix.empty())
+        lookInVirtualStore(result, virtualStore, list);
     result.explanation += "\nProfile folder: " + result.folder;
     return result;
+}
+
+std::vector<ListedProfile> listProfiles(const FoundProfileFolder &found, const FolderLister &list)
+{
+    std::vector<std::pair<std::u32string, ListedProfile>> listed;
+    std::set<std::u32string> copied;
+    for (std::string &name : list(found.folder)) {
+        std::u32string key = utf8::upcased(name);
+        copied.insert(key);
+        listed.push_back({std::move(key), {found.folder, std::move(name)}});
+    }
+    if (!found.originalFolder.empty()) {
+        for (std::string &name : list(found.originalFolder)) {
+            std::u32string key = utf8::upcased(name);
+            if (!copied.contains(key))
+                listed.push_back({std::move(key), {found.originalFolder, std::move(name)}});
+        }
+    }
+    // As scanFolder() orders a folder: upper-case order, the bytes settling ties.
+    std::stable_sort(listed.begin(), listed.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    std::vector<ListedProfile> profiles;
+    profiles.reserve(listed.size());
+    for (auto &entry : listed)
+        profiles.push_back(std::move(entry.second));
+    return profiles;
 }
 
 } // namespace veltrix

@@ -4,10 +4,12 @@
 // game's registry entry names.
 
 #include "platform/Registry.h"
+#include "platform/VirtualStore.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltrix {
 
@@ -24,12 +26,24 @@ using RegistryReader =
 // readMachineString() with this process's environment.
 [[nodiscard]] RegistryReader machineRegistry();
 
+// The profile files of a folder, as scanFolder() lists them; tests put their own in its place.
+using FolderLister = std::function<std::vector<std::string>(const std::string &folder)>;
+
+// scanFolder() with the profiles' pattern.
+[[nodiscard]] FolderLister profileScanner();
+
 struct FoundProfileFolder
 {
     std::string folder;      // the profile folder, with no trailing separator
     std::string installPath; // the install folder as a host path; empty without a value
     RegistryLookup registry; // what the look-up found, and where
     std::string explanation; // how the folder was found, or why the registry gave none
+    // The user's VirtualStore copy of the folder below the install path, when Windows keeps one
+    // for the game; empty when the install path lies in no folder Windows protects.
+    std::string virtualStoreFolder;
+    // When `folder` is that copy: the folder below the install path, whose profiles the game
+    // still sees where the copy has none of the same name. Empty otherwise.
+    std::string originalFolder;
 };
 
 // The install path read from the registry, then the host's separator and "PlayerProfiles".
@@ -38,6 +52,27 @@ struct FoundProfileFolder
 // folder are turned into host paths through the prefix's drive links, matching the folders
 // without regard to case as Wine does for the game (hostPathInPrefix()). A value that is not a
 // string throws RegistryTypeError (from `read`), and no folder is found.
-[[nodiscard]] FoundProfileFolder findProfileFolder(const RegistryReader &read);
+//
+// On Windows, when the folder lies in one that Windows protects (virtualStoreCopy()) and the
+// user's VirtualStore copy of it holds profiles (`list`), that copy is the folder: the game
+// reads and writes its profiles there. A value from a Wine or Proton prefix has no such copy.
+[[nodiscard]] FoundProfileFolder findProfileFolder(
+    const RegistryReader &read,
+    const VirtualStoreEnvironment &virtualStore = VirtualStoreEnvironment::fromProcess(),
+    const FolderLister &list = profileScanner());
+
+// One profile the game sees in a found folder.
+struct ListedProfile
+{
+    std::string folder;
+    std::string name;
+};
+
+// The profiles of `found.folder`, and where that is the VirtualStore copy, those of the
+// original folder for which the copy has no file of the same name (names compare without
+// regard to case, as on Windows): the folder as the game sees it. In name order, as
+// scanFolder() orders them.
+[[nodiscard]] std::vector<ListedProfile> listProfiles(const FoundProfileFolder &found,
+                                                      const FolderLister &list = profileScanner());
 
 } // namespace veltrix

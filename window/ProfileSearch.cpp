@@ -1,16 +1,22 @@
 #include "window/ProfileSearch.h"
 
-#include "library/FolderScan.h"
-
 #include <QMetaObject>
 #include <QThread>
 
-ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry)
+ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry,
+                                         const veltrix::VirtualStoreEnvironment &virtualStore)
 {
     Result result;
     try {
-        result.folder = veltrix::findProfileFolder(registry).folder;
-        result.names = veltrix::scanFolder(result.folder);
+        const veltrix::FoundProfileFolder found =
+            veltrix::findProfileFolder(registry, virtualStore);
+        result.folder = found.folder;
+        result.originalFolder = found.originalFolder;
+        for (veltrix::ListedProfile &profile : veltrix::listProfiles(found)) {
+            if (profile.folder != result.folder)
+                result.onlyInOriginal.push_back(profile.name);
+            result.names.push_back(std::move(profile.name));
+        }
     } catch (...) {
         result.error = std::current_exception();
     }
@@ -18,11 +24,13 @@ ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry
 }
 
 ProfileSearch::ProfileSearch(QObject *context, veltrix::RegistryReader registry,
+                             veltrix::VirtualStoreEnvironment virtualStore,
                              std::function<void(Result)> done)
 {
     m_thread.reset(
-        QThread::create([context, registry = std::move(registry), done = std::move(done)] {
-            auto result = std::make_shared<Result>(run(registry));
+        QThread::create([context, registry = std::move(registry),
+                         virtualStore = std::move(virtualStore), done = std::move(done)] {
+            auto result = std::make_shared<Result>(run(registry, virtualStore));
             // `context` outlives the thread (its owner waits for it); a call still queued when
             // it goes is dropped by Qt.
             QMetaObject::invokeMethod(

@@ -21,17 +21,22 @@ public:
     struct Result
     {
         std::string folder;             // the profile folder
-        std::vector<std::string> names; // its profile files, as scanFolder() lists them
-        std::exception_ptr error;       // what the registry look-up threw
+        std::vector<std::string> names; // its profile files, as listProfiles() lists them
+        // When the folder is the user's VirtualStore copy: the original folder, and the names
+        // listed that lie there, not in the copy.
+        std::string originalFolder;
+        std::vector<std::string> onlyInOriginal;
+        std::exception_ptr error; // what the registry look-up threw
     };
 
     // The registry look-up and the folder scan, on the calling thread.
-    [[nodiscard]] static Result run(const veltrix::RegistryReader &registry);
+    [[nodiscard]] static Result run(const veltrix::RegistryReader &registry,
+                                    const veltrix::VirtualStoreEnvironment &virtualStore);
 
-    // Starts run(registry) on a new thread; `done` gets the result on `context`'s thread, unless
-    // `context` is gone by then. `context` must outlive this object.
+    // Starts run(registry, virtualStore) on a new thread; `done` gets the result on `context`'s
+    // thread, unless `context` is gone by then. `context` must outlive this object.
     ProfileSearch(QObject *context, veltrix::RegistryReader registry,
-                  std::function<void(Result)> done);
+                  veltrix::VirtualStoreEnvironment virtualStore, std::function<void(Result)> done);
     // Waits for the thread: the search holds what it was given until it ends.
     ~ProfileSearch();
     ProfileSearch(const ProfileSearch &) = delete;

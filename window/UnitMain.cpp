@@ -232,6 +232,7 @@ FrmMainServices FrmMainServices::defaults()
 {
     FrmMainServices s;
     s.registry = veltrix::machineRegistry();
+    s.virtualStore = veltrix::VirtualStoreEnvironment::fromProcess();
     s.openUrl = [](const QString &address) { QDesktopServices::openUrl(QUrl(address)); };
     return s;
 }
@@ -511,7 +512,7 @@ void TFrmMain::FormShow(QObject *)
         // the intro starts at once and the rest of FormShow runs when the search is done.
         TmrIntro->setEnabled(true);
         m_search = std::make_unique<ProfileSearch>(
-            this, m_services.registry,
+            this, m_services.registry, m_services.virtualStore,
             [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
         return;
     }
@@ -554,8 +555,10 @@ void TFrmMain::showProfiles()
 
     // Where else profiles live: the prefixes of Steam's Proton, Wine's own drive.
     const QString home = QDir::homePath();
-    const QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
-                             home + u"/.wine/drive_c"_s};
+    QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
+                       home + u"/.wine/drive_c"_s};
+    if (!m_originalFolder.empty())
+        places.insert(1, QString::fromStdString(m_originalFolder));
     OpenDlg->setSidebarFolders(places);
     SaveDlg->setSidebarFolders(places);
 
@@ -642,7 +645,7 @@ void TFrmMain::FindProfiles()
         ProfileList = std::make_unique<std::vector<std::string>>();
         replaceProfileList(*m_startupFiles);
     } else {
-        useProfiles(ProfileSearch::run(m_services.registry));
+        useProfiles(ProfileSearch::run(m_services.registry, m_services.virtualStore));
     }
 }
 
@@ -651,6 +654,8 @@ void TFrmMain::useProfiles(ProfileSearch::Result found)
     if (found.error)
         std::rethrow_exception(found.error);
     ProfileFolder = std::move(found.folder);
+    m_originalFolder = std::move(found.originalFolder);
+    m_onlyInOriginal = {found.onlyInOriginal.begin(), found.onlyInOriginal.end()};
     ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
 }
 
@@ -668,6 +673,8 @@ void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
 {
     CurrentProfile = 0;
     ProfileFolder = files.empty() ? ProfileFolder : veltrix::folderPart(files.front());
+    m_originalFolder.clear();
+    m_onlyInOriginal.clear();
     ProfileList->clear();
     // The list holds names in one folder. Files named on the command line or dropped together
     // may come from several; the others would name the wrong files, so they are left out.
@@ -686,7 +693,9 @@ void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
 
 std::string TFrmMain::currentProfilePath() const
 {
-    return veltrix::profilePath(ProfileFolder, ProfileList->at(CurrentProfile));
+    const std::string &name = ProfileList->at(CurrentProfile);
+    return veltrix::profilePath(m_onlyInOriginal.contains(name) ? m_originalFolder : ProfileFolder,
+                                name);
 }
 
 void TFrmMain::LoadProfile()

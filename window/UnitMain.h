@@ -39,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fixture {
@@ -50,6 +51,8 @@ struct FrmMainServices
 {
     // The look-up of the game's install path under HKEY_LOCAL_MACHINE.
     veltrix::RegistryReader registry;
+    // Where Windows keeps the user's copies of files below protected folders.
+    veltrix::VirtualStoreEnvironment virtualStore;
     // Hands an address to the desktop's default handler; never blocks, reports nothing.
     std::function<void(const QString &)> openUrl;
 
@@ -158,6 +161,10 @@ private:
     // The shown pilot and its folder.
     veltrix::PlayerProfile PlayerProfile;
     std::string ProfileFolder;
+    // When ProfileFolder is the user's VirtualStore copy: the original folder, and the listed
+    // names that lie there and not in the copy.
+    std::string m_originalFolder;
+    std::unordered_set<std::string> m_onlyInOriginal;
     // The shown profile's file as it was last loaded, saved or followed; the user's edits are
     // the fields in which the controls differ from it. Empty while no profile is shown.
     std::optional<veltrix::ProfileState> m_loaded;

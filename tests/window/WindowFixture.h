@@ -1,9 +1,9 @@
 #pragma once
 
 // A real TFrmMain on the offscreen platform, with the outside world replaced: the registry
-// names a folder in a temporary directory, errors and notices are recorded instead of shown,
-// questions are recorded and answered from a list (No when it is empty), the web opener and
-// the quit are recorded.
+// names a folder in a temporary directory, no folder is taken for a VirtualStore copy unless a
+// test says where, errors and notices are recorded instead of shown, questions are recorded and
+// answered from a list (No when it is empty), the web opener and the quit are recorded.
 
 #include "TestFiles.h"
 #include "profile/ProfileLayout.h"
@@ -107,6 +107,7 @@ public:
             found.source = "fixture";
             return found;
         };
+        services.virtualStore = virtualStore;
         services.openUrl = [this](const QString &address) { opened << address; };
         w = std::make_unique<TFrmMain>(std::move(services));
         if (show) {
@@ -174,6 +175,8 @@ public:
     QTemporaryDir dir;
     toolkit::Application app;
     std::optional<QString> installPath;
+    // Nothing is redirected unless a test says where.
+    veltrix::VirtualStoreEnvironment virtualStore;
     bool registryTypeError = false;
     std::atomic<int> registryReads = 0;
     // When set, each registry look-up waits for a release of it (on the search thread).

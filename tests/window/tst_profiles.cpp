@@ -56,6 +56,7 @@ private slots:
     void everyEntryOfALongListCanBeReached();
     void folderComesFromTheRegistry_data();
     void folderComesFromTheRegistry();
+    void virtualStoreCopyIsTheFolder();
     void dialogsArePreparedAtShow();
     void openReplacesTheList();
     void openCancelledChangesNothing();
@@ -159,6 +160,58 @@ void TestProfiles::folderComesFromTheRegistry()
              hasKey ? f.folder() : QDir::toNativeSeparators(u"/PlayerProfiles"_s));
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
+}
+
+// The game in a protected folder, and the copy Windows made of its profile folder for this
+// user, as Windows would (Wine makes none): the copy's profiles are the ones listed, shown and
+// saved, the original's others are listed too, and the dialogs start in the copy.
+void TestProfiles::virtualStoreCopyIsTheFolder()
+{
+#ifndef Q_OS_WIN
+    QSKIP("VirtualStore copies are made of Windows paths on Windows alone");
+#else
+    fixture::Window f;
+    const QString root = QDir::toNativeSeparators(f.dir.path());
+    const QString programFiles = root + u"\\Program Files (x86)"_s;
+    const QString install = programFiles + u"\\Halvorn"_s;
+    const QString local = root + u"\\Local"_s;
+    f.installPath = install;
+    f.virtualStore = {local.toStdString(), (root + u"\\Program Files"_s).toStdString(),
+                      programFiles.toStdString(), (root + u"\\Windows"_s).toStdString()};
+    const QString original = install + u"\\PlayerProfiles"_s;
+    const QString copy = local + u"\\VirtualStore"_s + original.mid(2);
+    QVERIFY(QDir().mkpath(original) && QDir().mkpath(copy));
+    fixture::writeFile(original + u"\\Player_01.sav"_s,
+                       fixture::profileBytes(withRank(1), "Original"));
+    fixture::writeFile(original + u"\\Player_02.sav"_s,
+                       fixture::profileBytes(withRank(2), "Only there"));
+    fixture::writeFile(copy + u"\\player_01.SAV"_s, fixture::profileBytes(withRank(5), "Stored"));
+    const QByteArray originalBytes = fixture::readFile(original + u"\\Player_01.sav"_s);
+
+    TFrmMain &w = f.showEditor();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(QString::fromStdString(f.profileFolder()), copy);
+    QCOMPARE(names(w), (QStringList{u"player_01.SAV"_s, u"Player_02.sav"_s}));
+    QCOMPARE(w.LblName->caption().trimmed(), u"Stored"_s);
+    QCOMPARE(w.OpenDlg->initialDir(), copy);
+    QCOMPARE(w.SaveDlg->initialDir(), copy);
+    QVERIFY(w.OpenDlg->sidebarFolders().contains(original));
+
+    // Save writes the copy, with its backup beside it; the original stays as it was.
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(int(fixture::readFile(copy + u"\\player_01.SAV"_s)[49]), 6);
+    QVERIFY(QFile::exists(copy + u"\\player_01.prv"_s));
+    QCOMPARE(fixture::readFile(original + u"\\Player_01.sav"_s), originalBytes);
+    QVERIFY(!QFile::exists(original + u"\\Player_01.prv"_s));
+
+    // The profile only in the original is read from there.
+    w.SpdBtnNameClick(w.SpdBtnNameR);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(w.LblName->caption().trimmed(), u"Only there"_s);
+    QCOMPARE(int(f.playerProfile().Rank), 2);
+#endif
 }
 
 void TestProfiles::dialogsArePreparedAtShow()

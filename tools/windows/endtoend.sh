@@ -66,6 +66,33 @@ if [ -f "$cli" ]; then
     *"32-bit view"*Player_01.sav*) echo "   veltrix-cli.exe locate: found the key and Player_01.sav" ;;
     *) fail "veltrix-cli.exe locate did not find the key and the profile: $located" ;;
     esac
+
+    # The game in Program Files (x86), and the VirtualStore copy Windows would have made of its
+    # profile folder for the player (Wine makes none), under a LOCALAPPDATA of the test's own,
+    # set inside Wine (Wine sets its own over the one it is given): the copy's player_01.sav
+    # wins over the original's Player_01.sav, the original's Player_02.sav is listed too.
+    protected='C:\Program Files (x86)\Halvorn'
+    original="$WINEPREFIX/drive_c/Program Files (x86)/Halvorn/PlayerProfiles"
+    store="$WINEPREFIX/drive_c/Veltrix Test/Local"
+    copy="$store/VirtualStore/Program Files (x86)/Halvorn/PlayerProfiles"
+    mkdir -p "$original" "$copy"
+    cp "$profile" "$original/Player_01.sav"
+    cp "$profile" "$original/Player_02.sav"
+    cp "$profile" "$copy/player_01.sav"
+    wine reg add "$key" /v 'Install Path' /t REG_SZ /d "$protected" /reg:32 /f >/dev/null
+    located=$(cd "$(dirname "$cli")" &&
+        wine cmd /c 'set LOCALAPPDATA=C:\Veltrix Test\Local&& veltrix-cli.exe locate' 2>&1 |
+        tr -d '\r') || fail "veltrix-cli.exe locate failed in VirtualStore: $located"
+    wine reg add "$key" /v 'Install Path' /t REG_SZ /d 'C:\Games\Halvorn' /reg:32 /f >/dev/null
+    rm -rf "$WINEPREFIX/drive_c/Program Files (x86)/Halvorn" "$WINEPREFIX/drive_c/Veltrix Test"
+    grep -qxF 'Profile folder: C:\Veltrix Test\Local\VirtualStore\Program Files (x86)\Halvorn\PlayerProfiles' \
+        <<<"$located" || fail "veltrix-cli.exe locate did not choose the VirtualStore copy: $located"
+    grep -qF "Windows redirects the game's writes there" <<<"$located" ||
+        fail "veltrix-cli.exe locate did not say why it chose the VirtualStore copy: $located"
+    grep -qxF '  player_01.sav' <<<"$located" && ! grep -q 'Player_01' <<<"$located" &&
+        grep -qxF '  Player_02.sav (in C:\Program Files (x86)\Halvorn\PlayerProfiles)' <<<"$located" ||
+        fail "veltrix-cli.exe locate did not list the copy's profile and the original's other: $located"
+    echo "   veltrix-cli.exe locate: chose the VirtualStore copy, listed the original's other profile"
 fi
 
 # The colour of one screen pixel, as #RRGGBB.

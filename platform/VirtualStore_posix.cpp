@@ -1,0 +1,10 @@
+#include "platform/VirtualStore.h"
+
+namespace veltrix {
+
+VirtualStoreEnvironment VirtualStoreEnvironment::fromProcess()
+{
+    return {};
+}
+
+} // namespace veltrix
