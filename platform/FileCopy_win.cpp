@@ -3,7 +3,6 @@
 #include "platform/WinText.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -95,21 +94,29 @@ DWORD copyBytes(HANDLE from, HANDLE to)
     }
 }
 
-// A new hidden file beside `target` with a short name of fixed length, so that it fits
-// wherever the target's name does.
-HANDLE createTemporary(const std::wstring &target, std::wstring &path)
+// The folder part of `target` with its separator ("" for a bare name, "C:" for "C:name").
+std::string folderOf(const std::string &target)
 {
-    std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    const std::size_t last = target.find_last_of("\\/");
+    if (last != std::string::npos)
+        return target.substr(0, last + 1);
+    return target.size() >= 2 && target[1] == ':' ? target.substr(0, 2) : std::string();
+}
+
+// A new hidden file beside `target` with a short name of fixed length, so that it fits
+// wherever the target's name does; `path` is its name for Win32 calls.
+HANDLE createTemporary(const std::string &target, std::wstring &path)
+{
+    const std::string folder = folderOf(target);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         const unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId())
                                          << 32) ^
                                         ::GetTickCount64() ^ (++counter * 0x9E3779B9ull);
-        wchar_t tail[9];
+        std::string tail(8, '0');
         for (int i = 0; i < 8; ++i)
-            tail[i] = L"0123456789abcdef"[(seed >> (4 * i)) & 0xF];
-        tail[8] = L'\0';
-        path = (folder / (std::wstring(L".veltrix-") + tail + L".tmp")).wstring();
+            tail[static_cast<std::size_t>(i)] = "0123456789abcdef"[(seed >> (4 * i)) & 0xF];
+        path = widePath(folder + ".veltrix-" + tail + ".tmp");
         const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
         if (h != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -167,11 +174,12 @@ struct Content
 
 // Makes `to` hold `content`: written into a temporary file beside it, flushed, then moved over
 // it; on any failure the temporary file goes and an existing target keeps its bytes.
-CopyResult replace(const std::wstring &to, const Target &t, const Content &content,
+CopyResult replace(const std::string &target, const Target &t, const Content &content,
                    const std::string &failed)
 {
+    const std::wstring to = widePath(target);
     std::wstring temporary;
-    Handle out(createTemporary(to, temporary));
+    Handle out(createTemporary(target, temporary));
     if (!out.valid())
         return failure(failed, systemReason(::GetLastError()));
     const auto abandon = [&](DWORD error) {
@@ -205,8 +213,8 @@ CopyResult replace(const std::wstring &to, const Target &t, const Content &conte
 CopyResult copyFile(const std::string &source, const std::string &target)
 {
     const std::string failed = "Cannot copy " + source + " to " + target;
-    const std::wstring from = widen(source);
-    const std::wstring to = widen(target);
+    const std::wstring from = widePath(source);
+    const std::wstring to = widePath(target);
 
     // Others may read the source meanwhile, but nobody may write it. A FileLock's handle on it
     // only reads, so a profile held by that lock is still backed up.
@@ -231,13 +239,13 @@ CopyResult copyFile(const std::string &source, const std::string &target)
                                          ? ERROR_SUCCESS
                                          : ::GetLastError();
                           }};
-    return replace(to, t, content, failed);
+    return replace(target, t, content, failed);
 }
 
 CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string &target)
 {
     const std::string failed = "Cannot write " + target;
-    const std::wstring to = widen(target);
+    const std::wstring to = widePath(target);
     Target t;
     if (std::optional<CopyResult> refused = examine(to, target, failed, nullptr, t))
         return *refused;
@@ -246,7 +254,7 @@ CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string
                                               bytes.size());
                           },
                           [](HANDLE) -> DWORD { return ERROR_SUCCESS; }};
-    return replace(to, t, content, failed);
+    return replace(target, t, content, failed);
 }
 
 } // namespace veltrix

@@ -45,7 +45,7 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     // A stream that only reads lets others write meanwhile, so that a profile the game holds
     // open can still be shown; what it read is compared again before anything is written.
     const DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE h = ::CreateFileW(widen(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+    HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));

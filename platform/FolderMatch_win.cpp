@@ -8,15 +8,15 @@ namespace veltrix {
 
 std::vector<std::string> systemMatches(const std::string &folder, std::string_view pattern)
 {
-    std::wstring query = widen(folder);
-    if (!query.empty() && query.back() != L'\\' && query.back() != L'/' && query.back() != L':')
-        query += L'\\';
-    query += widen(std::string(pattern));
+    std::string query = folder;
+    if (!query.empty() && query.back() != '\\' && query.back() != '/' && query.back() != ':')
+        query += '\\';
+    query += pattern;
 
     std::vector<std::string> names;
     WIN32_FIND_DATAW entry{};
     // The basic kind skips the short names' look-up, which the listing does not use.
-    const HANDLE search = ::FindFirstFileExW(query.c_str(), FindExInfoBasic, &entry,
+    const HANDLE search = ::FindFirstFileExW(widePath(query).c_str(), FindExInfoBasic, &entry,
                                              FindExSearchNameMatch, nullptr,
                                              FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)

@@ -14,7 +14,7 @@ std::string openReason(unsigned long error, const std::string &path)
     case ERROR_INVALID_NAME:
         return "no such file";
     case ERROR_ACCESS_DENIED: {
-        const DWORD attributes = ::GetFileAttributesW(widen(path).c_str());
+        const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return "it is a folder";
         return "permission denied";

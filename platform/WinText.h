@@ -2,6 +2,8 @@
 
 // UTF-8 <-> UTF-16 for the Win32 sources; the core speaks UTF-8 everywhere else.
 
+#include "platform/LongPath.h"
+
 #include <string>
 #include <windows.h>
 
@@ -28,6 +30,13 @@ inline std::string narrow(const std::wstring &text)
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
                           nullptr, nullptr);
     return out;
+}
+
+// A file name for a Win32 file call: UTF-16, in the extended-length form where it is too long
+// for the plain one.
+inline std::wstring widePath(const std::string &path)
+{
+    return widen(win32FilePath(path));
 }
 
 } // namespace veltrix

@@ -14,7 +14,8 @@ QString picturePath(const QString &holder);
 // The hand cursor MS_HAND: a 32 x 32 Windows cursor file of two colours; its hot spot is (0, 0).
 QString handCursorPath();
 
-// The program icon MAINICON: a Windows icon of 16 colours, 16, 32, 48 and 256 pixels square.
+// The program icon MAINICON: a Windows icon of 16, 24, 32, 48, 64 and 256 pixels square, 32 bits
+// a pixel with alpha (the largest as PNG).
 QString programIconPath();
 
 // The same icon as PNG, for a desktop entry.

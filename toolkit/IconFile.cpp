@@ -1,7 +1,9 @@
 #include "toolkit/IconFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QtEndian>
@@ -233,7 +235,12 @@ QImage iconPicture(QByteArrayView bytes, qsizetype index)
 {
     const QByteArrayView picture = entryBytes(bytes, index);
     if (picture.startsWith("\x89PNG\r\n\x1a\n")) {
-        const QImage png = QImage::fromData(picture, "png");
+        // Only Qt's own PNG reader: guessing the format would load every image plugin.
+        QByteArray data = QByteArray::fromRawData(picture.data(), picture.size());
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage png = reader.read();
         return png.isNull() ? png : png.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
     return bitmapPicture(picture);

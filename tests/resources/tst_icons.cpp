@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QImage argb(const QImage &image)
@@ -53,6 +56,44 @@ void compareScaled(const QImage &icon, const QImage &helmet, int size)
                                      .arg(y)));
 }
 
+// Where no whole factor fits (24 of 32), each pixel is the area it covers of the helmet,
+// averaged in full colour: the clear share makes the alpha, the rest the colour. Compared
+// premultiplied, as Qt gives it, where rounding moves no channel by more than one.
+void compareAveraged(const QImage &image, const QImage &helmet, int size)
+{
+    const QImage icon = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(icon.size(), QSize(size, size));
+    const double scale = double(helmet.width()) / size;
+    const auto overlap = [scale](int d, int s) {
+        return std::max(0.0, std::min((d + 1) * scale, s + 1.0) - std::max(d * scale, double(s)));
+    };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double area = 0, alpha = 0, red = 0, green = 0, blue = 0;
+            for (int v = 0; v < helmet.height(); ++v)
+                for (int u = 0; u < helmet.width(); ++u) {
+                    const double w = overlap(x, u) * overlap(y, v);
+                    const QRgb c = helmet.pixel(u, v);
+                    const double a = w * qAlpha(c);
+                    area += w;
+                    alpha += a;
+                    red += a * qRed(c);
+                    green += a * qGreen(c);
+                    blue += a * qBlue(c);
+                }
+            const QRgb got = icon.pixel(x, y);
+            const auto near = [](int a, double b) { return std::abs(a - b) <= 1.0; };
+            const double opaque = 255 * area;
+            const bool same = near(qAlpha(got), alpha / area) && near(qRed(got), red / opaque) &&
+                              near(qGreen(got), green / opaque) && near(qBlue(got), blue / opaque);
+            if (!same)
+                QFAIL(qPrintable(QStringLiteral("%1 px: pixel (%2, %3) is not the helmet's average")
+                                     .arg(size)
+                                     .arg(x)
+                                     .arg(y)));
+        }
+}
+
 } // namespace
 
 class TestIcons : public QObject
@@ -84,21 +125,25 @@ void TestIcons::themeIcons()
     compareScaled(icon, helmet, size);
 }
 
-// The Windows icon carries 16, 32, 48 and 256 pixels, each the same as the theme's PNG.
+// The Windows icon carries 16, 24, 32, 48, 64 and 256 pixels: the helmet scaled as the theme's
+// PNGs are, and averaged down where no whole factor fits.
 void TestIcons::windowsIconHoldsEverySize()
 {
     const QImage helmet = argb(QImage(veltrix::programIconPngPath()));
     QImageReader reader(veltrix::programIconPath());
-    QCOMPARE(reader.imageCount(), 4);
+    QCOMPARE(reader.imageCount(), 6);
     QList<int> sizes;
     for (int i = 0; i < reader.imageCount(); ++i) {
         QVERIFY(reader.jumpToImage(i));
         const QImage image = argb(reader.read());
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         sizes << image.width();
-        compareScaled(image, helmet, image.width());
+        if (image.width() == 24)
+            compareAveraged(image, helmet, image.width());
+        else
+            compareScaled(image, helmet, image.width());
     }
-    QCOMPARE(sizes, QList<int>({16, 32, 48, 256}));
+    QCOMPARE(sizes, QList<int>({16, 24, 32, 48, 64, 256}));
 }
 
 void TestIcons::generatorReproducesTheIcons()

@@ -384,8 +384,8 @@ void TestPictures::handCursor()
     QCOMPARE(img.pixel(3, 1), qRgba(255, 255, 255, 255));
 }
 
-// An icon of 4-bit images with AND masks, the 32 x 32 one the same picture as the PNG for the
-// desktop entry.
+// An icon of 32-bit images with alpha and AND masks, the largest stored as PNG; the 32 x 32 one
+// the same picture as the PNG for the desktop entry.
 void TestPictures::programIcon()
 {
     const QByteArray b = resourceBytes(QStringLiteral("MAINICON.ico"));
@@ -398,12 +398,22 @@ void TestPictures::programIcon()
         const int entry = 6 + 16 * i;
         const int size = quint8(b[entry]) == 0 ? 256 : quint8(b[entry]);
         QCOMPARE(quint8(b[entry + 1]), quint8(b[entry]));
-        QCOMPARE(quint8(b[entry + 2]), quint8(16));
+        QCOMPARE(quint8(b[entry + 2]), quint8(0)); // no colour table
+        QCOMPARE(le(b, entry + 4, 2), 1u);          // planes
+        QCOMPARE(le(b, entry + 6, 2), 32u);         // bits a pixel
         const int at = int(le(b, entry + 12, 4));
+        const int bytes = int(le(b, entry + 8, 4));
+        QVERIFY(at + bytes <= b.size());
+        if (size == 256) {
+            QVERIFY(b.mid(at, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
+            const QImage png = QImage::fromData(b.mid(at, bytes), "png");
+            QCOMPARE(png.size(), QSize(256, 256));
+            QVERIFY(png.hasAlphaChannel());
+            continue;
+        }
         QCOMPARE(le(b, at + 8, 4), quint32(2 * size));
-        QCOMPARE(le(b, at + 14, 2), 4u);
-        QCOMPARE(int(le(b, entry + 8, 4)),
-                 40 + 16 * 4 + size * size / 2 + size * ((size + 31) / 32) * 4);
+        QCOMPARE(le(b, at + 14, 2), 32u);
+        QCOMPARE(bytes, 40 + size * size * 4 + size * ((size + 31) / 32) * 4);
         if (size == 32)
             index32 = i;
     }
@@ -428,7 +438,7 @@ void TestPictures::programIcon()
         }
     QCOMPARE(qAlpha(ico.pixel(0, 0)), 0);
     QVERIFY(clear > 50 && clear < 32 * 32 - 300);
-    QVERIFY(colours.size() <= 16);
+    QVERIFY(colours.size() <= 16); // the 32 x 32 picture is the palette art itself
 }
 
 // The committed files are exactly what the generator draws, and all of them are embedded.

@@ -128,7 +128,7 @@ QImage premultiplied(const QImage &image)
 } // namespace
 
 // The icon read on demand gives what Qt's own icon of the same file gives, size by size; the
-// program's icon holds 16, 32, 48 and 256 pixels.
+// program's icon holds 16, 24, 32, 48, 64 and 256 pixels.
 class TestIconFile : public QObject
 {
     Q_OBJECT
@@ -165,7 +165,8 @@ void TestIconFile::holdsTheFilesSizes()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.availableSizes(), QIcon(veltrix::programIconPath()).availableSizes());
     QCOMPARE(icon.availableSizes(),
-             QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}));
+             QList<QSize>({QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                           QSize(64, 64), QSize(256, 256)}));
 }
 
 void TestIconFile::picturesAreQtsOwn_data()
@@ -175,7 +176,8 @@ void TestIconFile::picturesAreQtsOwn_data()
     QTest::newRow("16, held") << QSize(16, 16) << QIcon::Normal;
     QTest::newRow("48, held") << QSize(48, 48) << QIcon::Normal;
     QTest::newRow("256, held") << QSize(256, 256) << QIcon::Normal;
-    QTest::newRow("24, the 32 scaled down") << QSize(24, 24) << QIcon::Normal;
+    QTest::newRow("24, held") << QSize(24, 24) << QIcon::Normal;
+    QTest::newRow("40, the 48 scaled down") << QSize(40, 40) << QIcon::Normal;
     QTest::newRow("100, the 256 scaled down") << QSize(100, 100) << QIcon::Normal;
     QTest::newRow("40 x 20, kept square") << QSize(40, 20) << QIcon::Normal;
     QTest::newRow("512, the largest, not enlarged") << QSize(512, 512) << QIcon::Normal;

@@ -83,8 +83,53 @@ const std::vector<int> &themeIconSizes()
 
 const std::vector<int> &windowsIconSizes()
 {
-    static const std::vector<int> sizes{16, 32, 48, 256};
+    static const std::vector<int> sizes{16, 24, 32, 48, 64, 256};
     return sizes;
+}
+
+QImage windowsIconImage(const Picture &icon, int clear, int size)
+{
+    const int source = icon.width();
+    const auto colour = [&](int x, int y) {
+        const int i = icon.at(x, y);
+        return i == clear ? qRgba(0, 0, 0, 0) : icon.palette()[std::size_t(i)] | 0xFF000000u;
+    };
+    QImage image(size, size, QImage::Format_ARGB32);
+    if (size >= source || source % size == 0) {
+        const Picture scaled = iconAtSize(icon, size, clear);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const int i = scaled.at(x, y);
+                image.setPixel(x, y,
+                               i == clear ? qRgba(0, 0, 0, 0)
+                                          : scaled.palette()[std::size_t(i)] | 0xFF000000u);
+            }
+        return image;
+    }
+    // No whole factor (24 of 32): each pixel the average of the area it covers, in whole
+    // numbers. The picture enlarged `size` times is cut into squares of `source` pixels.
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            quint64 alpha = 0, red = 0, green = 0, blue = 0;
+            for (int v = y * source; v < (y + 1) * source; ++v)
+                for (int u = x * source; u < (x + 1) * source; ++u) {
+                    const QRgb c = colour(u / size, v / size);
+                    const quint64 a = quint64(qAlpha(c));
+                    alpha += a;
+                    red += a * quint64(qRed(c));
+                    green += a * quint64(qGreen(c));
+                    blue += a * quint64(qBlue(c));
+                }
+            const quint64 area = quint64(source) * quint64(source);
+            if (alpha == 0) {
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+                continue;
+            }
+            const auto mean = [alpha](quint64 sum) { return int((sum + alpha / 2) / alpha); };
+            image.setPixel(x, y, qRgba(mean(red), mean(green), mean(blue),
+                                       int((alpha + area / 2) / area)));
+        }
+    return image;
 }
 
 std::vector<OutputFile> themeIconFiles(const std::vector<NamedPicture> &pictures)
@@ -107,10 +152,10 @@ std::vector<OutputFile> allFiles(const std::vector<NamedPicture> &pictures)
         if (np.name == QLatin1String("MS_HAND")) {
             files.push_back({np.name + QLatin1String(".cur"), cursorFile(np.picture, 0, 0)});
         } else if (np.name == QLatin1String("MAINICON")) {
-            std::vector<Picture> sizes;
+            std::vector<QImage> sizes;
             for (int size : windowsIconSizes())
-                sizes.push_back(iconAtSize(np.picture, size, 0));
-            files.push_back({np.name + QLatin1String(".ico"), iconFile(sizes, 0)});
+                sizes.push_back(windowsIconImage(np.picture, 0, size));
+            files.push_back({np.name + QLatin1String(".ico"), iconFile(sizes)});
             files.push_back({QStringLiteral("veltrix.png"), pngFile(np.picture, 0)});
         } else {
             if (np.picture.palette().size() > 16)

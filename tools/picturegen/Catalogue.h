@@ -36,6 +36,9 @@ Picture iconAtSize(const Picture &icon, int size, int clear);
 // The sizes of the icon theme's PNGs, and of the images in the Windows icon.
 const std::vector<int> &themeIconSizes();
 const std::vector<int> &windowsIconSizes();
+// The Windows icon's image of `size` pixels, index `clear` see-through: iconAtSize() where a
+// whole factor or a border fits, else the picture averaged down in full colour.
+QImage windowsIconImage(const Picture &icon, int clear, int size);
 // The files of resources/icons: the program icon for the desktop's icon theme, veltrix-N.png.
 std::vector<OutputFile> themeIconFiles(const std::vector<NamedPicture> &pictures);
 

@@ -180,9 +180,125 @@ QByteArray storedZlib(const QByteArray &raw)
     return zlib;
 }
 
+// Bits for a deflate stream: Huffman codes go in from their first bit, other numbers from
+// their lowest.
+class BitWriter
+{
+public:
+    void number(quint32 value, int bits)
+    {
+        for (int i = 0; i < bits; ++i)
+            bit((value >> i) & 1);
+    }
+    void code(quint32 value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i)
+            bit((value >> i) & 1);
+    }
+    QByteArray finished()
+    {
+        if (m_used)
+            m_out.append(char(m_byte));
+        m_byte = 0;
+        m_used = 0;
+        return m_out;
+    }
+
+private:
+    void bit(quint32 b)
+    {
+        m_byte |= quint8(b << m_used);
+        if (++m_used == 8) {
+            m_out.append(char(m_byte));
+            m_byte = 0;
+            m_used = 0;
+        }
+    }
+    QByteArray m_out;
+    quint8 m_byte = 0;
+    int m_used = 0;
+};
+
+// A symbol of the fixed literal/length code (RFC 1951, 3.2.6).
+void putFixedSymbol(BitWriter &w, int symbol)
+{
+    if (symbol < 144)
+        w.code(quint32(0x30 + symbol), 8);
+    else if (symbol < 256)
+        w.code(quint32(0x190 + symbol - 144), 9);
+    else if (symbol < 280)
+        w.code(quint32(symbol - 256), 7);
+    else
+        w.code(quint32(0xC0 + symbol - 280), 8);
+}
+
+void putMatch(BitWriter &w, int length, int distance)
+{
+    static const int lengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distanceBase[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
+                                         33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+                                         1025, 1537, 2049, 3073, 4097, 6145,  8193,  12289, 16385,
+                                         24577};
+    static const int distanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    int l = 28;
+    while (lengthBase[l] > length)
+        --l;
+    putFixedSymbol(w, 257 + l);
+    w.number(quint32(length - lengthBase[l]), lengthExtra[l]);
+    int d = 29;
+    while (distanceBase[d] > distance)
+        --d;
+    w.code(quint32(d), 5);
+    w.number(quint32(distance - distanceBase[d]), distanceExtra[d]);
+}
+
+// A zlib stream of one deflate block with the fixed codes. Repeats are looked for only at the
+// distances given (for a picture: the pixel before, the row above), longest first taken: no
+// search heuristics, so the same bytes always give the same stream.
+QByteArray fixedZlib(const QByteArray &raw, const std::vector<int> &distances)
+{
+    BitWriter w;
+    w.number(1, 1); // the last block
+    w.number(1, 2); // fixed codes
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n;) {
+        int bestLength = 0, bestDistance = 0;
+        for (int d : distances) {
+            if (d > i || d > 32768)
+                continue;
+            int length = 0;
+            while (length < 258 && i + length < n && raw[i + length] == raw[i + length - d])
+                ++length;
+            if (length > bestLength) {
+                bestLength = length;
+                bestDistance = d;
+            }
+        }
+        if (bestLength >= 3) {
+            putMatch(w, bestLength, bestDistance);
+            i += bestLength;
+        } else {
+            putFixedSymbol(w, quint8(raw[i]));
+            ++i;
+        }
+    }
+    putFixedSymbol(w, 256);
+    QByteArray zlib;
+    zlib.append(char(0x78));
+    zlib.append(char(0x01));
+    zlib.append(w.finished());
+    put32be(zlib, adler32(raw));
+    return zlib;
+}
+
 // `raw` holds the filtered rows; `extra` the chunks that go between the header and the data.
 QByteArray pngOf(int width, int height, int colourType, const QByteArray &raw,
-                 const std::vector<std::pair<const char *, QByteArray>> &extra)
+                 const std::vector<std::pair<const char *, QByteArray>> &extra,
+                 const QByteArray &compressed = QByteArray())
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -196,7 +312,7 @@ QByteArray pngOf(int width, int height, int colourType, const QByteArray &raw,
     putChunk(png, "IHDR", header);
     for (const auto &[type, data] : extra)
         putChunk(png, type, data);
-    putChunk(png, "IDAT", storedZlib(raw));
+    putChunk(png, "IDAT", compressed.isNull() ? storedZlib(raw) : compressed);
     putChunk(png, "IEND", QByteArray());
     return png;
 }
@@ -234,55 +350,67 @@ QByteArray cursorFile(const Picture &picture, int hotX, int hotY)
     return b;
 }
 
-QByteArray iconFile(const std::vector<Picture> &pictures, int transparent)
+QByteArray iconFile(const std::vector<QImage> &images)
 {
-    if (pictures.empty())
+    if (images.empty())
         throw std::logic_error("an icon needs at least one picture");
-    const std::vector<QRgb> &palette = pictures.front().palette();
-    std::vector<QRgb> table;
-    std::vector<int> remap(palette.size(), 0);
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        if (int(i) == transparent)
+    std::vector<QByteArray> stored;
+    for (const QImage &given : images) {
+        const QImage image = given.convertToFormat(QImage::Format_ARGB32);
+        const int size = image.width();
+        if (image.height() != size || size < 16 || size > 256)
+            throw std::logic_error("icon images are square, 16 to 256 pixels");
+        if (size == 256) {
+            stored.push_back(pngFile(image));
             continue;
-        remap[i] = int(table.size());
-        table.push_back(palette[i]);
-    }
-    if (table.size() > 16)
-        throw std::logic_error("an icon has at most 16 colours");
-    // The see-through pixels carry colour 0 under a set AND bit; black is the usual choice.
-    int black = 0;
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (table[i] == qRgb(0, 0, 0))
-            black = int(i);
-    table.resize(16, qRgb(0, 0, 0));
-
-    std::vector<QByteArray> images;
-    for (const Picture &picture : pictures) {
-        const int size = picture.width();
-        if (picture.height() != size || size < 16 || size > 256 || picture.palette() != palette)
-            throw std::logic_error("icon images are square, 16 to 256 pixels, of one palette");
-        const QByteArray xorBits = packedRows(size, size, 4, [&](int x, int y) {
-            const int i = picture.at(x, y);
-            return i == transparent ? black : remap[std::size_t(i)];
-        });
+        }
+        QByteArray colours;
+        for (int y = size - 1; y >= 0; --y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb c = image.pixel(x, y);
+                const bool clear = qAlpha(c) == 0;
+                colours.append(char(clear ? 0 : qBlue(c)));
+                colours.append(char(clear ? 0 : qGreen(c)));
+                colours.append(char(clear ? 0 : qRed(c)));
+                colours.append(char(qAlpha(c)));
+            }
+        // Programs that ignore the alpha channel still find the clear pixels in the mask.
         const QByteArray andBits = packedRows(
-            size, size, 1, [&](int x, int y) { return picture.at(x, y) == transparent ? 1 : 0; });
-        QByteArray image;
-        putInfoHeader(image, size, 2 * size, 4, int(xorBits.size() + andBits.size()), 0, false);
-        putPalette(image, table);
-        image.append(xorBits);
-        image.append(andBits);
-        images.push_back(image);
+            size, size, 1, [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0 ? 1 : 0; });
+        QByteArray entry;
+        putInfoHeader(entry, size, 2 * size, 32, int(colours.size() + andBits.size()), 0, false);
+        entry.append(colours);
+        entry.append(andBits);
+        stored.push_back(entry);
     }
-    QByteArray b = iconDirectoryHeader(1, int(pictures.size()));
-    int offset = 6 + 16 * int(pictures.size());
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        putIconEntry(b, pictures[i].width(), 16, 1, 4, int(images[i].size()), offset);
-        offset += int(images[i].size());
+    QByteArray b = iconDirectoryHeader(1, int(images.size()));
+    int offset = 6 + 16 * int(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        putIconEntry(b, images[i].width(), 0, 1, 32, int(stored[i].size()), offset);
+        offset += int(stored[i].size());
     }
-    for (const QByteArray &image : images)
-        b.append(image);
+    for (const QByteArray &entry : stored)
+        b.append(entry);
     return b;
+}
+
+QByteArray pngFile(const QImage &given)
+{
+    const QImage image = given.convertToFormat(QImage::Format_ARGB32);
+    QByteArray raw;
+    for (int y = 0; y < image.height(); ++y) {
+        raw.append(char(0)); // filter: none
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            const bool clear = qAlpha(c) == 0;
+            raw.append(char(clear ? 0 : qRed(c)));
+            raw.append(char(clear ? 0 : qGreen(c)));
+            raw.append(char(clear ? 0 : qBlue(c)));
+            raw.append(char(qAlpha(c)));
+        }
+    }
+    const int stride = 1 + 4 * image.width();
+    return pngOf(image.width(), image.height(), 6, raw, {}, fixedZlib(raw, {4, stride}));
 }
 
 QByteArray pngFile(const Picture &picture, int transparent)

@@ -3,6 +3,7 @@
 #include "Picture.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <vector>
 
@@ -22,14 +23,18 @@ QByteArray bmp1(const Picture &picture);
 // picture's palette is {transparent, black, white} by index: 0 shows the screen, 1 black, 2 white.
 QByteArray cursorFile(const Picture &picture, int hotX, int hotY);
 
-// Windows icon: one image of 4 bits with AND mask for each picture, in the order given; each
-// is square, 16 to 256 pixels. Index `transparent` of the pictures' palette is the see-through
-// colour; the other (at most 16) colours form the table.
-QByteArray iconFile(const std::vector<Picture> &pictures, int transparent);
+// Windows icon: one image for each of `images`, in the order given, each square, 16 to 256
+// pixels: 32 bits a pixel with alpha (and the AND mask of the fully clear pixels), the one of
+// 256 pixels stored as PNG, as Windows keeps its large icons.
+QByteArray iconFile(const std::vector<QImage> &images);
 
 // PNG (RGBA, 8 bits a channel) with stored deflate blocks: no compressor involved. Pixels of
 // index `transparent` get alpha 0; pass -1 for none.
 QByteArray pngFile(const Picture &picture, int transparent);
+
+// PNG (RGBA, 8 bits a channel) of an image, compressed: fixed-code deflate that repeats the
+// pixel before and the row above.
+QByteArray pngFile(const QImage &image);
 
 // PNG with the picture's own colour table, 8 bits a pixel, stored deflate blocks: a quarter of
 // the RGBA file, for the large icons. Index `transparent` is see-through.
