@@ -21,15 +21,19 @@ std::string &heldBack(std::FILE *stream)
     return stream == stderr ? err : out;
 }
 
-// The console `stream` writes to, or nothing for a pipe, a file or no handle at all.
+// The console `stream` writes to, or nothing for a pipe, a file or no handle at all. The C
+// library's standard streams of a window program may have no handle of their own: then the
+// system's standard handle, which a program that found a console may have set.
 HANDLE consoleOf(std::FILE *stream)
 {
     const int fd = _fileno(stream);
-    if (fd < 0)
-        return nullptr;
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (fd >= 0)
+        handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    else if (stream == stdout || stream == stderr)
+        handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
     DWORD mode = 0;
-    if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode))
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !::GetConsoleMode(handle, &mode))
         return nullptr;
     return handle;
 }
