@@ -24,6 +24,24 @@ constexpr std::string_view kHelp =
     "wrong, a message says so and the file keeps all of its old bytes.\n"
     "veltrix-cli does the same from the command line: veltrix-cli --help.\n";
 
+// The same on Windows, where the game's installer writes the registry entry and Qt has none of
+// the options of X11 (-display, -geometry, -visual, ...).
+constexpr std::string_view kWindowsHelp =
+    "Usage: veltrix [OPTION]... [FILE]...\n"
+    "Edit the pilot profiles of the game Halvorn: rank, highest mission, medals, passcodes,\n"
+    "bonus items and insignia. Without FILEs the editor lists the profiles of the game's\n"
+    "profile folder, found through the game's registry entry, which its installer wrote in\n"
+    "the Windows registry; FILEs (Player_01.sav ...) take the place of that folder's list.\n"
+    "\n"
+    "  /?, -h, --help  show this help and end\n"
+    "      --version   show the version and end\n"
+    "  --              end of the options: every argument after it is a file\n"
+    "\n"
+    "Qt's own options (-style NAME, -platform windows:OPTIONS, -reverse, ...) go to Qt.\n"
+    "Save keeps the file as it was in a backup beside it (Player_01.prv); if something goes\n"
+    "wrong, a message says so and the file keeps all of its old bytes.\n"
+    "veltrix-cli does the same from the command line: veltrix-cli --help.\n";
+
 // Qt's options that take a value, and those that do not (QGuiApplication, QApplication).
 constexpr std::array kQtWithValue = {
     std::string_view("-platform"),
@@ -68,18 +86,22 @@ StartOptions ending(int code, std::string out, std::string err)
 
 } // namespace
 
-StartOptions parseStartOptions(const std::vector<std::string> &args, const std::string &version)
+StartOptions parseStartOptions(const std::vector<std::string> &args, const std::string &version,
+                               StartHost host)
 {
+    const bool windows = host == StartHost::Windows;
     StartOptions options;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        // "/?" names no file on Windows ("?" cannot be in a name) and is help there.
+        const bool windowsHelp = windows && (arg == "/?" || arg == "-?");
+        if (optionsEnded || arg.size() < 2 || (arg[0] != '-' && !windowsHelp)) {
             options.files.push_back(arg);
         } else if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "-h" || arg == "--help") {
-            return ending(0, std::string(kHelp), {});
+        } else if (arg == "-h" || arg == "--help" || windowsHelp) {
+            return ending(0, std::string(windows ? kWindowsHelp : kHelp), {});
         } else if (arg == "--version") {
             return ending(0, "veltrix " + version + "\n", {});
         } else if (among(arg, kQtWithValue)) {

@@ -17,10 +17,24 @@ struct StartOptions
     std::string err;
 };
 
+// Whose words the help speaks: where the game keeps its registry entry, which of Qt's options
+// there are. Windows also takes its own way of asking for help, "/?" (and "-?").
+enum class StartHost
+{
+    Posix,
+    Windows,
+};
+#ifdef _WIN32
+inline constexpr StartHost kThisStartHost = StartHost::Windows;
+#else
+inline constexpr StartHost kThisStartHost = StartHost::Posix;
+#endif
+
 // `args` without the program's own name. Options: -h/--help, --version; "--" ends the options
 // (a file may then start with "-"). Qt's own options (-platform NAME, -display NAME, -style
 // NAME, ...) are left to Qt: they go to `qtOptions`, never to `files`. Any other argument that
 // starts with "-" is a usage error (exit 2, one line on `err`), never a file name. Arguments are
 // bytes, passed on unchanged.
 [[nodiscard]] StartOptions parseStartOptions(const std::vector<std::string> &args,
-                                             const std::string &version);
+                                             const std::string &version,
+                                             StartHost host = kThisStartHost);

@@ -4,6 +4,7 @@
 #include "app/StartingConsole.h"
 #include "app/StartupTrace.h"
 #include "app/WindowGone.h"
+#include "platform/ConsoleOut.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/IconFile.h"
@@ -66,8 +67,8 @@ int main(int argc, char *argv[])
         parseStartOptions(veltrix::commandLineArguments(argc, argv), "2.0");
     if (options.exitCode) {
         useStartingConsole();
-        std::fputs(options.out.c_str(), stdout);
-        std::fputs(options.err.c_str(), stderr);
+        veltrix::writeText(stdout, options.out);
+        veltrix::writeText(stderr, options.err);
         return *options.exitCode;
     }
     if (const QString why = veltrix::missingDisplay(); !why.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "cli/LocalText.h"
 
+#include "platform/ConsoleOut.h"
 #include "platform/PathText.h"
 #include "platform/Utf8.h"
 
@@ -90,8 +91,7 @@ QString unicodeOnly(const QString &text)
 
 void print(std::FILE *stream, const QString &text)
 {
-    const std::string bytes = toLocal(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    veltrix::writeText(stream, toLocal(text));
 }
 
 QString absolutePath(const QString &path)

@@ -29,7 +29,8 @@ void useBinaryStandardInput();
 // `text` for JSON, which holds only Unicode: a byte kept from a name becomes U+FFFD.
 [[nodiscard]] QString unicodeOnly(const QString &text);
 
-// Writes `text` with its bytes restored, so that a file name prints as it is on disk.
+// Writes `text` with its bytes restored, so that a file name prints as it is on disk (a Windows
+// console gets the characters instead).
 void print(std::FILE *stream, const QString &text);
 
 // The absolute form of a path given as an argument, for showing it (the path as given is the

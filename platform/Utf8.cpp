@@ -11,6 +11,18 @@ constexpr bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
+// The bytes of the sequence that `lead` starts; 1 for a byte that starts none.
+constexpr std::size_t sequenceLength(unsigned char lead)
+{
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
 // Upper case of letters kept in pairs (capital at the even or the odd code point).
 constexpr char32_t pairUpcase(char32_t c, bool capitalIsEven)
 {
@@ -55,6 +67,19 @@ char32_t next(std::string_view text, std::size_t &pos)
     }
     pos += length;
     return c;
+}
+
+std::size_t wholeLength(std::string_view text)
+{
+    // The last byte that is not a continuation byte, among the last three: a lead byte there
+    // whose sequence is longer than what follows it is cut off.
+    for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto b = static_cast<unsigned char>(text[text.size() - back]);
+        if (isContinuation(b))
+            continue;
+        return sequenceLength(b) > back ? text.size() - back : text.size();
+    }
+    return text.size();
 }
 
 void append(std::string &out, char32_t c)

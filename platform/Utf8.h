@@ -15,6 +15,10 @@ namespace veltrix::utf8 {
 // in no valid encoding still match, compare and sort.
 [[nodiscard]] char32_t next(std::string_view text, std::size_t &pos);
 
+// The length of the longest start of `text` that does not end inside a character: the end of
+// `text` cut off a sequence that more bytes could still complete.
+[[nodiscard]] std::size_t wholeLength(std::string_view text);
+
 // Appends `c` in UTF-8; a surrogate or a value past U+10FFFF becomes U+FFFD.
 void append(std::string &out, char32_t c);
 

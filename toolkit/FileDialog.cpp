@@ -268,7 +268,7 @@ bool FileDialog::execute()
 std::string nativePath(const QString &name)
 {
 #ifdef Q_OS_WIN
-    return name.toStdString();
+    return QDir::toNativeSeparators(name).toStdString();
 #else
     return QFile::encodeName(name).toStdString();
 #endif

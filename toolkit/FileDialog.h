@@ -97,7 +97,8 @@ private:
 Q_DECLARE_OPERATORS_FOR_FLAGS(FileDialog::Options)
 
 // A name the dialogs chose, as the core takes paths: on POSIX the very bytes Qt read it from
-// (toStdString would be UTF-8, not the file system's bytes), on Windows UTF-8.
+// (toStdString would be UTF-8, not the file system's bytes), on Windows UTF-8 with the system's
+// separators, which the messages about the file show.
 [[nodiscard]] std::string nativePath(const QString &name);
 // The local file a dropped URL names, in the same form and with the system's separators. On
 // POSIX from the URL's escapes: QUrl::toLocalFile reads them as UTF-8 and loses other bytes.

@@ -22,6 +22,7 @@
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
+Q_DECLARE_METATYPE(StartHost)
 
 class TestOptions : public QObject
 {
@@ -30,12 +31,16 @@ class TestOptions : public QObject
 private slots:
     void readsOptionsAndFiles_data();
     void readsOptionsAndFiles();
+    void helpSpeaksTheHostsWords_data();
+    void helpSpeaksTheHostsWords();
     void qtGetsOnlyItsOwnOptions_data();
     void qtGetsOnlyItsOwnOptions();
     void relativeNamesJoinTheStartFolderAsBytes_data();
     void relativeNamesJoinTheStartFolderAsBytes();
     void droppedFilesKeepTheirBytes_data();
     void droppedFilesKeepTheirBytes();
+    void chosenFilesKeepTheirBytes_data();
+    void chosenFilesKeepTheirBytes();
     void theProgramAnswersWithoutADisplay_data();
     void theProgramAnswersWithoutADisplay();
 };
@@ -88,6 +93,50 @@ void TestOptions::readsOptionsAndFiles()
     } else {
         QVERIFY(out.isEmpty() && err.isEmpty());
     }
+}
+
+void TestOptions::helpSpeaksTheHostsWords_data()
+{
+    QTest::addColumn<StartHost>("host");
+    QTest::addColumn<Args>("args");
+    QTest::addColumn<int>("exitCode"); // -1: the editor starts
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("unsaid");
+    const QStringList posix{u"WINEPREFIX"_s, u"~/.wine"_s, u"Proton"_s, u"-display NAME"_s};
+    const QStringList windows{u"Windows registry"_s, u"/?"_s};
+    QTest::newRow("POSIX --help") << StartHost::Posix << Args{"--help"} << 0 << posix << windows;
+    QTest::newRow("Windows --help")
+        << StartHost::Windows << Args{"--help"} << 0 << windows << posix;
+    QTest::newRow("Windows /?") << StartHost::Windows << Args{"/?"} << 0 << windows << posix;
+    QTest::newRow("Windows -? after a file")
+        << StartHost::Windows << Args{"a.sav", "-?"} << 0 << windows << posix;
+    QTest::newRow("POSIX /? is a file")
+        << StartHost::Posix << Args{"/?"} << -1 << QStringList() << QStringList();
+    QTest::newRow("Windows /? after -- is a file")
+        << StartHost::Windows << Args{"--", "/?"} << -1 << QStringList() << QStringList();
+}
+
+// Each system's help names where that system's editor looks for the game, and only the
+// options there are.
+void TestOptions::helpSpeaksTheHostsWords()
+{
+    QFETCH(StartHost, host);
+    QFETCH(Args, args);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    const StartOptions options = parseStartOptions(args, "2.0", host);
+    QCOMPARE(options.exitCode.value_or(-1), exitCode);
+    if (exitCode == -1) {
+        QCOMPARE(options.files, Args{args.back()});
+        return;
+    }
+    const QString help = QString::fromStdString(options.out);
+    QVERIFY2(help.startsWith(u"Usage: veltrix"_s), qPrintable(help));
+    for (const QString &words : said)
+        QVERIFY2(help.contains(words), qPrintable(words));
+    for (const QString &words : unsaid)
+        QVERIFY2(!help.contains(words), qPrintable(words));
 }
 
 void TestOptions::qtGetsOnlyItsOwnOptions_data()
@@ -217,6 +266,27 @@ void TestOptions::droppedFilesKeepTheirBytes()
     QCOMPARE(QByteArray::fromStdString(toolkit::nativePath(url)), path);
 }
 
+void TestOptions::chosenFilesKeepTheirBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("path");
+#ifdef Q_OS_WIN
+    // Qt's own spelling of a name: the messages about the file show the system's.
+    QTest::newRow("Qt's separators")
+        << u"C:/x/Pil\u00F6t/Player_77.sav"_s << "C:\\x\\Pil\xC3\xB6t\\Player_77.sav"_ba;
+    QTest::newRow("mixed") << u"C:\\x/Player_77.sav"_s << "C:\\x\\Player_77.sav"_ba;
+#else
+    QSKIP("Qt's separators are the system's");
+#endif
+}
+
+void TestOptions::chosenFilesKeepTheirBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, path);
+    QCOMPARE(QByteArray::fromStdString(toolkit::nativePath(name)), path);
+}
+
 void TestOptions::theProgramAnswersWithoutADisplay_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -228,6 +298,9 @@ void TestOptions::theProgramAnswersWithoutADisplay_data()
                                << QString();
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"Player_01.sav"_s} << 2
                                     << QString() << u"veltrix: unknown option '--bogus'"_s;
+#ifdef Q_OS_WIN
+    QTest::newRow("/?") << QStringList{u"/?"_s} << 0 << u"Usage: veltrix"_s << QString();
+#endif
 }
 
 // The real program, with no display at all: it answers and ends, and opens no window.
@@ -255,6 +328,10 @@ void TestOptions::theProgramAnswersWithoutADisplay()
 #endif
     QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.startsWith(out), qPrintable(stdOut));
     QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.startsWith(err), qPrintable(stdErr));
+    // The help of the system it runs on.
+    QVERIFY2(!stdOut.contains(kThisStartHost == StartHost::Windows ? u"WINEPREFIX"_s
+                                                                   : u"Windows registry"_s),
+             qPrintable(stdOut));
     if (!err.isEmpty())
         QCOMPARE(stdErr.count(u'\n'), 1);
 }
