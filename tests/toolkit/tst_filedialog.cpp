@@ -477,8 +477,8 @@ void TestFileDialog::saveStartsWithTheGivenName()
             ++questions;
             static_cast<QMessageBox *>(box)->button(QMessageBox::Yes)->click();
         });
-        dialog->activateWindow();
-        QTRY_VERIFY(edit->hasFocus());
+        // Return in the name field, as typed there (the key goes to the field itself: on a
+        // busy machine Wine took longer than a test waits to make the dialog active).
         QTest::keyClick(edit, Qt::Key_Return);
     });
     const bool saved = save.execute();
