@@ -127,6 +127,8 @@ Section Uninstall
     Delete "$INSTDIR\README.txt"
     Delete "$INSTDIR\Uninstall.exe"
     RMDir "$INSTDIR"
+    ; The install made it if it was missing; RMDir takes it only when it is empty.
+    RMDir "$LOCALAPPDATA\Programs"
     Delete "$SMPROGRAMS\Veltrix.lnk"
 
     DeleteRegKey HKCU "${APPLICATION_KEY}"
