@@ -99,26 +99,6 @@ Section
     !insertmacro ASSOCIATIONS_CHANGED
 SectionEnd
 
-; Deletes the key on the stack when it holds no value (the default one included) and no
-; subkey: DeleteRegKey's /ifempty looks at subkeys only and would take other programs' values.
-Function un.DeleteKeyIfEmpty
-    Exch $R0
-    Push $0
-    ClearErrors
-    ReadRegStr $0 HKCU $R0 ""
-    ${If} ${Errors}
-        EnumRegValue $0 HKCU $R0 0
-        ${If} $0 == ""
-            EnumRegKey $0 HKCU $R0 0
-            ${If} $0 == ""
-                DeleteRegKey HKCU $R0
-            ${EndIf}
-        ${EndIf}
-    ${EndIf}
-    Pop $0
-    Pop $R0
-FunctionEnd
-
 Section Uninstall
     SetShellVarContext current
     Delete "$INSTDIR\veltrix.exe"
@@ -134,10 +114,9 @@ Section Uninstall
     DeleteRegKey HKCU "${APPLICATION_KEY}"
     DeleteRegKey HKCU "${CLASSES}\${PROGID}"
     DeleteRegValue HKCU "${CLASSES}\.sav\OpenWithProgids" "${PROGID}"
-    Push "${CLASSES}\.sav\OpenWithProgids"
-    Call un.DeleteKeyIfEmpty
-    Push "${CLASSES}\.sav"
-    Call un.DeleteKeyIfEmpty
+    ; Only when nothing else is in them: /ifempty counts values as well as subkeys.
+    DeleteRegKey /ifempty HKCU "${CLASSES}\.sav\OpenWithProgids"
+    DeleteRegKey /ifempty HKCU "${CLASSES}\.sav"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
     !insertmacro ASSOCIATIONS_CHANGED
 SectionEnd

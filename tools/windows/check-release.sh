@@ -99,7 +99,7 @@ value() { # KEY NAME
     if [ -z "$2" ]; then out=$(wine reg query "$1" /ve 2>/dev/null) || return 1
     else out=$(wine reg query "$1" /v "$2" 2>/dev/null) || return 1
     fi
-    out=$(printf '%s\n' "$out" | tr -d '\r' | sed -n 's/^    .*    REG_[A-Z_]*    \{0,1\}//p' | head -n1)
+    out=$(printf '%s\n' "$out" | tr -d '\r' | sed -n 's/^    .*    REG_[A-Z_]*    \{0,1\}//p' | sed -n 1p)
     [ -z "$2" ] && [ "$out" = "(value not set)" ] && return 1
     printf '%s\n' "$out"
 }
@@ -118,7 +118,8 @@ seed_other_program() {
 no_seed() { :; }
 
 install_round() { # NAME SEED
-    local round=$1 dir exe_w
+    local round=$1 exe_w
+    [ -e "$installed" ] && fail "$round: $installed is there before the install"
     "$2"
     snapshot "$check/before" HKCU HKLM
     local other_default
@@ -148,7 +149,7 @@ $expected"
     exe_w=$(windows_path "$installed/veltrix.exe")
     # The link's target is there as the local path, once in ANSI and once in UTF-16.
     { strings -a "$start_menu/Veltrix.lnk"; strings -a -el "$start_menu/Veltrix.lnk"; } |
-        grep -q "^.\{0,1\}$(printf '%s' "$exe_w" | sed 's/[][\.*^$]/\\&/g')\$" ||
+        grep "^.\{0,1\}$(printf '%s' "$exe_w" | sed 's/[][\.*^$]/\\&/g')\$" >/dev/null ||
         fail "$round: the Start menu's Veltrix.lnk does not start $exe_w"
 
     # Open with: listed for .sav by the program's key and by a type of its own; the default
@@ -183,7 +184,7 @@ $expected"
     local what
     for what in files HKCU.txt; do
         diff -u "$check/before.$what" "$check/after.$what" > "$check/left.$what" ||
-            fail "$round: the uninstall left this behind ($check/left.$what):
+            fail "$round: after the uninstall the prefix is not as it was (- before, + after; $check/left.$what):
 $(head -n 40 "$check/left.$what")"
     done
     echo "   installer, $round: $(echo "$expected" | wc -l) files, Start menu, Open with; uninstall left nothing"
