@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds veltrix.exe and veltrix-cli.exe (and the test programs) for 64-bit Windows into
 # build-windows/, cross-compiled with mingw-w64 against a static Qt, and the release made of
-# them in build-windows/release/: the portable zip, the installer, SHA256SUMS. The static Qt is built once
-# from Debian's qt6-base source into ~/.cache/veltrix/ (or $VELTRIX_QT_WINDOWS) and reused.
+# them in build-windows/release/: the portable zip, the installer, SHA256SUMS. The static Qt is
+# built once from Debian's qt6-base source into ~/.cache/veltrix/ (or $VELTRIX_QT_WINDOWS) and
+# reused.
 #   tools/windows/build.sh            Qt if missing, then the project
 #   tools/windows/build.sh --qt-only  only the static Qt
 set -euo pipefail
