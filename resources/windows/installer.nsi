@@ -39,7 +39,8 @@ VIAddVersionKey "LegalCopyright" "The Veltrix developers; GNU GPL version 3 or l
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_LICENSEPAGE_TEXT_TOP "Veltrix is free software under the GNU General Public License."
-!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use Veltrix without accepting it; it sets the terms for passing Veltrix on. Press Continue to install."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "You may use Veltrix without accepting it; it sets the terms \
+for passing Veltrix on. Press Continue to install."
 !define MUI_LICENSEPAGE_BUTTON "&Continue"
 !insertmacro MUI_PAGE_LICENSE "${FILES}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
