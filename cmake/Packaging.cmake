@@ -2,18 +2,37 @@
 # What makes the editor an installed program on Linux: the desktop entry, AppStream metainfo,
 # the MIME type of profiles, the icon theme's icons, man pages and bash completion, all under
 # GNUInstallDirs; the Debian package (cpack -G DEB); the self-contained bundle (target bundle).
+# On Windows: the zip and the installer (target release).
 
 # One id names the desktop entry, the metainfo, the icon and the running program.
 set(VELTRIX_APP_ID org.veltrix.Veltrix)
 target_compile_definitions(veltrix PRIVATE VELTRIX_APP_ID="${VELTRIX_APP_ID}")
+
+set(VELTRIX_HOMEPAGE "https://veltrix.example/" CACHE STRING
+    "The project's home page, named by the metainfo, the Debian package and the Windows release")
+
+# The Windows release (target release): the portable zip, the installer and their checksums in
+# release/, made by tools/windows/make-release.sh with Debian's makensis.
+if(WIN32)
+    set(veltrix_release_inputs
+        ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh
+        ${PROJECT_SOURCE_DIR}/resources/windows/installer.nsi
+        ${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
+        ${PROJECT_SOURCE_DIR}/resources/pictures/MAINICON.ico
+        ${PROJECT_SOURCE_DIR}/LICENSE)
+    add_custom_target(release
+        COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh ${PROJECT_BINARY_DIR}
+                ${PROJECT_VERSION} ${VELTRIX_HOMEPAGE}
+        DEPENDS veltrix veltrix-cli ${veltrix_release_inputs}
+        COMMENT "Windows release in ${PROJECT_BINARY_DIR}/release"
+        VERBATIM USES_TERMINAL)
+endif()
 
 if(NOT UNIX OR APPLE OR CMAKE_CROSSCOMPILING)
     return()
 endif()
 
 set(VELTRIX_RELEASE_DATE 2026-12-20)
-set(VELTRIX_HOMEPAGE "https://veltrix.example/" CACHE STRING
-    "The project's home page, named by the metainfo and the Debian package")
 set(VELTRIX_SCREENSHOT_URL "${VELTRIX_HOMEPAGE}screenshots" CACHE STRING
     "Where the PNGs of docs/screenshots are published, for the metainfo")
 set(veltrix_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds veltrix.exe and veltrix-cli.exe (and the test programs) for 64-bit Windows into
-# build-windows/, cross-compiled with mingw-w64 against a static Qt. The static Qt is built once
-# from Debian's qt6-base source into ~/.cache/veltrix/ (or $VELTRIX_QT_WINDOWS) and reused.
+# build-windows/, cross-compiled with mingw-w64 against a static Qt, and the release made of
+# them in build-windows/release/: the portable zip, the installer, SHA256SUMS. The static Qt is
+# built once from Debian's qt6-base source into ~/.cache/veltrix/ (or $VELTRIX_QT_WINDOWS) and
+# reused.
 #   tools/windows/build.sh            Qt if missing, then the project
 #   tools/windows/build.sh --qt-only  only the static Qt
 set -euo pipefail
@@ -13,7 +15,7 @@ qt_only=0
 [ "${1:-}" = --qt-only ] && qt_only=1
 
 veltrix_windows_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build \
-    qt6-base-dev qt6-base-dev-tools perl xz-utils
+    qt6-base-dev qt6-base-dev-tools perl xz-utils nsis zip
 
 qt_version=6.4.2
 
@@ -90,3 +92,5 @@ echo "== built in $(( $(date +%s) - start )) s:"
 for exe in app/veltrix.exe cli/veltrix-cli.exe; do
     echo "   build-windows/$exe ($(( $(stat -c %s "$root/build-windows/$exe") / 1048576 )) MB)"
 done
+echo "== the release"
+cmake --build "$root/build-windows" --target release

@@ -5,12 +5,14 @@
 # watched through the screen's pixels (ImageMagick's import); the saved bytes and the backup
 # checked. Needs WINEPREFIX (a prefix made by wineboot) and DISPLAY: tools/windows/test.sh
 # provides both.
-#   endtoend.sh path/to/veltrix.exe
+#   endtoend.sh path/to/veltrix.exe [OUTPUT_DIR]
+# veltrix-cli.exe is looked for beside veltrix.exe (an unpacked release), then in the build's
+# cli/. The screenshots go to OUTPUT_DIR, by default endtoend/ beside the build's app/.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 : "${WINEPREFIX:?endtoend.sh needs a Wine prefix; run tools/windows/test.sh}"
 : "${DISPLAY:?endtoend.sh needs an X display; run tools/windows/test.sh}"
-output=$(dirname "$exe")/../endtoend
+output=${2:-$(dirname "$exe")/../endtoend}
 rm -rf "$output" && mkdir -p "$output"
 
 fail() {
@@ -58,7 +60,8 @@ expected[84]=$(( (bytes[84] & 0x3F) | (3 << 6) ))
 write_bytes "${expected[@]}" > "$output/expected.sav"
 
 # The command line finds the same: through the registry's 32-bit view to the profile.
-cli=$(dirname "$exe")/../cli/veltrix-cli.exe
+cli=$(dirname "$exe")/veltrix-cli.exe
+[ -f "$cli" ] || cli=$(dirname "$exe")/../cli/veltrix-cli.exe
 if [ -f "$cli" ]; then
     located=$(cd "$WINEPREFIX/drive_c" && wine "$cli" locate 2>&1) ||
         fail "veltrix-cli.exe locate failed: $located"

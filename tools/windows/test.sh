@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Runs every test of build-windows (made by tools/windows/build.sh) under Wine, then the
-# end-to-end test of the real veltrix.exe. Everything happens in a throwaway Wine prefix and on
-# X servers of its own; all are gone afterwards.
+# Runs every test of build-windows (made by tools/windows/build.sh) under Wine, then checks the
+# release as a player gets it: the zip unpacked, the end-to-end test of its veltrix.exe, the
+# installer installed and uninstalled (tools/windows/check-release.sh). Everything happens in a
+# throwaway Wine prefix and on X servers of its own; all are gone afterwards.
 #   tools/windows/test.sh [CTEST OPTIONS]   with options (-R tst_cli), only those tests
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/common.sh"
 
-veltrix_windows_packages wine wine64 xvfb xauth xdotool imagemagick fonts-liberation2 cmake
+veltrix_windows_packages wine wine64 xvfb xauth xdotool imagemagick fonts-liberation2 cmake \
+    unzip binutils
 
 build=$root/build-windows
 if [ ! -f "$build/app/veltrix.exe" ] || [ ! -f "$build/CTestTestfile.cmake" ]; then
@@ -20,8 +22,11 @@ start=$(date +%s)
 work=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and their installers would ask.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and their installers would ask. No menu builder:
+# Start-menu entries made in the prefix stay there, not in the desktop's menus; should one
+# run anyway, it writes into the scratch folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export XDG_DATA_HOME=$work/xdg-data XDG_CONFIG_HOME=$work/xdg-config
 unset WINEARCH QT_QPA_PLATFORM
 xvfb_pid=
 cleanup() {
@@ -50,8 +55,8 @@ echo "== tests under Wine"
 ctest --test-dir "$build" --output-on-failure -j"${VELTRIX_JOBS:-4}" "$@" || status=1
 
 if [ $# -eq 0 ]; then
-    echo "== end-to-end test of veltrix.exe under Wine"
-    "$here/endtoend.sh" "$build/app/veltrix.exe" || status=1
+    echo "== the release under Wine: the zip, the end-to-end test of its veltrix.exe, the installer"
+    "$here/check-release.sh" "$build" || status=1
 fi
 
 echo "== Windows tests took $(( $(date +%s) - start )) s"
