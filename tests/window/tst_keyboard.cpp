@@ -22,9 +22,17 @@ veltrix::PlayerProfile pilot()
     return p;
 }
 
-// Tab until `control` has the focus (at most once round the window).
+// Tab until `control` has the focus (at most once round the window). Keys reach the active
+// window only; under Wine, on a busy machine, the window had lost that once between two steps
+// of a test, with nothing else on its display.
 bool tabTo(TFrmMain &w, QWidget *control)
 {
+    if (!w.isActiveWindow()) {
+        qWarning("the window is not active: activating it again");
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w))
+            return false;
+    }
     for (int i = 0; i < 40 && QApplication::focusWidget() != control; ++i)
         QTest::keyClick(&w, Qt::Key_Tab);
     return QApplication::focusWidget() == control;
