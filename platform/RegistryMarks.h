@@ -39,9 +39,10 @@ constexpr std::size_t kMarkPad = 64 + kMarkNeedleMax + 16;
 // The first mark in [from, to) of b[0, end), or `to`. A mark is a place where a line may be a
 // section that has to be looked at: `needle` (not empty, lower case, plain ASCII) in any case,
 // or a backslash escape other than an escaped backslash (an escape may spell any character of
-// a key name). A section with neither cannot name the key or a key below it.
-// b[from - 1] must be readable and a line end must come before from in b, and kMarkPad zero
-// bytes must follow b[end). A kernel this processor cannot run is taken as Plain.
+// a key name). A section with neither cannot name the key or a key below it. Of a backslash
+// run any place may come back (the kernels differ there), so a run across `to` may be found
+// only from `to` on. b[from - 1] must be readable with a line end before it, and kMarkPad
+// zero bytes must follow b[end). A kernel this processor cannot run is taken as Plain.
 [[nodiscard]] std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to,
                                    std::size_t end, std::string_view needle, MarkKernel kernel);
 
