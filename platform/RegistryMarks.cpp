@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define VELTRIX_MARK_SIMD 1
@@ -154,32 +153,20 @@ bool hasAvx2()
 }
 #endif
 
-std::optional<MarkKernel> kernelNamed(std::string_view name)
-{
-    for (const MarkKernel k : {MarkKernel::Plain, MarkKernel::Sse2, MarkKernel::Avx2}) {
-        if (name == markKernelName(k))
-            return k;
-    }
-    return std::nullopt;
-}
-
 MarkKernel chosenKernel()
 {
     const std::vector<MarkKernel> kernels = availableMarkKernels();
     const char *asked = std::getenv("VELTRIX_MARK_KERNEL");
     if (!asked || !*asked)
         return kernels.back();
-    const std::optional<MarkKernel> named = kernelNamed(asked);
-    if (named && std::find(kernels.begin(), kernels.end(), *named) != kernels.end())
-        return *named;
-    std::string runs;
-    for (const MarkKernel k : kernels)
-        runs += std::string(runs.empty() ? "" : ", ") + markKernelName(k);
-    std::fprintf(stderr, "VELTRIX_MARK_KERNEL=%s: %s; using %s\n", asked,
-                 named
-                     ? ("this processor runs only " + runs).c_str()
-                     : ("not one of plain, sse2, avx2 (this processor runs " + runs + ")").c_str(),
-                 markKernelName(kernels.back()));
+    for (const MarkKernel kernel : kernels) {
+        if (std::strcmp(asked, markKernelName(kernel)) == 0)
+            return kernel;
+    }
+    std::fprintf(stderr,
+                 "VELTRIX_MARK_KERNEL=%s is not plain, sse2 or avx2, or not one this processor "
+                 "runs; using %s\n",
+                 asked, markKernelName(kernels.back()));
     return kernels.back();
 }
 
