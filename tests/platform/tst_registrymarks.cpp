@@ -129,11 +129,20 @@ class TestRegistryMarks : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void everyKernelFindsTheMarks_data();
     void everyKernelFindsTheMarks();
     void readerStopsAtMarkedLines_data();
     void readerStopsAtMarkedLines();
 };
+
+void TestRegistryMarks::initTestCase()
+{
+    QStringList names;
+    for (const MarkKernel kernel : availableMarkKernels())
+        names << QString::fromLatin1(markKernelName(kernel));
+    qInfo("Kernels this processor runs: %s", qPrintable(names.join(QStringLiteral(", "))));
+}
 
 void TestRegistryMarks::everyKernelFindsTheMarks_data()
 {
