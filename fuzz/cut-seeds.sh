@@ -57,6 +57,15 @@ printf 'WINE REGISTRY Version 2\n[Software\\\\Morvane Entertainment Company LLC\
     > "$out/section-never-closed.reg"
 printf 'WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Wow6432Node\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"Install Path"="C:\\\\Spiele\\\\Halv\\xf6rn \\x00f6a \\x3a9 \\xd83d\\xde00 \\x \\xg \\777 \\"\n@=str(2):"%%ProgramFiles%%\\0tail"\n"install path"=hex(1):43,00,3a,00,\\\n  5c,00\n' \
     > "$out/escapes-and-cases.reg"
+# The key where the mark search's 64-byte blocks end: the search starts after the first
+# section, so a filler line puts the vendor's name at byte 56 of the first block, and in the
+# other its letter spelled as an escape, the backslash at byte 60.
+block_edge() { # filler length, vendor as written
+    printf 'WINE REGISTRY Version 2\n#arch=win64\n\n[Software\\\\Classes] 1\n%s\n' "$(printf "%$1s" '' | tr ' ' .)"
+    printf '[Software\\\\%s Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"Install Path"="C:\\\\Games"\n' "$2"
+}
+block_edge 44 Morvane > "$out/key-at-a-block-end.reg"
+block_edge 42 'Morvan\x65' > "$out/escaped-key-at-a-block-end.reg"
 awk 'BEGIN { srand(12); for (i = 0; i < 512; i++) printf "%c", int(rand() * 255) + 1 }' \
     > "$out/binary-garbage"
 

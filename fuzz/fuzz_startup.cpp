@@ -2,7 +2,8 @@
 // profile. The same bytes go to the Wine registry file search (as a prefix's system.reg), to
 // the KeyValues reader (as Steam's libraryfolders.vdf) and, by their first line, to the mapping
 // of a Windows path into a prefix; a path found in the registry is mapped as well, as at
-// start-up. Any bytes: nothing throws what the functions do not promise, nothing hangs, and
+// start-up. The registry search runs with each of its mark searches, which must agree. Any
+// bytes: nothing throws what the functions do not promise, nothing hangs, and
 // what comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp
 // as a plain program that runs the saved inputs given on its command line.
 
@@ -103,6 +104,14 @@ void checkMapped(const std::string &windowsPath)
           "a mapped path kept a \"..\"");
 }
 
+bool sameSearch(const WineRegistrySearch &a, const WineRegistrySearch &b)
+{
+    return a.file == b.file && a.problem == b.problem && a.keyFound == b.keyFound &&
+           a.branch == b.branch && a.keyPath == b.keyPath && a.valueFound == b.valueFound &&
+           a.valueIsString == b.valueIsString && a.type == b.type && a.text == b.text &&
+           a.storedText == b.storedText;
+}
+
 void searchRegistry(const std::string &input)
 {
     {
@@ -117,11 +126,21 @@ void searchRegistry(const std::string &input)
     check(found.valueFound || found.text.empty(), "text without a value");
     check(found.valueFound || !found.valueIsString, "a string without a value");
     check(found.valueIsString || found.text.empty(), "text from a value that is no string");
+    check(found.valueIsString == (found.valueFound && isStringType(found.type)),
+          "a string of a type that is no string, or the other way round");
     check(found.text.find('\0') == std::string::npos, "text beyond its first zero character");
     check(found.file != WineRegistrySearch::File::Read || found.problem.empty(),
           "a problem with a file that was read");
     if (found.valueIsString)
         checkMapped(found.text);
+    // Every mark search this processor runs finds the same.
+    for (const MarkKernel kernel : availableMarkKernels()) {
+        if (!sameSearch(searchWineRegistry(prefix().registry, kKey, kValue, kernel), found)) {
+            std::fprintf(stderr, "the %s mark search found otherwise than the %s one\n",
+                         markKernelName(kernel), markKernelName(defaultMarkKernel()));
+            std::abort();
+        }
+    }
 }
 
 // KeyValues written back in the format's own terms: reading them again gives the same pairs.
@@ -218,4 +237,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     runOne(data, size);
     return 0;
 }
-

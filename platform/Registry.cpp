@@ -18,6 +18,31 @@ const char *branchName(RegistryBranch branch)
     return branch == RegistryBranch::Wow6432Node ? "Wow6432Node" : "plain";
 }
 
+std::string registryTypeName(RegistryType type)
+{
+    switch (type) {
+    case RegistryType::None:
+        return "REG_NONE";
+    case RegistryType::String:
+        return "REG_SZ";
+    case RegistryType::ExpandString:
+        return "REG_EXPAND_SZ";
+    case RegistryType::Binary:
+        return "REG_BINARY";
+    case RegistryType::Dword:
+        return "REG_DWORD";
+    case RegistryType::DwordBigEndian:
+        return "REG_DWORD_BIG_ENDIAN";
+    case RegistryType::Link:
+        return "REG_LINK";
+    case RegistryType::MultiString:
+        return "REG_MULTI_SZ";
+    case RegistryType::Qword:
+        return "REG_QWORD";
+    }
+    return "registry type " + std::to_string(static_cast<std::uint32_t>(type));
+}
+
 RegistryTypeError::RegistryTypeError(const std::string &key, const std::string &valueName,
                                      const std::string &typeName, const std::string &source)
     : std::runtime_error(typeErrorMessage(key, valueName, typeName, source)), m_key(key),

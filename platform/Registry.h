@@ -6,6 +6,7 @@
 // look-up reads the prefixes a player is likely to have, in a fixed order, and the first one
 // that has the key wins.
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,29 @@ enum class RegistryBranch
 };
 
 [[nodiscard]] const char *branchName(RegistryBranch branch);
+
+// The type of a registry value by Windows' number; a number without a name here is kept too.
+enum class RegistryType : std::uint32_t
+{
+    None = 0,
+    String = 1,       // REG_SZ
+    ExpandString = 2, // REG_EXPAND_SZ, a string with %NAME% to expand
+    Binary = 3,
+    Dword = 4,
+    DwordBigEndian = 5,
+    Link = 6,
+    MultiString = 7,
+    Qword = 11
+};
+
+// The types whose data is read as a string.
+[[nodiscard]] constexpr bool isStringType(RegistryType type)
+{
+    return type == RegistryType::String || type == RegistryType::ExpandString;
+}
+
+// Windows' name of the type, "REG_DWORD"; "registry type 8" for a number without a name.
+[[nodiscard]] std::string registryTypeName(RegistryType type);
 
 // What a look-up found, and where, so that a user can be told how the game was located.
 struct RegistryLookup

@@ -42,28 +42,6 @@ bool is64BitWindows()
 #endif
 }
 
-std::string typeName(DWORD type)
-{
-    switch (type) {
-    case REG_NONE:
-        return "REG_NONE";
-    case REG_BINARY:
-        return "REG_BINARY";
-    case REG_DWORD:
-        return "REG_DWORD";
-    case REG_DWORD_BIG_ENDIAN:
-        return "REG_DWORD_BIG_ENDIAN";
-    case REG_LINK:
-        return "REG_LINK";
-    case REG_MULTI_SZ:
-        return "REG_MULTI_SZ";
-    case REG_QWORD:
-        return "REG_QWORD";
-    default:
-        return "registry type " + std::to_string(type);
-    }
-}
-
 std::wstring expanded(const std::wstring &text)
 {
     std::vector<wchar_t> buffer(text.size() + 1);
@@ -128,7 +106,8 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
         data.assign(static_cast<std::size_t>(size) + sizeof(wchar_t), 0);
     }
     if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw RegistryTypeError(lookup.keyPath, valueName, typeName(type), kSource);
+        throw RegistryTypeError(lookup.keyPath, valueName,
+                                registryTypeName(static_cast<RegistryType>(type)), kSource);
 
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));

@@ -171,7 +171,7 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
         lookup.keyPath = search.keyPath;
         lookup.branch = search.branch;
         if (search.valueFound && !search.valueIsString)
-            throw RegistryTypeError(search.keyPath, valueName, search.typeName, file);
+            throw RegistryTypeError(search.keyPath, valueName, registryTypeName(search.type), file);
         if (search.valueFound)
             lookup.value = search.text;
         return lookup;

@@ -1,22 +1,22 @@
+// The search of a Wine registry file for a key and its value: the section scan over the lines
+// that RegistryMarks finds, decoding Wine's escapes and value data on those lines only, and
+// %NAME% expansion of a REG_EXPAND_SZ value from the prefix's own environment.
+
 #include "platform/WineRegistryFile.h"
 
 #include "platform/PathText.h"
+#include "platform/RegistryMarks.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
-
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace veltrix {
 
@@ -134,37 +134,12 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text)
     return bytes;
 }
 
-std::string typeName(unsigned long type)
-{
-    switch (type) {
-    case 0:
-        return "REG_NONE";
-    case 1:
-        return "REG_SZ";
-    case 2:
-        return "REG_EXPAND_SZ";
-    case 3:
-        return "REG_BINARY";
-    case 4:
-        return "REG_DWORD";
-    case 5:
-        return "REG_DWORD_BIG_ENDIAN";
-    case 6:
-        return "REG_LINK";
-    case 7:
-        return "REG_MULTI_SZ";
-    case 11:
-        return "REG_QWORD";
-    default:
-        return "registry type " + std::to_string(type);
-    }
-}
-
 struct Value
 {
-    bool isString = false;
-    std::string text;
-    std::string typeName;
+    RegistryType type = RegistryType::None;
+    std::string text; // a string's, up to its first zero character
+
+    [[nodiscard]] bool isString() const { return isStringType(type); }
 };
 
 std::string untilZero(const std::u16string &units)
@@ -176,27 +151,27 @@ std::string untilZero(const std::u16string &units)
 // hex forms. Nothing for data Wine would refuse.
 template<typename NextLine> std::optional<Value> parseData(std::string_view data, NextLine &&more)
 {
-    const auto stringOf = [](std::string_view quoted, unsigned long type) -> std::optional<Value> {
+    const auto stringOf = [](std::string_view quoted, RegistryType type) -> std::optional<Value> {
         std::size_t pos = 1;
         const auto units = unescape(quoted, pos, '"');
         if (!units)
             return std::nullopt;
-        if (type == 7)
-            return Value{false, {}, typeName(type)};
-        return Value{true, untilZero(*units), typeName(type)};
+        if (!isStringType(type))
+            return Value{type, {}};
+        return Value{type, untilZero(*units)};
     };
     if (data.starts_with('"'))
-        return stringOf(data, 1);
+        return stringOf(data, RegistryType::String);
     if (data.starts_with("str:\""))
-        return stringOf(data.substr(4), 1);
+        return stringOf(data.substr(4), RegistryType::String);
     if (data.starts_with("str(2):\""))
-        return stringOf(data.substr(7), 2);
+        return stringOf(data.substr(7), RegistryType::ExpandString);
     if (data.starts_with("str(7):\""))
-        return stringOf(data.substr(7), 7);
+        return stringOf(data.substr(7), RegistryType::MultiString);
     if (data.starts_with("dword:"))
-        return Value{false, {}, typeName(4)};
+        return Value{RegistryType::Dword, {}};
 
-    unsigned long type = 3;
+    std::uint32_t number = 3; // hex: is REG_BINARY
     if (data.starts_with("hex:")) {
         data.remove_prefix(4);
     } else if (data.starts_with("hex(")) {
@@ -204,11 +179,11 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
         const std::size_t close = data.find("):");
         if (close == 0 || close == std::string_view::npos || close > 8)
             return std::nullopt;
-        type = 0;
+        number = 0;
         for (const char c : data.substr(0, close)) {
             if (hexDigit(c) < 0)
                 return std::nullopt;
-            type = type * 16 + static_cast<unsigned long>(hexDigit(c));
+            number = number * 16 + static_cast<std::uint32_t>(hexDigit(c));
         }
         data.remove_prefix(close + 2);
     } else {
@@ -227,13 +202,14 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
     const auto bytes = parseHexBytes(all);
     if (!bytes)
         return std::nullopt;
-    if (type != 1 && type != 2)
-        return Value{false, {}, typeName(type)};
+    const auto type = static_cast<RegistryType>(number);
+    if (!isStringType(type))
+        return Value{type, {}};
     // A string Wine could not write in its string form (no final zero): UTF-16LE bytes.
     std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
         units += static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
-    return Value{true, untilZero(units), typeName(type)};
+    return Value{type, untilZero(units)};
 }
 
 std::vector<std::string> keyParts(std::string_view key)
@@ -257,151 +233,6 @@ std::string joined(const std::vector<std::string> &parts)
     return out;
 }
 
-// ---- Finding the lines that can matter without reading every line
-
-// Bytes kept zero after the data, so that the mark search may read a block and a needle past
-// its end.
-constexpr std::size_t kNeedleMax = 48;
-constexpr std::size_t kPad = 64 + kNeedleMax + 16;
-constexpr std::size_t kChunk = std::size_t(1) << 17;
-
-unsigned char lowered(unsigned char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 0x20) : c;
-}
-
-// A mark is a place where a line may be a section that has to be looked at: the needle (a
-// part of the wanted key, in any case), or a backslash escape other than an escaped backslash
-// (an escape may spell any character of a key name). A section with neither cannot name the
-// key or a key below it.
-bool isMark(const unsigned char *b, std::size_t j, std::size_t end, std::string_view needle)
-{
-    if (b[j] == '\\') {
-        // Only an odd run of backslashes ends in an escape; one before a line end spoils the
-        // line, and an escaped control character is in no key name.
-        std::size_t first = j;
-        while (b[first - 1] == '\\')
-            --first;
-        std::size_t last = j;
-        while (last + 1 < end && b[last + 1] == '\\')
-            ++last;
-        const unsigned char after = last + 1 < end ? b[last + 1] : '\n';
-        return (last - first) % 2 == 0 && after != '\n' && after != '\r';
-    }
-    if (j + needle.size() > end)
-        return false;
-    for (std::size_t k = 0; k < needle.size(); ++k) {
-        if (lowered(b[j + k]) != static_cast<unsigned char>(needle[k]))
-            return false;
-    }
-    return true;
-}
-
-#if defined(__GNUC__) && defined(__x86_64__)
-// Candidate bits of one 64-byte block at b[i]: backslashes whose run is not an escaped
-// backslash, and the needle's first and last letters at the right distance.
-// Always inlined, so that it takes the instruction set of the function it is inlined into.
-template<typename Masks>
-__attribute__((always_inline)) inline std::size_t
-markKernel(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
-           std::string_view needle)
-{
-    const std::size_t last = needle.size() - 1;
-    const auto first = static_cast<char>(needle.front() | 0x20);
-    const auto final = static_cast<char>(needle.back() | 0x20);
-    for (std::size_t i = from; i < to; i += 64) {
-        const std::uint64_t slash = Masks::equal(b + i, '\\');
-        const std::uint64_t before = (slash << 1) | std::uint64_t(b[i - 1] == '\\');
-        const std::uint64_t after = (slash >> 1) | (std::uint64_t(b[i + 64] == '\\') << 63);
-        // A run of exactly two is one escaped backslash: its ends differ in one neighbour.
-        const std::uint64_t odd = slash & ~(before ^ after);
-        const std::uint64_t letters =
-            Masks::folded(b + i, first) & Masks::folded(b + i + last, final);
-        for (std::uint64_t m = odd | letters; m != 0; m &= m - 1) {
-            const std::size_t j = i + std::size_t(__builtin_ctzll(m));
-            if (j >= to)
-                return to;
-            if (isMark(b, j, end, needle))
-                return j;
-        }
-    }
-    return to;
-}
-
-struct Sse2Masks
-{
-    static std::uint64_t equal(const unsigned char *p, char c)
-    {
-        const __m128i v = _mm_set1_epi8(c);
-        std::uint64_t m = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k));
-            m |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * k);
-        }
-        return m;
-    }
-    static std::uint64_t folded(const unsigned char *p, char c)
-    {
-        const __m128i v = _mm_set1_epi8(c);
-        const __m128i lower = _mm_set1_epi8(0x20);
-        std::uint64_t m = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i x =
-                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * k)), lower);
-            m |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(x, v)))) << (16 * k);
-        }
-        return m;
-    }
-};
-
-struct Avx2Masks
-{
-    __attribute__((target("avx2"))) static std::uint64_t half(__m256i x, __m256i v)
-    {
-        return std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, v)));
-    }
-    __attribute__((target("avx2"))) static std::uint64_t equal(const unsigned char *p, char c)
-    {
-        const __m256i v = _mm256_set1_epi8(c);
-        return half(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), v) |
-               half(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)), v) << 32;
-    }
-    __attribute__((target("avx2"))) static std::uint64_t folded(const unsigned char *p, char c)
-    {
-        const __m256i v = _mm256_set1_epi8(c);
-        const __m256i lower = _mm256_set1_epi8(0x20);
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-        return half(_mm256_or_si256(low, lower), v) | half(_mm256_or_si256(high, lower), v) << 32;
-    }
-};
-
-__attribute__((target("avx2"))) std::size_t markAvx2(const unsigned char *b, std::size_t from,
-                                                     std::size_t to, std::size_t end,
-                                                     std::string_view needle)
-{
-    return markKernel<Avx2Masks>(b, from, to, end, needle);
-}
-#endif
-
-// The first mark in [from, to), or `to`. b[from - 1] and kPad bytes past `to` are readable.
-std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to, std::size_t end,
-                     std::string_view needle)
-{
-#if defined(__GNUC__) && defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? markAvx2(b, from, to, end, needle)
-                : markKernel<Sse2Masks>(b, from, to, end, needle);
-#else
-    for (std::size_t j = from; j < to; ++j) {
-        if ((b[j] == '\\' || lowered(b[j]) == static_cast<unsigned char>(needle.front())) &&
-            isMark(b, j, end, needle))
-            return j;
-    }
-    return to;
-#endif
-}
-
 std::FILE *openForReading(const fs::path &path)
 {
 #ifdef _WIN32
@@ -410,108 +241,6 @@ std::FILE *openForReading(const fs::path &path)
     return std::fopen(path.c_str(), "rb");
 #endif
 }
-
-// The file read in chunks into one buffer that keeps only what is still to be looked at: the
-// lines one by one, or a jump over the lines that hold no mark.
-class RegistryText
-{
-public:
-    explicit RegistryText(std::FILE *in) : m_in(in), m_buf(2 * kChunk + kPad) { m_buf[0] = '\n'; }
-
-    [[nodiscard]] bool failed() const { return std::ferror(m_in) != 0; }
-
-    // The next line without its '\n', valid until the next call; nothing at the end.
-    std::optional<std::string_view> line()
-    {
-        std::size_t searched = m_pos;
-        for (;;) {
-            const void *nl = std::memchr(m_buf.data() + searched, '\n', m_end - searched);
-            if (nl) {
-                const std::size_t at =
-                    std::size_t(static_cast<const unsigned char *>(nl) - m_buf.data());
-                const std::string_view text(reinterpret_cast<const char *>(m_buf.data()) + m_pos,
-                                            at - m_pos);
-                m_pos = at + 1;
-                return text;
-            }
-            const std::size_t offset = m_end - m_pos;
-            if (!more()) {
-                if (m_pos == m_end)
-                    return std::nullopt;
-                const std::string_view text(reinterpret_cast<const char *>(m_buf.data()) + m_pos,
-                                            m_end - m_pos);
-                m_pos = m_end;
-                return text;
-            }
-            searched = m_pos + offset;
-        }
-    }
-
-    // Passes over the lines that hold no mark of `needle` (lower case, plain ASCII). False at
-    // the end of the file.
-    bool skipToMark(std::string_view needle)
-    {
-        std::size_t scan = m_pos;
-        for (;;) {
-            const bool whole = m_eof;
-            const std::size_t to =
-                whole ? m_end : std::max(scan, m_end - std::min(m_end, needle.size() + 1));
-            if (to > scan) {
-                const std::size_t mark = nextMark(m_buf.data(), scan, to, m_end, needle);
-                if (mark < to) {
-                    m_pos = lineStart(mark);
-                    return true;
-                }
-                scan = to;
-            }
-            if (whole) {
-                m_pos = m_end;
-                return false;
-            }
-            m_pos = lineStart(scan);
-            const std::size_t offset = scan - m_pos;
-            more();
-            scan = m_pos + offset;
-        }
-    }
-
-private:
-    std::size_t lineStart(std::size_t at) const
-    {
-        for (std::size_t i = at; i > m_pos; --i) {
-            if (m_buf[i - 1] == '\n')
-                return i;
-        }
-        return m_pos;
-    }
-
-    // Reads the next chunk behind what is kept; false when the file has no more.
-    bool more()
-    {
-        if (m_eof)
-            return false;
-        if (m_buf.size() - kPad - m_end < kChunk) {
-            std::memmove(m_buf.data() + 1, m_buf.data() + m_pos, m_end - m_pos);
-            m_end -= m_pos - 1;
-            m_pos = 1;
-            if (m_buf.size() - kPad - m_end < kChunk)
-                m_buf.resize(2 * m_buf.size());
-        }
-        const std::size_t room = m_buf.size() - kPad - m_end;
-        const std::size_t got = std::fread(m_buf.data() + m_end, 1, room, m_in);
-        m_end += got;
-        std::memset(m_buf.data() + m_end, 0, kPad);
-        if (got < room)
-            m_eof = true;
-        return got > 0;
-    }
-
-    std::FILE *m_in;
-    std::vector<unsigned char> m_buf; // [0] a line end before the data; kPad zeros after it
-    std::size_t m_pos = 1;            // start of the next line
-    std::size_t m_end = 1;
-    bool m_eof = false;
-};
 
 // One key looked for, in one branch.
 struct Wanted
@@ -554,9 +283,11 @@ std::string needleOf(std::string_view key)
         if (plain && part.size() > best.size())
             best = part;
     }
-    best.resize(std::min(best.size(), kNeedleMax));
-    for (char &c : best)
-        c = static_cast<char>(lowered(static_cast<unsigned char>(c)));
+    best.resize(std::min(best.size(), kMarkNeedleMax));
+    for (char &c : best) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 0x20);
+    }
     return best;
 }
 
@@ -569,7 +300,8 @@ struct Scan
 
 // Reads `path` for the keys of `keys`, as Wine reads it line by line, but jumps over the
 // lines that cannot be a section of them (`needle` empty: reads every line).
-Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_view needle)
+Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_view needle,
+                  MarkKernel kernel)
 {
     Scan scan;
     std::error_code ec;
@@ -594,7 +326,7 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         return scan;
     }
     try {
-        RegistryText text(in);
+        RegistryText text(in, kernel);
         const auto nextLine = [&text] { return text.line(); };
         const std::optional<std::string_view> first = text.line();
         if (!first || trimmed(*first) != kFirstLine) {
@@ -733,19 +465,19 @@ std::string expanded(std::string_view text, const Variables &variables)
 // The variables a program of the prefix starts with, as far as a registry path uses them: the
 // system environment of the Session Manager, the folders of CurrentVersion in the view of a
 // 32-bit program, and the Windows folder. Their own references are expanded too.
-Variables prefixEnvironment(const fs::path &path)
+Variables prefixEnvironment(const fs::path &path, MarkKernel kernel)
 {
     std::vector<Wanted> keys = bothBranches("Software\\Microsoft\\Windows\\CurrentVersion", {});
     keys.push_back(
         wanted(RegistryBranch::Plain,
                keyParts("System\\CurrentControlSet\\Control\\Session Manager\\Environment"), {}));
-    const Scan scan = scanRegistry(path, keys, {});
+    const Scan scan = scanRegistry(path, keys, {}, kernel);
     Variables variables{{U"SYSTEMDRIVE", "C:"}, {U"SYSTEMROOT", "C:\\windows"}};
     const std::vector<Wanted> versions(keys.begin(), keys.begin() + 2);
     const Wanted *seen = seenKey(versions, scan.win64);
     const Wanted *plain = keys[0].keyFound ? &keys[0] : nullptr;
     const auto folder = [&](const Wanted *key, std::string_view value, std::string_view name) {
-        if (const Value *v = lastValue(key, value); v && v->isString)
+        if (const Value *v = lastValue(key, value); v && v->isString())
             setVariable(variables, name, v->text);
     };
     folder(seen, "ProgramFilesDir", "ProgramFiles");
@@ -758,7 +490,7 @@ Variables prefixEnvironment(const fs::path &path)
     }
     const Wanted &environment = keys[2];
     for (const auto &[name, value] : environment.values) {
-        if (value.isString)
+        if (value.isString())
             setVariable(variables, name, value.text);
     }
     // windir is %SystemRoot%, TEMP is %SystemRoot%\temp: a few rounds resolve such chains.
@@ -772,12 +504,12 @@ Variables prefixEnvironment(const fs::path &path)
 } // namespace
 
 WineRegistrySearch searchWineRegistry(const std::string &file, const std::string &key,
-                                      const std::string &valueName)
+                                      const std::string &valueName, MarkKernel kernel)
 {
     WineRegistrySearch result;
     const fs::path path = pathFromUtf8(file);
     std::vector<Wanted> keys = bothBranches(key, valueName);
-    const Scan scan = scanRegistry(path, keys, needleOf(key));
+    const Scan scan = scanRegistry(path, keys, needleOf(key), kernel);
     result.file = scan.file;
     result.problem = scan.problem;
     if (scan.file != WineRegistrySearch::File::Read)
@@ -793,12 +525,12 @@ WineRegistrySearch searchWineRegistry(const std::string &file, const std::string
         return result;
     const Value &value = found->values.back().second;
     result.valueFound = true;
-    result.valueIsString = value.isString;
+    result.valueIsString = value.isString();
     result.text = value.text;
-    result.typeName = value.typeName;
-    if (value.isString && value.typeName == "REG_EXPAND_SZ") {
+    result.type = value.type;
+    if (value.type == RegistryType::ExpandString) {
         result.storedText = value.text;
-        result.text = expanded(value.text, prefixEnvironment(path));
+        result.text = expanded(value.text, prefixEnvironment(path, kernel));
     }
     return result;
 }

@@ -9,6 +9,7 @@
 // hex forms running on over lines that end in a backslash.
 
 #include "platform/Registry.h"
+#include "platform/RegistryMarks.h"
 
 #include <string>
 
@@ -31,10 +32,10 @@ struct WineRegistrySearch
     std::string keyPath; // the key of `branch`, spelled as asked
 
     bool valueFound = false;
-    bool valueIsString = false; // REG_SZ or REG_EXPAND_SZ
-    std::string text;           // the string up to its first zero character, in UTF-8
-    std::string typeName;       // REG_SZ, REG_DWORD, ...
-    std::string storedText;     // REG_EXPAND_SZ: `text` as stored, before the expansion
+    bool valueIsString = false;             // REG_SZ or REG_EXPAND_SZ
+    RegistryType type = RegistryType::None; // the value's, when found
+    std::string text;                       // the string up to its first zero character, UTF-8
+    std::string storedText;                 // REG_EXPAND_SZ: `text` as stored, before the expansion
 };
 
 // Looks for `key` (relative to HKEY_LOCAL_MACHINE) in `file`, in the plain and in the
@@ -50,8 +51,10 @@ struct WineRegistrySearch
 // %CommonProgramFiles%, and in a 64-bit prefix %ProgramFiles(x86)%, %ProgramW6432%, ...),
 // %SystemRoot% and %SystemDrive%; a name not set stays as written.
 // Reading costs about what reading the bytes costs: only the sections whose raw bytes hold
-// the longest plain part of `key` (in any case) or an escape are decoded.
+// the longest plain part of `key` (in any case) or an escape are decoded; `kernel` looks for
+// them (each finds the same).
 [[nodiscard]] WineRegistrySearch searchWineRegistry(const std::string &file, const std::string &key,
-                                                    const std::string &valueName);
+                                                    const std::string &valueName,
+                                                    MarkKernel kernel = defaultMarkKernel());
 
 } // namespace veltrix

@@ -59,7 +59,7 @@ QByteArray file(const QByteArray &body, const QByteArray &arch = "win64")
 QString describe(const WineRegistrySearch &s)
 {
     // The reference takes REG_EXPAND_SZ as stored; compare the text before the expansion.
-    const std::string &text = s.typeName == "REG_EXPAND_SZ" ? s.storedText : s.text;
+    const std::string &text = s.type == RegistryType::ExpandString ? s.storedText : s.text;
     return QStringLiteral("file %1 (%2) key %3 %4 \"%5\" value %6 string %7 %8 \"%9\"")
         .arg(int(s.file))
         .arg(QString::fromStdString(s.problem))
@@ -68,7 +68,7 @@ QString describe(const WineRegistrySearch &s)
         .arg(QString::fromStdString(s.keyPath))
         .arg(s.valueFound)
         .arg(s.valueIsString)
-        .arg(QString::fromStdString(s.typeName))
+        .arg(QString::fromStdString(registryTypeName(s.type)))
         .arg(QString::fromStdString(text));
 }
 

@@ -129,37 +129,11 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text)
     return bytes;
 }
 
-std::string typeName(unsigned long type)
-{
-    switch (type) {
-    case 0:
-        return "REG_NONE";
-    case 1:
-        return "REG_SZ";
-    case 2:
-        return "REG_EXPAND_SZ";
-    case 3:
-        return "REG_BINARY";
-    case 4:
-        return "REG_DWORD";
-    case 5:
-        return "REG_DWORD_BIG_ENDIAN";
-    case 6:
-        return "REG_LINK";
-    case 7:
-        return "REG_MULTI_SZ";
-    case 11:
-        return "REG_QWORD";
-    default:
-        return "registry type " + std::to_string(type);
-    }
-}
-
 struct Value
 {
     bool isString = false;
     std::string text;
-    std::string typeName;
+    RegistryType type = RegistryType::None;
 };
 
 std::string untilZero(const std::u16string &units)
@@ -177,8 +151,8 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
         if (!units)
             return std::nullopt;
         if (type == 7)
-            return Value{false, {}, typeName(type)};
-        return Value{true, untilZero(*units), typeName(type)};
+            return Value{false, {}, static_cast<RegistryType>(type)};
+        return Value{true, untilZero(*units), static_cast<RegistryType>(type)};
     };
     if (data.starts_with('"'))
         return stringOf(data, 1);
@@ -189,7 +163,7 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
     if (data.starts_with("str(7):\""))
         return stringOf(data.substr(7), 7);
     if (data.starts_with("dword:"))
-        return Value{false, {}, typeName(4)};
+        return Value{false, {}, static_cast<RegistryType>(4)};
 
     unsigned long type = 3;
     if (data.starts_with("hex:")) {
@@ -223,12 +197,12 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
     if (!bytes)
         return std::nullopt;
     if (type != 1 && type != 2)
-        return Value{false, {}, typeName(type)};
+        return Value{false, {}, static_cast<RegistryType>(type)};
     // A string Wine could not write in its string form (no final zero): UTF-16LE bytes.
     std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
         units += static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
-    return Value{true, untilZero(units), typeName(type)};
+    return Value{true, untilZero(units), static_cast<RegistryType>(type)};
 }
 
 std::vector<std::string> keyParts(std::string_view key)
@@ -378,7 +352,7 @@ WineRegistrySearch searchWineRegistry(const std::string &file, const std::string
             result.valueFound = true;
             result.valueIsString = b.value->isString;
             result.text = b.value->text;
-            result.typeName = b.value->typeName;
+            result.type = b.value->type;
         }
         break;
     }
