@@ -1,16 +1,16 @@
 #pragma once
 
+// Drawing of every picture, cursor and icon of the program (in the *Art.cpp files). Each
+// function returns a picture whose palette is exactly the colours its file holds. A picture that
+// must fit a control of the window or line up with one takes its numbers from the form's
+// geometry (form::, window/FormGeometry.h).
+
 #include "Picture.h"
-// Where the window shows the pictures: a picture that must fit a control or line up with one
-// takes its numbers from there.
 #include "window/FormGeometry.h"
 
 #include <string>
 
 namespace picturegen {
-
-// Drawing of every picture, cursor and icon of the program (in the *Art.cpp files). Each
-// function returns a picture whose palette is exactly the colours its file holds.
 
 enum class Metal
 {

@@ -1,3 +1,5 @@
+// The word pictures of the button bar and the arrows of the steppers.
+
 #include "Artwork.h"
 #include "BitmapFont.h"
 

@@ -1,3 +1,6 @@
+// The contact sheet: every picture enlarged and labelled, beside mock-ups of how the window
+// shows them.
+
 #include "ContactSheet.h"
 #include "Artwork.h"
 #include "BitmapFont.h"

@@ -1,3 +1,5 @@
+// The emblem on the corner button, with the ring that the web circle lies over.
+
 #include "Artwork.h"
 #include "Raster.h"
 #include "Shading.h"

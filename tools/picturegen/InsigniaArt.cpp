@@ -1,3 +1,5 @@
+// The three plated insignia on the right of the editor panel.
+
 #include "Artwork.h"
 #include "Shading.h"
 

@@ -1,3 +1,5 @@
+// The medals of the award grid's cells and the tick of the passcode grid's.
+
 #include "Artwork.h"
 #include "Shading.h"
 

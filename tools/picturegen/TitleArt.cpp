@@ -1,3 +1,5 @@
+// The title scene and its cut into the two halves that slide apart.
+
 #include "Artwork.h"
 #include "BitmapFont.h"
 #include "OutlineFont.h"

@@ -1,3 +1,5 @@
+// The pictures of the bonus items down the left of the editor panel.
+
 #include "Artwork.h"
 #include "Raster.h"
 #include "Shading.h"
