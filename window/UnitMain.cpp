@@ -217,6 +217,7 @@ FrmMainServices FrmMainServices::defaults()
 //     dialogs' folders and the first profile (showProfiles);
 //  5. introOpened, when the title has slid open: the editor panel, or it waits for step 4.
 
+// Step 1, then step 2.
 TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
 {
@@ -228,6 +229,7 @@ TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
 
 TFrmMain::~TFrmMain() = default;
 
+// Step 2.
 void TFrmMain::FormCreate()
 {
     auto *app = toolkit::Application::instance();
@@ -237,6 +239,7 @@ void TFrmMain::FormCreate()
     app->onHint = std::bind_front(&TFrmMain::DisplayHint, this);
 }
 
+// Step 3.
 void TFrmMain::FormShow(QObject *)
 {
     AssignHints();
@@ -259,16 +262,6 @@ void TFrmMain::startProfileSearch()
         [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
 }
 
-bool TFrmMain::searching() const
-{
-    return m_search && !m_searchDone;
-}
-
-void TFrmMain::setStartupFiles(std::vector<std::string> files)
-{
-    m_startupFiles = std::move(files);
-}
-
 // Step 3 without the thread: the files named on the command line, or the search run here.
 void TFrmMain::FindProfiles()
 {
@@ -283,6 +276,7 @@ void TFrmMain::FindProfiles()
     }
 }
 
+// Step 4.
 void TFrmMain::profilesFound(ProfileSearch::Result found)
 {
     m_searchDone = true;
@@ -306,9 +300,9 @@ void TFrmMain::useProfiles(ProfileSearch::Result found)
     ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
 }
 
-// The window once the profiles are found, or once the search failed. A step that fails is
-// reported like any other error, and the window goes on: without its intro it would stay
-// black, with nothing to click, for good.
+// The rest of step 4 (and of step 3 with files named): the window once the profiles are found,
+// or once the search failed. A step that fails is reported like any other error, and the window
+// goes on: without its intro it would stay black, with nothing to click, for good.
 void TFrmMain::showProfiles()
 {
     if (!ProfileList)
@@ -333,12 +327,23 @@ void TFrmMain::showProfiles()
         updateNameSteppers();
 }
 
+// Step 5, from the intro's tick.
 void TFrmMain::introOpened()
 {
     TmrIntro->setEnabled(false);
     // The panel waits for a start-up search that is still running.
     m_panelWaits = searching();
     PnlEditor->setVisible(!m_panelWaits);
+}
+
+bool TFrmMain::searching() const
+{
+    return m_search && !m_searchDone;
+}
+
+void TFrmMain::setStartupFiles(std::vector<std::string> files)
+{
+    m_startupFiles = std::move(files);
 }
 
 // ---- Title animation and shutdown
