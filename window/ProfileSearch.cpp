@@ -1,3 +1,5 @@
+// The start-up search: finding the profile folder off the GUI thread, and handing the result back.
+
 #include "window/ProfileSearch.h"
 
 #include <QMetaObject>

@@ -1,4 +1,11 @@
+// What the editor's window does: its start-up, the handlers of its controls' events, and the
+// loading, following and saving of the shown profile. The controls themselves are described in
+// FormMain.cpp.
+
 #include "window/UnitMain.h"
+
+#include "window/FormGeometry.h"
+#include "window/FormMain.h"
 
 #include "library/FolderScan.h"
 #include "library/ProfileFolder.h"
@@ -9,26 +16,17 @@
 #include "profile/ProfileFields.h"
 #include "profile/ProfileFile.h"
 #include "profile/Windows1252.h"
-#include "resources/Pictures.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
-#include "toolkit/IconFile.h"
 #include "toolkit/Invoke.h"
-#include "toolkit/Screen.h"
 
-#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QFont>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
-#include <QPixmap>
-#include <QShortcut>
 #include <QUrl>
 
 #include <functional>
@@ -44,36 +42,15 @@ const QString kTitle = u"Veltrix 2.0"_s;
 const QByteArray kWebAddress =
     QByteArray::fromHex("78797a326d67737e787c793980737282768686427a8e78858986804b");
 
-const QColor kBlack(0, 0, 0);
-const QColor kMaroon(128, 0, 0);
-const QColor kRed(255, 0, 0);
-const QColor kTeal(0, 128, 128);
-const QColor kAqua(0, 255, 255);
-const QColor kNavy(0, 0, 128);
-const QColor kLime(0, 255, 0);
-const QColor kBlue(0, 0, 255);
+using form::kAqua;
+using form::kBlack;
+using form::kNavy;
+using form::kRed;
+using form::kTeal;
 
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-// An image of the format named, and only that: guessing asks every image plugin first and so
-// loads them all (gif, jpeg, ...), for pictures that need at most one.
-QImage readImage(QIODevice *device, const char *format)
-{
-    QImageReader reader(device, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}
-
-QImage picture(const QString &name)
-{
-    QFile file(veltrix::picturePath(name));
-    const QImage image = readImage(&file, "bmp");
-    if (image.isNull())
-        throw std::runtime_error("The picture " + name.toStdString() + " is missing");
-    return image;
 }
 
 // The character of a control's name that tells paired controls apart, counting from 1.
@@ -91,15 +68,6 @@ void stepByte(std::uint8_t &value, const QObject *stepper)
         --value;
     else if (which == u'R' && value < 255)
         ++value;
-}
-
-// A cursor from a Windows cursor file, with the hot spot the file gives it.
-QCursor loadCursor(const QString &resource)
-{
-    std::optional<QCursor> cursor = toolkit::cursorFromFile(resource);
-    if (!cursor)
-        throw std::runtime_error("The cursor " + resource.toStdString() + " cannot be read");
-    return *cursor;
 }
 
 // The number in a grid cell. The cells hold only numbers the window put there, or nothing
@@ -237,290 +205,78 @@ FrmMainServices FrmMainServices::defaults()
     return s;
 }
 
+// ---- Start-up
+//
+// The window starts in five steps, in this order:
+//  1. the form (FormMain.cpp): every control as described, what a screen reader says of it,
+//     each event bound to its handler here;
+//  2. FormCreate: the title, the fan site's address (still scrambled), the status line's source;
+//  3. FormShow, when the window is first shown: the hints, the intro, and the search for the
+//     profiles on a thread of its own (the files named on the command line instead, at once);
+//  4. profilesFound, when the search reports: the list of profiles (useProfiles), then the
+//     dialogs' folders and the first profile (showProfiles);
+//  5. introOpened, when the title has slid open: the editor panel, or it waits for step 4.
+
+// Step 1, then step 2.
 TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
 {
     buildControls();
-    m_watch = new toolkit::FileWatch(this);
-    m_watch->onChange = [this] { ProfileFileChanged(); };
+    AssignAccessibility();
+    connectEvents();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() = default;
 
-void TFrmMain::buildControls()
-{
-    using namespace toolkit;
-    setClientSize(400, 300);
-    setColor(kBlack);
-    QFont font(u"MS Sans Serif"_s);
-    font.setPixelSize(11);
-    setFont(font);
-    setAcceptDrops(true);
-    // A handler of this window as a control's event.
-    const auto handler = [this](auto method) { return std::bind_front(method, this); };
-    onShow = handler(&TFrmMain::FormShow);
-    onClose = handler(&TFrmMain::FormClose);
-    onPaint = handler(&TFrmMain::FormPaint);
-
-    BvlBorder = new Bevel(this, u"BvlBorder"_s);
-    BvlBorder->setKind(Bevel::Kind::RaisedFrame);
-    BvlBorder->setGeometry(0, 0, 400, 300);
-
-    auto holder = [this](const QString &name) {
-        auto *image = new Image(this, name);
-        image->setGeometry(0, 0, 24, 24);
-        image->setVisible(false);
-        image->setEnabled(false);
-        image->setPicture(picture(name));
-        return image;
-    };
-    ImgLeft = holder(u"ImgLeft"_s);
-    ImgRight = holder(u"ImgRight"_s);
-    ImgMGold = holder(u"ImgMGold"_s);
-    ImgMSilver = holder(u"ImgMSilver"_s);
-    ImgMBronze = holder(u"ImgMBronze"_s);
-    ImgCheck = holder(u"ImgCheck"_s);
-    ImgAwards = holder(u"ImgAwards"_s);
-    ImgCodes = holder(u"ImgCodes"_s);
-
-    PnlEditor = new Panel(this, u"PnlEditor"_s);
-    PnlEditor->setGeometry(2, 2, 396, 296);
-    PnlEditor->setColor(kBlack);
-    PnlEditor->setVisible(false);
-
-    ImgListIntro = new ImageList(this, u"ImgListIntro"_s);
-    ImgListIntro->setImageSize(QSize(289, 300));
-    TmrIntro = new Timer(this, u"TmrIntro"_s);
-    TmrIntro->setInterval(1977);
-    TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
-    OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
-    OpenDlg->setOptions(FileDialog::AllowMultiSelect | FileDialog::FileMustExist);
-    SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
-    SaveDlg->setOptions(FileDialog::OverwritePrompt);
-
-    // The editor panel's painted controls, bottom to top.
-    QWidget *pnl = PnlEditor;
-    auto bevel = [pnl](const QString &name, Bevel::Kind kind, int x, int y, int w, int h) {
-        auto *b = new Bevel(pnl, name);
-        b->setKind(kind);
-        b->setGeometry(x, y, w, h);
-        return b;
-    };
-    auto shape = [pnl](const QString &name, Shape::Kind kind, int x, int y, int w, int h,
-                       QColor pen, QColor fill) {
-        auto *s = new Shape(pnl, name);
-        s->setKind(kind);
-        s->setGeometry(x, y, w, h);
-        s->setPenColor(pen);
-        s->setFillColor(fill);
-        return s;
-    };
-    auto label = [pnl](const QString &name, int x, int y, int w, int h, QColor colour,
-                       Qt::Alignment align, const QString &caption) {
-        auto *l = new Label(pnl, name);
-        l->setGeometry(x, y, w, h);
-        l->setFontColor(colour);
-        l->setAlignment(align);
-        l->setCaption(caption);
-        return l;
-    };
-    auto item = [pnl](const QString &name, int x, int y, int w, int h) {
-        auto *image = new Image(pnl, name);
-        image->setGeometry(x, y, w, h);
-        image->setFocusPolicy(Qt::TabFocus); // the keyboard toggles it too
-        toolkit::setTag(image, 1);
-        image->setPicture(picture(name));
-        return image;
-    };
-    auto stepper = [pnl](const QString &name, int x, int y, bool enabled) {
-        auto *b = new SpeedButton(pnl, name);
-        b->setGeometry(x, y, 23, 23);
-        b->setEnabled(enabled);
-        return b;
-    };
-
-    ShpHint = shape(u"ShpHint"_s, Shape::Kind::Rectangle, 92, 273, 302, 21, kLime, QColor());
-    BvlCorner = bevel(u"BvlCorner"_s, Bevel::Kind::SunkenBox, 292, 0, 104, 99);
-    BvlBottom = bevel(u"BvlBottom"_s, Bevel::Kind::SunkenBox, 90, 218, 306, 53);
-    ShpRank = shape(u"ShpRank"_s, Shape::Kind::Rectangle, 119, 245, 248, 23, kAqua, kTeal);
-    BvlHint = bevel(u"BvlHint"_s, Bevel::Kind::SunkenBox, 90, 271, 306, 25);
-    BvlTop = bevel(u"BvlTop"_s, Bevel::Kind::SunkenBox, 0, 0, 292, 59);
-    LblHint = label(u"LblHint"_s, 97, 275, 296, 19, kLime, Qt::AlignLeft, QString());
-    BvlAward = bevel(u"BvlAward"_s, Bevel::Kind::SunkenFrame, 89, 59, 203, 159);
-    BvlOrden = bevel(u"BvlOrden"_s, Bevel::Kind::SunkenBox, 292, 99, 104, 119);
-    ImgIGold = item(u"ImgIGold"_s, 293, 100, 102, 39);
-    ImgISilver = item(u"ImgISilver"_s, 293, 139, 102, 39);
-    ImgIBronze = item(u"ImgIBronze"_s, 293, 178, 102, 39);
-    BvlBonuse = bevel(u"BvlBonuse"_s, Bevel::Kind::SunkenBox, 0, 59, 90, 237);
-    ImgBShieldA = item(u"ImgBShieldA"_s, 1, 60, 44, 47);
-    ImgBClusterS = item(u"ImgBClusterS"_s, 45, 60, 44, 47);
-    ImgBTorpedoS = item(u"ImgBTorpedoS"_s, 45, 107, 44, 47);
-    ImgBMissileS = item(u"ImgBMissileS"_s, 1, 107, 44, 47);
-    ImgBBombA = item(u"ImgBBombA"_s, 1, 154, 44, 47);
-    ImgBMissileA = item(u"ImgBMissileA"_s, 45, 154, 44, 47);
-    ImgBLaserA = item(u"ImgBLaserA"_s, 45, 201, 44, 47);
-    ImgBTorpedoA = item(u"ImgBTorpedoA"_s, 1, 201, 44, 47);
-    ImgBTie = item(u"ImgBTie"_s, 1, 248, 44, 47);
-    ImgBFalcon = item(u"ImgBFalcon"_s, 45, 248, 44, 47);
-    SpdBtnMisnL = stepper(u"SpdBtnMisnL"_s, 93, 220, false);
-    SpdBtnMisnL->setGlyph(picture(u"SpdBtnMisnL"_s));
-    SpdBtnMisnR = stepper(u"SpdBtnMisnR"_s, 370, 220, true);
-    SpdBtnMisnR->setGlyph(picture(u"SpdBtnMisnR"_s));
-    ShpMission = shape(u"ShpMission"_s, Shape::Kind::Rectangle, 119, 220, 248, 23, kAqua, kTeal);
-    LblMission = label(u"LblMission"_s, 124, 223, 238, 17, kAqua, Qt::AlignHCenter,
-                       u"Zentaria\u00A9: Halvorn\u2122"_s);
-    LblRank = label(u"LblRank"_s, 124, 248, 238, 17, kAqua, Qt::AlignHCenter,
-                    u"Player Profile and Game Data Editor !"_s);
-    SpdBtnRankL = stepper(u"SpdBtnRankL"_s, 93, 245, false);
-    SpdBtnRankR = stepper(u"SpdBtnRankR"_s, 370, 245, true);
-    ShpName = shape(u"ShpName"_s, Shape::Kind::Rectangle, 29, 33, 234, 23, kRed, kMaroon);
-    SpdBtnNameL = stepper(u"SpdBtnNameL"_s, 3, 33, false);
-    SpdBtnNameR = stepper(u"SpdBtnNameR"_s, 266, 33, true);
-    LblName = label(u"LblName"_s, 34, 36, 224, 17, kRed, Qt::AlignLeft,
-                    u"Welcome to the Veltrix 2.0 -"_s);
-    SpdBtnCorner = new SpeedButton(pnl, u"SpdBtnCorner"_s);
-    SpdBtnCorner->setGeometry(294, 2, 101, 96);
-    SpdBtnCorner->setGlyph(picture(u"SpdBtnCorner"_s));
-    SpdBtnCorner->setEnabled(false);
-    ShpWeb = shape(u"ShpWeb"_s, Shape::Kind::Circle, 338, 61, 13, 13,
-                   QColor(toolkit::classic::kButtonShadow), QColor());
-    ShpWeb->setFocusPolicy(Qt::TabFocus);
-
-    // The panel's window controls: the five push buttons and the two grids.
-    auto button = [pnl](const QString &name, int x, int w, bool enabled, const QString &glyph) {
-        auto *b = new BitBtn(pnl, name);
-        b->setGeometry(x, 2, w, 29);
-        b->setEnabled(enabled);
-        if (!glyph.isEmpty())
-            b->setGlyph(picture(glyph));
-        return b;
-    };
-    BitBtnOpen = button(u"BitBtnOpen"_s, 2, 58, true, u"BitBtnOpen"_s);
-    BitBtnSave = button(u"BitBtnSave"_s, 60, 57, false, u"BitBtnSave"_s);
-    BitBtnSaveAs = button(u"BitBtnSaveAs"_s, 117, 58, false, u"BitBtnSaveAs"_s);
-    BitBtnCredits = button(u"BitBtnCredits"_s, 175, 58, true, QString());
-    BitBtnQuit = button(u"BitBtnQuit"_s, 233, 57, true, u"BitBtnQuit"_s);
-
-    auto grid = [pnl](const QString &name, int x, int y, int w, int h, int cols, int rows, int cw,
-                      int ch, QColor colour) {
-        auto *g = new StringGrid(pnl, name);
-        g->setGeometry(x, y, w, h);
-        g->setColCount(cols);
-        g->setRowCount(rows);
-        g->setDefaultColWidth(cw);
-        g->setDefaultRowHeight(ch);
-        g->setColor(colour);
-        return g;
-    };
-    StrGridAward = grid(u"StrGridAward"_s, 91, 60, 199, 155, 5, 4, 39, 38, kMaroon);
-    StrGridCode = grid(u"StrGridCode"_s, 93, 61, 195, 154, 7, 5, 27, 30, kTeal);
-
-    raiseWindowControls(PnlEditor);
-    raiseWindowControls(this);
-    // Reading order: the button bar, the pilot's arrows and the web link, the upgrades row by
-    // row, the grid, the insignia, the mission's and the rank's arrows. The mouse gives the
-    // focus only to the push buttons and the grids, as before; Tab reaches every control.
-    setTabOrderList({
-        BitBtnOpen,   BitBtnSave,   BitBtnSaveAs, BitBtnCredits, BitBtnQuit,   SpdBtnNameL,
-        SpdBtnNameR,  ShpWeb,       ImgBShieldA,  ImgBClusterS,  ImgBMissileS, ImgBTorpedoS,
-        ImgBBombA,    ImgBMissileA, ImgBTorpedoA, ImgBLaserA,    ImgBTie,      ImgBFalcon,
-        StrGridAward, StrGridCode,  ImgIGold,     ImgISilver,    ImgIBronze,   SpdBtnMisnL,
-        SpdBtnMisnR,  SpdBtnRankL,  SpdBtnRankR,
-    });
-
-    // Events.
-    BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
-    BitBtnSave->onClick = handler(&TFrmMain::BitBtnSaveClick);
-    BitBtnSaveAs->onClick = handler(&TFrmMain::BitBtnSaveAsClick);
-    BitBtnCredits->onClick = handler(&TFrmMain::BitBtnCreditsClick);
-    BitBtnQuit->onClick = handler(&TFrmMain::BitBtnQuitClick);
-    for (auto *b : {SpdBtnNameL, SpdBtnNameR})
-        b->onClick = handler(&TFrmMain::SpdBtnNameClick);
-    for (auto *b : {SpdBtnMisnL, SpdBtnMisnR})
-        b->onClick = handler(&TFrmMain::SpdBtnMisnClick);
-    for (auto *b : {SpdBtnRankL, SpdBtnRankR})
-        b->onClick = handler(&TFrmMain::SpdBtnRankClick);
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        itemPicture(i)->onClick = handler(&TFrmMain::ImgBIClick);
-    ShpWeb->onMouseDown = handler(&TFrmMain::ShpWebMouseDown);
-    ShpWeb->onKeyDown = handler(&TFrmMain::ShpWebKeyDown);
-    StrGridAward->onDrawCell = handler(&TFrmMain::StrGridAwardDrawCell);
-    StrGridAward->onMouseDown = handler(&TFrmMain::StrGridAwardMouseDown);
-    StrGridAward->onMouseMove = handler(&TFrmMain::StrGridAwardMouseMove);
-    StrGridAward->onKeyDown = handler(&TFrmMain::StrGridAwardKeyDown);
-    StrGridAward->onSelectCell = handler(&TFrmMain::StrGridAwardSelectCell);
-    StrGridCode->onDrawCell = handler(&TFrmMain::StrGridCodeDrawCell);
-    StrGridCode->onMouseDown = handler(&TFrmMain::StrGridCodeMouseDown);
-    StrGridCode->onMouseMove = handler(&TFrmMain::StrGridCodeMouseMove);
-    StrGridCode->onKeyDown = handler(&TFrmMain::StrGridCodeKeyDown);
-    StrGridCode->onSelectCell = handler(&TFrmMain::StrGridCodeSelectCell);
-
-    WebAddress = QString::fromLatin1(kWebAddress);
-}
-
-toolkit::Image *TFrmMain::itemPicture(std::size_t flag) const
-{
-    toolkit::Image *const pictures[veltrix::kItemCount] = {
-        ImgBLaserA,   ImgBMissileA, ImgBMissileS, ImgBTorpedoA, ImgBTorpedoS,
-        ImgBClusterS, ImgBBombA,    ImgBShieldA,  ImgBFalcon,   ImgBTie,
-        ImgIBronze,   ImgISilver,   ImgIGold,
-    };
-    return pictures[flag];
-}
-
-// ---- Start-up and shutdown
-
+// Step 2.
 void TFrmMain::FormCreate()
 {
     auto *app = toolkit::Application::instance();
     setWindowTitle(kTitle);
     app->setTitle(kTitle);
-
+    WebAddress = QString::fromLatin1(kWebAddress);
     app->onHint = std::bind_front(&TFrmMain::DisplayHint, this);
-    // The push buttons' keys, as a desktop program has them.
-    const auto press = [this](const QKeySequence &keys, toolkit::BitBtn *button) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [button] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
-        });
-    };
-    press(QKeySequence(Qt::CTRL | Qt::Key_O), BitBtnOpen);
-    press(QKeySequence(Qt::CTRL | Qt::Key_S), BitBtnSave);
-    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), BitBtnSaveAs);
-    press(QKeySequence(Qt::CTRL | Qt::Key_Q), BitBtnQuit);
-
-    SpdBtnNameL->setGlyph(SpdBtnMisnL->glyph());
-    SpdBtnNameR->setGlyph(SpdBtnMisnR->glyph());
-    SpdBtnRankL->setGlyph(SpdBtnMisnL->glyph());
-    SpdBtnRankR->setGlyph(SpdBtnMisnR->glyph());
-
-    ImgListIntro->addMasked(ImgLeft->picture(), kBlue);
-    ImgListIntro->addMasked(ImgRight->picture(), kBlue);
-
-    toolkit::Screen::setCursor(1, loadCursor(veltrix::handCursorPath()));
-    ShpWeb->setCursor(toolkit::Screen::cursor(1));
-    AssignAccessibility();
 }
 
+// Step 3.
 void TFrmMain::FormShow(QObject *)
 {
     AssignHints();
-    if (!m_startupFiles) {
-        // Finding the game may mean reading the registry files of hundreds of Proton prefixes:
-        // the intro starts at once and the rest of FormShow runs when the search is done.
+    if (m_startupFiles) {
+        (void)toolkit::callHandler([this] { FindProfiles(); });
+        showProfiles();
         TmrIntro->setEnabled(true);
-        m_search = std::make_unique<ProfileSearch>(
-            this, m_services.registry, m_services.virtualStore,
-            [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
         return;
     }
-    (void)toolkit::callHandler([this] { FindProfiles(); });
-    showProfiles();
+    // Finding the game may mean reading the registry files of hundreds of Proton prefixes: the
+    // intro starts at once, and the profiles follow when the search reports.
     TmrIntro->setEnabled(true);
+    startProfileSearch();
 }
 
+void TFrmMain::startProfileSearch()
+{
+    m_search = std::make_unique<ProfileSearch>(
+        this, m_services.registry, m_services.virtualStore,
+        [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
+}
+
+// Step 3 without the thread: the files named on the command line, or the search run here.
+void TFrmMain::FindProfiles()
+{
+    // First: the registry below may fail, and the fan site's circle must still work.
+    WebAddress = restoreWebAddress(WebAddress.toLatin1());
+    if (m_startupFiles) {
+        // The named files take the folder's place: no registry look-up.
+        ProfileList = std::make_unique<std::vector<std::string>>();
+        replaceProfileList(*m_startupFiles);
+    } else {
+        useProfiles(ProfileSearch::run(m_services.registry, m_services.virtualStore));
+    }
+}
+
+// Step 4.
 void TFrmMain::profilesFound(ProfileSearch::Result found)
 {
     m_searchDone = true;
@@ -534,9 +290,19 @@ void TFrmMain::profilesFound(ProfileSearch::Result found)
         PnlEditor->setVisible(true);
 }
 
-// FormShow after the profiles are found, or after the search failed. A step that fails is
-// reported like any other error, and the window goes on: without its intro it would stay
-// black, with nothing to click, for good.
+void TFrmMain::useProfiles(ProfileSearch::Result found)
+{
+    if (found.error)
+        std::rethrow_exception(found.error);
+    ProfileFolder = std::move(found.folder);
+    m_originalFolder = std::move(found.originalFolder);
+    m_onlyInOriginal = {found.onlyInOriginal.begin(), found.onlyInOriginal.end()};
+    ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
+}
+
+// The rest of step 4 (and of step 3 with files named): the window once the profiles are found,
+// or once the search failed. A step that fails is reported like any other error, and the window
+// goes on: without its intro it would stay black, with nothing to click, for good.
 void TFrmMain::showProfiles()
 {
     if (!ProfileList)
@@ -544,15 +310,8 @@ void TFrmMain::showProfiles()
     BitBtnCreditsClick(BitBtnCredits);
 
     const QString folder = QString::fromStdString(ProfileFolder);
-    OpenDlg->setDefaultExt(u"sav"_s);
-    OpenDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|Player Profile Backup File "
-                       u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
     OpenDlg->setInitialDir(folder);
-
-    SaveDlg->setDefaultExt(u"sav"_s);
-    SaveDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
     SaveDlg->setInitialDir(folder);
-
     // Where else profiles live: the prefixes of Steam's Proton, Wine's own drive.
     const QString home = QDir::homePath();
     QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
@@ -566,6 +325,67 @@ void TFrmMain::showProfiles()
         (void)toolkit::callHandler([this] { LoadProfile(); });
     else
         updateNameSteppers();
+}
+
+// Step 5, from the intro's tick.
+void TFrmMain::introOpened()
+{
+    TmrIntro->setEnabled(false);
+    // The panel waits for a start-up search that is still running.
+    m_panelWaits = searching();
+    PnlEditor->setVisible(!m_panelWaits);
+}
+
+bool TFrmMain::searching() const
+{
+    return m_search && !m_searchDone;
+}
+
+void TFrmMain::setStartupFiles(std::vector<std::string> files)
+{
+    m_startupFiles = std::move(files);
+}
+
+// ---- Title animation and shutdown
+
+void TFrmMain::TmrIntroTimer(QObject *)
+{
+    if (toolkit::tag(TmrIntro) == 2) {
+        TmrIntro->setEnabled(false);
+        toolkit::Application::postQuit();
+    }
+    if (IntroRightX > width() && IntroOpening)
+        introOpened();
+    if (IntroLeftX >= 0 && !IntroOpening) {
+        TmrIntro->setInterval(1997);
+        toolkit::setTag(TmrIntro, 2);
+    }
+    switch (toolkit::tag(TmrIntro)) {
+    case 0:
+        toolkit::setTag(TmrIntro, 1);
+        break;
+    case 1: {
+        TmrIntro->setInterval(77);
+        const int step = IntroOpening ? form::titleSlideStep : -form::titleSlideStep;
+        IntroLeftX = qint16(IntroLeftX - step);
+        IntroRightX = quint16(IntroRightX + step);
+        repaint();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFrmMain::FormPaint(QObject *, QPainter &canvas)
+{
+    if (!TmrIntro->enabled())
+        return;
+    canvas.fillRect(QRect(QPoint(IntroLeftX + form::titleGapFromLeftX, 0),
+                          QPoint(IntroRightX + form::titleGapToRightX - 1, form::titleHeight - 1)),
+                    canvas.brush());
+    ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
+    ImgListIntro->draw(canvas, IntroRightX, 0, 1);
 }
 
 void TFrmMain::FormClose(QObject *, toolkit::Form::CloseAction &Action)
@@ -586,88 +406,7 @@ void TFrmMain::BitBtnQuitClick(QObject *)
     close();
 }
 
-// ---- Title animation
-
-void TFrmMain::TmrIntroTimer(QObject *)
-{
-    if (toolkit::tag(TmrIntro) == 2) {
-        TmrIntro->setEnabled(false);
-        toolkit::Application::postQuit();
-    }
-    if (IntroRightX > width() && IntroOpening) {
-        TmrIntro->setEnabled(false);
-        // The panel waits for a start-up search that is still running.
-        m_panelWaits = searching();
-        PnlEditor->setVisible(!m_panelWaits);
-    }
-    if (IntroLeftX >= 0 && !IntroOpening) {
-        TmrIntro->setInterval(1997);
-        toolkit::setTag(TmrIntro, 2);
-    }
-    switch (toolkit::tag(TmrIntro)) {
-    case 0:
-        toolkit::setTag(TmrIntro, 1);
-        break;
-    case 1:
-        TmrIntro->setInterval(77);
-        if (IntroOpening) {
-            IntroLeftX = qint16(IntroLeftX - 77);
-            IntroRightX = quint16(IntroRightX + 77);
-        } else {
-            IntroLeftX = qint16(IntroLeftX + 77);
-            IntroRightX = quint16(IntroRightX - 77);
-        }
-        repaint();
-        break;
-    default:
-        break;
-    }
-}
-
-void TFrmMain::FormPaint(QObject *, QPainter &canvas)
-{
-    if (!TmrIntro->enabled())
-        return;
-    canvas.fillRect(QRect(QPoint(IntroLeftX + 110, 0), QPoint(IntroRightX + 90 - 1, 299)),
-                    canvas.brush());
-    ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
-    ImgListIntro->draw(canvas, IntroRightX, 0, 1);
-}
-
 // ---- Finding, stepping and opening profiles
-
-void TFrmMain::FindProfiles()
-{
-    // First: the registry below may fail, and the fan site's circle must still work.
-    WebAddress = restoreWebAddress(WebAddress.toLatin1());
-    if (m_startupFiles) {
-        // The named files take the folder's place: no registry look-up.
-        ProfileList = std::make_unique<std::vector<std::string>>();
-        replaceProfileList(*m_startupFiles);
-    } else {
-        useProfiles(ProfileSearch::run(m_services.registry, m_services.virtualStore));
-    }
-}
-
-void TFrmMain::useProfiles(ProfileSearch::Result found)
-{
-    if (found.error)
-        std::rethrow_exception(found.error);
-    ProfileFolder = std::move(found.folder);
-    m_originalFolder = std::move(found.originalFolder);
-    m_onlyInOriginal = {found.onlyInOriginal.begin(), found.onlyInOriginal.end()};
-    ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
-}
-
-bool TFrmMain::searching() const
-{
-    return m_search && !m_searchDone;
-}
-
-void TFrmMain::setStartupFiles(std::vector<std::string> files)
-{
-    m_startupFiles = std::move(files);
-}
 
 void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
 {
@@ -1125,89 +864,6 @@ void TFrmMain::ReadItems()
 }
 
 // ---- Hints and the web link
-
-void TFrmMain::AssignHints()
-{
-    using toolkit::setHint;
-    setHint(ShpWeb, u"| Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s);
-    setHint(SpdBtnCorner, u"| 20 December 2026 \u2022 The Veltrix 2.0 project \u2022 Anytown "
-                          u"\u2022 Earth"_s);
-    setHint(BitBtnOpen, u"| Open a player profile file..."_s);
-    setHint(BitBtnSave, u"| Save changes in this player profile file"_s);
-    setHint(BitBtnSaveAs, u"| Save changes in another player profile file..."_s);
-    setHint(BitBtnQuit, u"| Exit to the desktop"_s);
-    setHint(ImgBTie, u"| TIE-Interceptor"_s);
-    setHint(ImgBFalcon, u"| Millennium Falcon"_s);
-    setHint(ImgBShieldA, u"| Advanced Shield"_s);
-    setHint(ImgBClusterS, u"| Seeker Cluster Missiles"_s);
-    setHint(ImgBTorpedoS, u"| Seeker Proton Torpedoes"_s);
-    setHint(ImgBMissileS, u"| Seeker Missiles"_s);
-    setHint(ImgBBombA, u"| Advanced Bombs"_s);
-    setHint(ImgBMissileA, u"| Advanced Missiles"_s);
-    setHint(ImgBTorpedoA, u"| Advanced Proton Torpedoes"_s);
-    setHint(ImgBLaserA, u"| Advanced Lasers"_s);
-    setHint(ImgIGold, u"| Gold Plated Insignia - Secret Mission 3"_s);
-    setHint(ImgISilver, u"| Silver Plated Insignia - Secret Mission 2"_s);
-    setHint(ImgIBronze, u"| Bronze Plated Insignia - Secret Mission 1"_s);
-    setHint(LblRank, u"| Player Rank"_s);
-    setHint(LblMission, u"| Player Highest Mission"_s);
-    setHint(LblName, u"| Player Name"_s);
-    setHint(LblHint, u"| Explanation Line"_s);
-    setHint(this, u"| Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s);
-}
-
-// What a screen reader says of the controls: the captions that the buttons' pictures show, what
-// the arrows do, each grid cell's mission or passcode and what it holds as the cell shows it,
-// the items as check boxes named by their hints.
-void TFrmMain::AssignAccessibility()
-{
-    BitBtnOpen->setAccessibleName(u"Open"_s);
-    BitBtnSave->setAccessibleName(u"Save"_s);
-    BitBtnSaveAs->setAccessibleName(u"Save As"_s);
-    BitBtnQuit->setAccessibleName(u"Quit"_s);
-    SpdBtnNameL->setAccessibleName(u"Previous pilot"_s);
-    SpdBtnNameR->setAccessibleName(u"Next pilot"_s);
-    SpdBtnMisnL->setAccessibleName(u"Lower highest mission"_s);
-    SpdBtnMisnR->setAccessibleName(u"Higher highest mission"_s);
-    SpdBtnRankL->setAccessibleName(u"Lower rank"_s);
-    SpdBtnRankR->setAccessibleName(u"Higher rank"_s);
-    toolkit::setAccessibleRole(SpdBtnCorner, QAccessible::Graphic);
-    toolkit::setAccessibleRole(ShpWeb, QAccessible::Link);
-    toolkit::setAccessibleRole(LblHint, QAccessible::StatusBar);
-
-    // Asked from outside the handlers: a cell that holds no number says nothing, never throws.
-    const auto value = [](const QString &cell) {
-        bool ok = false;
-        const int v = cell.toInt(&ok, 10);
-        return ok ? std::optional<int>(v) : std::nullopt;
-    };
-    StrGridAward->setAccessibleName(u"Medals"_s);
-    toolkit::setAccessibleCellName(StrGridAward, [this, value](int c, int r) {
-        const QString mission = u"Mission %1.%2"_s.arg(r + 1).arg(c + 1);
-        const std::optional<int> v = value(StrGridAward->cell(c, r));
-        if (!v)
-            return mission;
-        const QString medal = *v == 3   ? u"gold"_s
-                              : *v == 2 ? u"silver"_s
-                              : *v == 1 ? u"bronze"_s
-                                        : u"no"_s;
-        return u"%1, %2 medal"_s.arg(mission, medal);
-    });
-    StrGridCode->setAccessibleName(u"Passcodes"_s);
-    toolkit::setAccessibleCellName(StrGridCode, [this, value](int c, int r) {
-        const QString passcode =
-            u"Passcode %1"_s.arg(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)) + 1);
-        const std::optional<int> v = value(StrGridCode->cell(c, r));
-        if (!v)
-            return passcode;
-        return passcode + (*v == 1 ? u", entered"_s : u", not entered"_s);
-    });
-
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        toolkit::Image *image = itemPicture(i);
-        toolkit::setAccessibleChecked(image, [image] { return toolkit::tag(image) == 1; });
-    }
-}
 
 void TFrmMain::DisplayHint(QObject *)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
-// TFrmMain is the editor's one window. Its constructor builds every control of the window and
-// then runs FormCreate; showing it runs FormShow, which finds the profiles and
-// starts the title animation that finally reveals the editor panel.
+// TFrmMain is the editor's one window. Its form, FormMain.cpp, describes it: every control with
+// its place, pictures, hints and screen-reader names, and which handler each event calls; the
+// numbers its pictures are drawn to stand in FormGeometry.h, which tools/picturegen reads too.
+// UnitMain.cpp holds what the window does: the handlers, and the start-up in five steps (the
+// form; FormCreate; FormShow, which starts the intro and the search for the profiles;
+// profilesFound, which lists and loads them; introOpened, which reveals the editor panel).
 //
 // A profile travels like this: ReadProfile fills PlayerProfile; LoadProfile then shows it:
 // the name label, the rank and mission captions (edited in the record itself by their
@@ -30,6 +33,7 @@
 #include "toolkit/SpeedButton.h"
 #include "toolkit/StringGrid.h"
 #include "toolkit/Timer.h"
+#include "window/FormGeometry.h"
 #include "window/ProfileSearch.h"
 
 #include <QColor>
@@ -173,15 +177,28 @@ private:
 
     // Title animation: x of the two halves' left edges, and the direction.
     qint16 IntroLeftX = 0;
-    quint16 IntroRightX = 111;
+    quint16 IntroRightX = form::titleRightX;
     bool IntroOpening = true;
 
     // Items in flag order, the pictures that show them.
     [[nodiscard]] toolkit::Image *itemPicture(std::size_t flag) const;
 
-    // Handlers and operations of the window.
+    // The form (FormMain.cpp): the controls as described, and their events' handlers.
+    void buildControls();
+    void connectEvents();
+    void AssignHints();
+    void AssignAccessibility();
+
+    // Start-up, in its order.
     void FormCreate();
     void FormShow(QObject *Sender);
+    void startProfileSearch();
+    void profilesFound(ProfileSearch::Result found);
+    void useProfiles(ProfileSearch::Result found);
+    void showProfiles();
+    void introOpened();
+
+    // Handlers and operations of the window.
     void FormClose(QObject *Sender, toolkit::Form::CloseAction &Action);
     void FormPaint(QObject *Sender, QPainter &canvas);
 
@@ -211,8 +228,6 @@ private:
     void setAwardCellHint(int c, int r);
     void setCodeCellHint(int c, int r);
 
-    void AssignHints();
-    void AssignAccessibility();
     void DisplayHint(QObject *Sender);
     void LoadProfile();
     void ProfileFileChanged();
@@ -230,14 +245,10 @@ private:
     void ReadItems();
     void InvertPicture(QColor Colour, toolkit::Image *Image);
 
-    void buildControls();
     [[nodiscard]] std::string currentProfilePath() const;
     void replaceProfileList(const std::vector<std::string> &files);
     // Files chosen with Open or dropped on the window replace the list.
     void openFiles(const std::vector<std::string> &files);
-    void useProfiles(ProfileSearch::Result found);
-    void profilesFound(ProfileSearch::Result found);
-    void showProfiles();
 
     FrmMainServices m_services;
     toolkit::FileWatch *m_watch = nullptr; // the shown profile's file

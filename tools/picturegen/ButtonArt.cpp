@@ -1,3 +1,5 @@
+// The word pictures of the button bar and the arrows of the steppers.
+
 #include "Artwork.h"
 #include "BitmapFont.h"
 
@@ -69,7 +71,7 @@ Picture arrowPicture(bool pointsRight)
         Teal,
         Olive
     };
-    const int S = window::stepperSize;
+    const int S = form::stepperSize;
     Picture p(S, S, {qRgb(0, 0, 0), qRgb(0, 255, 255), qRgb(0, 128, 128), qRgb(128, 128, 0)},
               Black);
     const Mask all = p.full();

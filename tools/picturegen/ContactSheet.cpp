@@ -1,3 +1,6 @@
+// The contact sheet: every picture enlarged and labelled, beside mock-ups of how the window
+// shows them.
+
 #include "ContactSheet.h"
 #include "Artwork.h"
 #include "BitmapFont.h"
@@ -163,7 +166,7 @@ QImage buttonBar(const Sheet &s, const char *credits, bool disabled)
     img.fill(qRgb(0, 0, 0));
     const char *names[] = {"BitBtnOpen", "BitBtnSave", "BitBtnSaveAs", credits, "BitBtnQuit"};
     for (int i = 0; i < 5; ++i) {
-        const window::Rect b = window::pushButtons[i];
+        const form::Rect b = form::pushButtons[i];
         drawButtonEdge(img, b.x, b.y, b.w, b.h);
         const Picture &pic = s.picture(names[i]);
         const int gx = b.x + (b.w - pic.width()) / 2, gy = b.y + (b.h - pic.height()) / 2;
@@ -178,10 +181,12 @@ QImage buttonBar(const Sheet &s, const char *credits, bool disabled)
 
 QImage titleComposite(const Sheet &s, int leftX, int rightX)
 {
-    QImage img(window::titleWidth, window::titleHeight, QImage::Format_RGB32);
+    QImage img(form::titleWidth, form::titleHeight, QImage::Format_RGB32);
     img.fill(qRgb(255, 0, 255)); // anything left uncovered shows
     // The window fills black between the halves as they slide apart.
-    fillRect(img, leftX + 110, 0, rightX + 90 - (leftX + 110), window::titleHeight, qRgb(0, 0, 0));
+    const int gapX = leftX + form::titleGapFromLeftX;
+    fillRect(img, gapX, 0, rightX + form::titleGapToRightX - gapX, form::titleHeight,
+             qRgb(0, 0, 0));
     const Picture &l = s.picture("ImgLeft");
     const Picture &r = s.picture("ImgRight");
     drawPicture(img, l, leftX, 0, l.indexOf(qRgb(0, 0, 255)));
@@ -201,7 +206,7 @@ QImage tinted(const Picture &pic, QRgb tint)
 QImage cornerMock(const Sheet &s)
 {
     // The button at (2, 2) of the mock, with the web circle over it where the panel has it.
-    const window::Rect button = window::cornerButton, web = window::webCircle;
+    const form::Rect button = form::cornerButton, web = form::webCircle;
     const int x0 = 2 - button.x, y0 = 2 - button.y; // panel to mock
     QImage img(button.w + 3, button.h + 3, QImage::Format_RGB32);
     img.fill(qRgb(0, 0, 0));
@@ -225,15 +230,17 @@ QImage onGrey(const Picture &pic, int transparent)
 
 QImage awardGrid(const Sheet &s)
 {
-    QImage img(199, 155, QImage::Format_RGB32);
+    const form::Grid g = form::awardGrid;
+    QImage img(g.place.w, g.place.h, QImage::Format_RGB32);
     img.fill(qRgb(128, 0, 0));
     const char *medals[] = {"ImgMBronze", "ImgMSilver", "ImgMGold", nullptr};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 5; ++c) {
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c) {
             const int v = (c + r * 2) % 4;
-            fillRect(img, c * 40, r * 39, 39, 38, qRgb(0, 0, 0));
+            const int x = c * (g.cellWidth + 1), y = r * (g.cellHeight + 1);
+            fillRect(img, x, y, g.cellWidth, g.cellHeight, qRgb(0, 0, 0));
             if (medals[v])
-                drawPicture(img, s.picture(medals[v]), c * 40, r * 39, -1);
+                drawPicture(img, s.picture(medals[v]), x, y, -1);
         }
     return img;
 }
@@ -243,9 +250,10 @@ QImage awardGrid(const Sheet &s)
 QImage contactSheet(const std::vector<NamedPicture> &pictures)
 {
     Sheet s(pictures);
-    s.place(titleComposite(s, 0, window::titleRightX), "TITLE AS SHOWN");
+    s.place(titleComposite(s, 0, form::titleRightX), "TITLE AS SHOWN");
     s.newRow();
-    s.place(titleComposite(s, -77, window::titleRightX + 77), "OPENING 1");
+    s.place(titleComposite(s, -form::titleSlideStep, form::titleRightX + form::titleSlideStep),
+            "OPENING 1");
     s.newRow();
     s.place(s.picture("ImgLeft").toImage(), "IMGLEFT");
     s.place(s.picture("ImgRight").toImage(), "IMGRIGHT");

@@ -1,3 +1,5 @@
+// The emblem on the corner button, with the ring that the web circle lies over.
+
 #include "Artwork.h"
 #include "Raster.h"
 #include "Shading.h"
@@ -24,7 +26,7 @@ Picture cornerEmblem()
         Lime,
         Black
     };
-    const int W = window::emblemWidth, H = window::emblemHeight;
+    const int W = form::emblemWidth, H = form::emblemHeight;
     Picture p(W, H, {qRgb(0, 255, 0), qRgb(0, 0, 0)}, Lime);
     // The web ring sits where the 13 x 13 circle lies over the picture; the emblem is centred
     // on the same column above it.

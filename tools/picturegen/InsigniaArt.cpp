@@ -1,3 +1,5 @@
+// The three plated insignia on the right of the editor panel.
+
 #include "Artwork.h"
 #include "Shading.h"
 
@@ -8,8 +10,8 @@ namespace picturegen {
 
 namespace {
 
-constexpr int W = window::insigniaWidth;
-constexpr int H = window::insigniaHeight;
+constexpr int W = form::insigniaWidth;
+constexpr int H = form::insigniaHeight;
 constexpr double cx = 50.5; // the middle of columns 0-101
 
 // The insignia are tinted by XOR with teal, which flips the top bits of green and blue; each

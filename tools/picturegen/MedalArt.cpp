@@ -1,3 +1,5 @@
+// The medals of the award grid's cells and the tick of the passcode grid's.
+
 #include "Artwork.h"
 #include "Shading.h"
 
@@ -70,7 +72,7 @@ Picture medalPicture(Metal metal)
     palette.push_back(s.extra);                                      // 13
     palette.push_back(s.deep);                                       // 14
     palette.push_back(s.fold);                                       // 15
-    const int W = window::medalWidth, H = window::medalHeight;
+    const int W = form::medalWidth, H = form::medalHeight;
     Picture p(W, H, palette, 0);
     const std::vector<int> ramp{1, 2, 3, 4, 5, 6};
     const std::vector<int> faceRamp{13, 2, 3, 4, 5};
@@ -188,7 +190,7 @@ Picture tickPicture()
         Gold,
         Light
     };
-    const int W = window::tickWidth, H = window::tickHeight;
+    const int W = form::tickWidth, H = form::tickHeight;
     Picture p(W, H, {qRgb(0, 0, 0), qRgb(150, 72, 0), qRgb(255, 168, 0), qRgb(255, 232, 128)},
               Black);
     const Mask tick =

@@ -1,3 +1,5 @@
+// The title scene and its cut into the two halves that slide apart.
+
 #include "Artwork.h"
 #include "BitmapFont.h"
 #include "OutlineFont.h"
@@ -13,10 +15,10 @@ namespace picturegen {
 
 namespace {
 
-constexpr int SW = window::titleWidth; // the closed title picture as the window shows it
-constexpr int SH = window::titleHeight;
-constexpr int halfWidth = window::titleHalfWidth;
-constexpr int rightAt = window::titleRightX;
+constexpr int SW = form::titleWidth; // the closed title picture as the window shows it
+constexpr int SH = form::titleHeight;
+constexpr int halfWidth = form::titleHalfWidth;
+constexpr int rightAt = form::titleRightX;
 
 // One palette for the whole scene; each half takes the 15 colours it uses, plus blue.
 enum SceneColour

@@ -1,3 +1,5 @@
+// The pictures of the bonus items down the left of the editor panel.
+
 #include "Artwork.h"
 #include "Raster.h"
 #include "Shading.h"
@@ -10,8 +12,8 @@ namespace picturegen {
 
 namespace {
 
-constexpr int W = window::upgradeWidth;
-constexpr int H = window::upgradeHeight;
+constexpr int W = form::upgradeWidth;
+constexpr int H = form::upgradeHeight;
 // Symmetric drawings mirror around this line (pixel edges: columns 0-21 | 22-43).
 constexpr double axis = 22.0;
 constexpr double ringCx = 21.5;
