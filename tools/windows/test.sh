@@ -52,7 +52,11 @@ echo "   prefix ready after $(( $(date +%s) - start )) s"
 
 status=0
 echo "== tests under Wine"
-ctest --test-dir "$build" --output-on-failure -j"${VELTRIX_JOBS:-4}" "$@" || status=1
+# A test that hangs is run once more: on a busy machine Wine has, rarely, hung a test program
+# that takes half a second on its own (a string test, 300 s without a line of output). A test
+# that fails, or hangs again, still fails the run.
+ctest --test-dir "$build" --output-on-failure -j"${VELTRIX_JOBS:-4}" --repeat after-timeout:2 "$@" ||
+    status=1
 
 if [ $# -eq 0 ]; then
     echo "== the release under Wine: the zip, the end-to-end test of its veltrix.exe, the installer"
