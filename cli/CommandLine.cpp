@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +83,37 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
 Failure::Failure(const QString &message, int status)
     : std::runtime_error(toLocal(message)), m_message(message), m_status(status)
 {}
+
+Command::Command(QString name_, QString synopsis_, QString summary_, QString description_, Run run_)
+    : name(std::move(name_)), synopsis(std::move(synopsis_)), summary(std::move(summary_)),
+      description(std::move(description_)), run(std::move(run_))
+{}
+
+Command &Command::takes(QList<Positional> arguments, int min, int max)
+{
+    positionals = std::move(arguments);
+    minPositional = min;
+    maxPositional = max;
+    return *this;
+}
+
+Command &Command::offers(QList<QCommandLineOption> more)
+{
+    options += more;
+    return *this;
+}
+
+Command &Command::helpEndsWith(QString text)
+{
+    moreHelp = std::move(text);
+    return *this;
+}
+
+Command &Command::troubleIs(int status)
+{
+    troubleStatus = status;
+    return *this;
+}
 
 QString globalHelp(std::span<const Command> commands)
 {

@@ -46,20 +46,32 @@ struct Positional
 };
 
 // One command: how the global help lists it, its own help and options, and what it does with
-// the arguments once they are parsed.
+// the arguments once they are parsed. Made by its constructor and the setters below, which
+// return the command for the next one.
 struct Command
 {
+    using Run = std::function<int(const QCommandLineParser &)>;
+
+    Command(QString name, QString synopsis, QString summary, QString description, Run run);
+    // Its positional arguments: at least `min`, at most `max` (-1: as many as given).
+    Command &takes(QList<Positional> arguments, int min, int max);
+    Command &offers(QList<QCommandLineOption> more);
+    // Its help, below the options.
+    Command &helpEndsWith(QString text);
+    // The exit status when standard output could not be written.
+    Command &troubleIs(int status);
+
     QString name;        // "show"
     QString synopsis;    // "show FILE...", for the global help
     QString summary;     // the global help's line about it
     QString description; // its own help, above the options
-    QList<Positional> positionals = {};
-    QList<QCommandLineOption> options = {};
+    Run run;
+    QList<Positional> positionals;
+    QList<QCommandLineOption> options;
     int minPositional = 0;
-    int maxPositional = 0;       // -1: as many as given
-    QString moreHelp = {};       // its help, below the options
-    int troubleStatus = kFailed; // when standard output could not be written
-    std::function<int(const QCommandLineParser &)> run;
+    int maxPositional = 0;
+    QString moreHelp;
+    int troubleStatus = kFailed;
 };
 
 // The help that `veltrix-cli --help` prints, made from the commands.

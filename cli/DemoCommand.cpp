@@ -9,6 +9,11 @@ namespace cli {
 
 namespace {
 
+// What the command's help says above its options.
+const QString kDescription =
+    u"Makes three made-up pilots, Player_01.sav to Player_03.sav, in a folder, for "
+    u"trying the editor without the game. Existing files are never written over."_s;
+
 int demo(const QCommandLineParser &parser)
 {
     const QStringList files = writeDemoPilots(parser.positionalArguments().first());
@@ -21,18 +26,9 @@ int demo(const QCommandLineParser &parser)
 
 Command demoCommand()
 {
-    return {
-        .name = u"demo"_s,
-        .synopsis = u"demo DIR"_s,
-        .summary = u"three made-up pilots to try the editor with"_s,
-        .description =
-            u"Makes three made-up pilots, Player_01.sav to Player_03.sav, in a folder, for "
-            u"trying the editor without the game. Existing files are never written over."_s,
-        .positionals = {{u"dir"_s, u"The folder (made if missing)."_s, u"DIR"_s}},
-        .minPositional = 1,
-        .maxPositional = 1,
-        .run = demo,
-    };
+    return Command(u"demo"_s, u"demo DIR"_s, u"three made-up pilots to try the editor with"_s,
+                   kDescription, demo)
+        .takes({{u"dir"_s, u"The folder (made if missing)."_s, u"DIR"_s}}, 1, 1);
 }
 
 } // namespace cli

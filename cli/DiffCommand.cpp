@@ -10,6 +10,12 @@ namespace cli {
 
 namespace {
 
+// What the command's help says above its options.
+const QString kDescription =
+    u"Lists the fields in which two profiles differ. \"-\" reads one of them from "
+    u"standard input.\n\nExit status (as diff and cmp): 0 the same, 1 different, 2 "
+    u"trouble."_s;
+
 int diff(const QCommandLineParser &parser)
 {
     veltrix::PlayerProfile a, b;
@@ -31,21 +37,12 @@ int diff(const QCommandLineParser &parser)
 
 Command diffCommand()
 {
-    return {
-        .name = u"diff"_s,
-        .synopsis = u"diff A B"_s,
-        .summary = u"the fields in which two profiles differ"_s,
-        .description =
-            u"Lists the fields in which two profiles differ. \"-\" reads one of them from "
-            u"standard input.\n\nExit status (as diff and cmp): 0 the same, 1 different, 2 "
-            u"trouble."_s,
-        .positionals = {{u"a"_s, u"The first profile."_s, u"A"_s},
-                        {u"b"_s, u"The second profile."_s, u"B"_s}},
-        .minPositional = 2,
-        .maxPositional = 2,
-        .troubleStatus = kDiffTrouble,
-        .run = diff,
-    };
+    return Command(u"diff"_s, u"diff A B"_s, u"the fields in which two profiles differ"_s,
+                   kDescription, diff)
+        .takes(
+            {{u"a"_s, u"The first profile."_s, u"A"_s}, {u"b"_s, u"The second profile."_s, u"B"_s}},
+            2, 2)
+        .troubleIs(kDiffTrouble);
 }
 
 } // namespace cli

@@ -40,6 +40,12 @@ const QString kNextStep =
     u"  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n"_s;
 #endif
 
+// What the command's help says above its options.
+const QString kDescription =
+    u"Shows the profile folder the editor uses at start-up, how it was found, and the "
+    u"profiles in it. "_s +
+    kWhereTheKeyIsLooked + u"\n\nExit status: 0 profiles found, 1 none found."_s;
+
 int locate(const QCommandLineParser &)
 {
     // The search goes on past a prefix that is not there, as the editor's does; a prefix named
@@ -74,16 +80,8 @@ int locate(const QCommandLineParser &)
 
 Command locateCommand()
 {
-    return {
-        .name = u"locate"_s,
-        .synopsis = u"locate"_s,
-        .summary = u"where the editor finds the game's profiles, and how"_s,
-        .description =
-            u"Shows the profile folder the editor uses at start-up, how it was found, and the "
-            u"profiles in it. "_s +
-            kWhereTheKeyIsLooked + u"\n\nExit status: 0 profiles found, 1 none found."_s,
-        .run = locate,
-    };
+    return Command(u"locate"_s, u"locate"_s,
+                   u"where the editor finds the game's profiles, and how"_s, kDescription, locate);
 }
 
 } // namespace cli

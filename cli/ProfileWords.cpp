@@ -2,7 +2,6 @@
 
 #include "profile/GameTables.h"
 #include "profile/ProfileDoubts.h"
-#include "profile/ProfileFields.h"
 #include "profile/Windows1252.h"
 
 using namespace Qt::StringLiterals;
@@ -11,19 +10,67 @@ namespace cli {
 
 namespace {
 
-QString rankText(unsigned rank)
+QString valueWords(veltrix::Field field, unsigned value)
 {
-    return text(veltrix::rankText(rank));
+    return text(veltrix::valueText(field, value));
 }
 
-QString missionText(unsigned mission)
+// One line of `show`: "  rank:     Major (9)".
+QString line(const QString &label, const QString &value)
 {
-    return text(veltrix::missionText(mission));
+    return u"  %1"_s.arg(label + u':', -10) + value + u'\n';
 }
 
-QString passcodeText(unsigned passcode)
+// The fields of a kind of many, in words.
+QString describeMany(const veltrix::FieldKindNames &kind, const veltrix::PlayerProfile &p)
 {
-    return text(veltrix::passcodeText(passcode));
+    const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
+    QString out;
+    switch (kind.kind) {
+    case veltrix::FieldKind::Medal: {
+        // The award grid chapter by chapter: "chapter 1: 1 gold    2 none ...".
+        out += u"  medals:\n"_s;
+        QStringList row;
+        for (const veltrix::Field field : fields) {
+            const unsigned place = veltrix::placeInChapter(field.index);
+            row << u"%1 %2"_s.arg(place).arg(valueWords(field, veltrix::fieldValue(p, field)), -6);
+            if (place == veltrix::kMissionsPerChapter) {
+                out += u"    chapter %1: "_s.arg(veltrix::chapterOfMission(field.index)) +
+                       row.join(u"  "_s).trimmed() + u'\n';
+                row.clear();
+            }
+        }
+        break;
+    }
+    case veltrix::FieldKind::Passcode: {
+        QStringList entered;
+        for (const veltrix::Field field : fields) {
+            if (veltrix::fieldValue(p, field))
+                entered << text(veltrix::passcodeText(field.index));
+        }
+        out += u"  passcodes entered: %1 of %2\n"_s.arg(entered.size()).arg(fields.size());
+        for (const QString &code : entered)
+            out += u"    "_s + code + u'\n';
+        break;
+    }
+    case veltrix::FieldKind::Item: {
+        QStringList items, insignia;
+        for (const veltrix::Field field : fields) {
+            if (veltrix::fieldValue(p, field))
+                (veltrix::isInsignia(field.index) ? insignia : items)
+                    << text(veltrix::fieldName(field));
+        }
+        const auto list = [](const QStringList &names) {
+            return names.isEmpty() ? u"none"_s : names.join(u", "_s);
+        };
+        out += line(u"items"_s, list(items)) + line(u"insignia"_s, list(insignia));
+        break;
+    }
+    case veltrix::FieldKind::Rank:
+    case veltrix::FieldKind::HighestMission:
+        break;
+    }
+    return out;
 }
 
 } // namespace
@@ -31,20 +78,6 @@ QString passcodeText(unsigned passcode)
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-QString medalWord(unsigned medal)
-{
-    return text(veltrix::valueText(veltrix::Field{veltrix::FieldKind::Medal, 0}, medal));
-}
-
-std::optional<unsigned> rankFromText(const QString &rankText)
-{
-    bool ok = false;
-    const int n = rankText.toInt(&ok);
-    if (ok)
-        return n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
-    return veltrix::rankOfName(rankText.trimmed().toStdString());
 }
 
 std::optional<unsigned> missionFromChapter(const QString &missionText)
@@ -58,13 +91,16 @@ std::optional<unsigned> missionFromChapter(const QString &missionText)
     return k ? std::optional<unsigned>(unsigned(*k)) : std::nullopt;
 }
 
-std::optional<unsigned> missionFromText(const QString &missionText)
+std::optional<unsigned> valueFromText(veltrix::Field field, const QString &valueText)
 {
-    if (missionText.contains(u'.'))
-        return missionFromChapter(missionText);
+    const bool missions = veltrix::namesOf(field.kind).countsMissions;
+    if (missions && valueText.contains(u'.'))
+        return missionFromChapter(valueText);
     bool ok = false;
-    const int n = missionText.toInt(&ok);
-    return ok && n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
+    const int n = valueText.toInt(&ok);
+    if (ok || missions)
+        return ok && n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
+    return veltrix::valueOfName(field, valueText.trimmed().toStdString());
 }
 
 QStringList doubts(const veltrix::PlayerProfile &profile)
@@ -94,37 +130,15 @@ QString printableName(const veltrix::PlayerProfile &profile)
 
 QString describe(const QString &file, const veltrix::PlayerProfile &p)
 {
-    QString out;
-    out += file + u'\n';
-    out += u"  name:     "_s + printableName(p) + u'\n';
-    out += u"  rank:     "_s + rankText(p.Rank) + u'\n';
-    out += u"  mission:  "_s + missionText(p.HighestMission) + u'\n';
-    out += u"  medals:\n"_s;
-    for (unsigned chapter = 1; chapter <= veltrix::kChapterCount; ++chapter) {
-        out += u"    chapter %1: "_s.arg(chapter);
-        QStringList row;
-        for (unsigned place = 1; place <= veltrix::kMissionsPerChapter; ++place) {
-            const std::size_t mission = *veltrix::missionOfChapter(chapter, place);
-            row << u"%1 %2"_s.arg(place).arg(
-                medalWord(p.Medals[veltrix::medalIndexOfMission(mission)]), -6);
+    QString out = file + u'\n' + line(u"name"_s, printableName(p));
+    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+        if (kind.allOption.empty()) {
+            const veltrix::Field field = veltrix::fieldsOf(kind.kind).front();
+            out += line(text(kind.option), valueWords(field, veltrix::fieldValue(p, field)));
+        } else {
+            out += describeMany(kind, p);
         }
-        out += row.join(u"  "_s).trimmed() + u'\n';
     }
-    QStringList entered;
-    for (unsigned i = 0; i < veltrix::kPasscodeCount; ++i) {
-        if (p.Passcodes[i])
-            entered << passcodeText(i);
-    }
-    out += u"  passcodes entered: %1 of %2\n"_s.arg(entered.size()).arg(veltrix::kPasscodeCount);
-    for (const QString &code : entered)
-        out += u"    "_s + code + u'\n';
-    QStringList items, insignia;
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        if (p.ItemFlags[i])
-            (veltrix::isInsignia(i) ? insignia : items) << text(veltrix::ItemNames[i]);
-    }
-    out += u"  items:    "_s + (items.isEmpty() ? u"none"_s : items.join(u", "_s)) + u'\n';
-    out += u"  insignia: "_s + (insignia.isEmpty() ? u"none"_s : insignia.join(u", "_s)) + u'\n';
     return out;
 }
 

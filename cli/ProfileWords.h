@@ -1,9 +1,10 @@
 #pragma once
 
-// Profiles in words for veltrix-cli: the numbers and names a person types for a rank or a
-// mission, and a whole profile as `show` prints it.
+// Profiles in words for veltrix-cli: the numbers and names a person types for a field's value,
+// and a whole profile as `show` prints it.
 
 #include "profile/PlayerProfile.h"
+#include "profile/ProfileFields.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,20 +17,16 @@ namespace cli {
 // UTF-8 text of the core as a QString.
 [[nodiscard]] QString text(std::string_view s);
 
-// A rank by its number or its name (any case); the number is not checked against the game's.
-[[nodiscard]] std::optional<unsigned> rankFromText(const QString &text);
 // A mission as CHAPTER.MISSION, both counted from 1 (chapter 1 to 4, mission 1 to 5), as its
 // number counted from 0 (mission 2.3 is 7).
 [[nodiscard]] std::optional<unsigned> missionFromChapter(const QString &text);
-// A mission by its number counted from 0, or as CHAPTER.MISSION; not checked against the game's.
-[[nodiscard]] std::optional<unsigned> missionFromText(const QString &text);
+// A value of `field` by its number or its name of the game (any case), a mission also as
+// CHAPTER.MISSION; the number is not checked against the game's.
+[[nodiscard]] std::optional<unsigned> valueFromText(veltrix::Field field, const QString &text);
 
 [[nodiscard]] QString pilotName(const veltrix::PlayerProfile &profile);
 // The name for a terminal: a control character of a file that is no profile must not act.
 [[nodiscard]] QString printableName(const veltrix::PlayerProfile &profile);
-
-// A medal level (0 to 3) as its word.
-[[nodiscard]] QString medalWord(unsigned medal);
 
 // The whole profile in words, as `show` prints it.
 [[nodiscard]] QString describe(const QString &file, const veltrix::PlayerProfile &profile);

@@ -15,6 +15,12 @@ namespace cli {
 
 namespace {
 
+// What the command's help says above its options.
+const QString kDescription =
+    u"Changes a profile. Without --output it saves as the editor's Save does (a .prv "
+    u"backup, then the write); with --output, as Save As does (a copy, then the write). "
+    u"Options are applied in the order listed here."_s;
+
 bool onOff(const QString &value, const QString &what)
 {
     if (value.compare(u"on"_s, Qt::CaseInsensitive) == 0)
@@ -32,15 +38,6 @@ std::pair<QString, QString> splitAssignment(const QString &text, const QString &
     return {text.left(eq).trimmed(), text.mid(eq + 1).trimmed()};
 }
 
-unsigned medalLevel(const QString &word)
-{
-    const auto level = veltrix::medalOfWord(word.toStdString());
-    if (!level)
-        throw Failure(u"a medal is none, bronze, silver or gold, not \"%1\""_s.arg(word),
-                      kWrongUsage);
-    return *level;
-}
-
 // Sets one field through the game's check; a refusal is a wrong command line, said with the
 // option as it was given.
 void setField(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
@@ -48,16 +45,6 @@ void setField(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
 {
     if (auto e = veltrix::setFieldValue(p, field, value))
         throw Failure(option + u": "_s + QString::fromStdString(*e), kWrongUsage);
-}
-
-// Every field of one kind, to the same value.
-void setAll(veltrix::PlayerProfile &p, veltrix::FieldKind kind, unsigned value,
-            const QString &option)
-{
-    for (const veltrix::Field field : veltrix::editableFields()) {
-        if (field.kind == kind)
-            setField(p, field, value, option);
-    }
 }
 
 QString given(const QString &option, const QString &value)
@@ -73,93 +60,130 @@ veltrix::Field found(const veltrix::FieldLookup &lookup)
     return *lookup.field;
 }
 
+// A value of a kind of many as an option gives it: a medal's word, on or off.
+unsigned valueOfWord(veltrix::FieldKind kind, const QString &word, const QString &option)
+{
+    if (kind != veltrix::FieldKind::Medal)
+        return onOff(word, option);
+    const auto level = veltrix::valueOfName(veltrix::fieldsOf(kind).front(), word.toStdString());
+    if (!level)
+        throw Failure(u"a medal is none, bronze, silver or gold, not \"%1\""_s.arg(word),
+                      kWrongUsage);
+    return *level;
+}
+
+// The field that an assignment of a kind of many names before its "=": a medal's
+// CHAPTER.MISSION, a passcode's number, an item. Text that cannot name one is refused here;
+// one the game does not have is said by the lookup, once the value is known to be right.
+veltrix::FieldLookup fieldNamed(veltrix::FieldKind kind, const QString &name)
+{
+    switch (kind) {
+    case veltrix::FieldKind::Medal: {
+        const auto mission = missionFromChapter(name);
+        if (!mission)
+            throw Failure(u"--medal wants CHAPTER.MISSION with chapter 1 to 4 and mission 1 "
+                          u"to 5, not \"%1\""_s.arg(name),
+                          kWrongUsage);
+        return {veltrix::fieldsOf(kind)[*mission], {}};
+    }
+    case veltrix::FieldKind::Passcode: {
+        bool ok = false;
+        const qlonglong n = name.toLongLong(&ok);
+        if (!ok)
+            throw Failure(u"passcode \"%1\" is not a number (1 to %2)"_s.arg(name).arg(
+                              veltrix::fieldsOf(kind).size()),
+                          kWrongUsage);
+        return veltrix::passcodeField(n);
+    }
+    case veltrix::FieldKind::Item:
+        return veltrix::itemField(name.toStdString());
+    case veltrix::FieldKind::Rank:
+    case veltrix::FieldKind::HighestMission:
+        break;
+    }
+    return {veltrix::fieldsOf(kind).front(), {}};
+}
+
+// The options of one kind: a kind of one field takes its value by number or name; a kind of
+// many takes one value for all, then one field at a time.
+void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind,
+               veltrix::PlayerProfile &p)
+{
+    const QString option = text(kind.option);
+    const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
+    if (kind.allOption.empty()) {
+        if (!parser.isSet(option))
+            return;
+        const QString v = parser.value(option);
+        const auto value = valueFromText(fields.front(), v);
+        if (!value)
+            throw Failure(u"%1 \"%2\" "_s.arg(option, v) +
+                              text(kind.notAValue).arg(veltrix::highestValue(fields.front())),
+                          kWrongUsage);
+        setField(p, fields.front(), *value, given(option, v));
+        return;
+    }
+    const QString all = text(kind.allOption);
+    if (parser.isSet(all)) {
+        const QString v = parser.value(all);
+        const unsigned value = valueOfWord(kind.kind, v, u"--"_s + all);
+        for (const veltrix::Field field : fields)
+            setField(p, field, value, given(all, v));
+    }
+    for (const QString &assignment : parser.values(option)) {
+        const auto [name, word] = splitAssignment(assignment, option);
+        const veltrix::FieldLookup lookup = fieldNamed(kind.kind, name);
+        const unsigned value = valueOfWord(kind.kind, word, u"--"_s + option);
+        setField(p, found(lookup), value, given(option, assignment));
+    }
+}
+
 void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
 {
-    using veltrix::FieldKind;
     if (parser.isSet(u"from-json"_s)) {
         const QString source = parser.value(u"from-json"_s);
         if (auto e = applyJson(profileJson(source), p))
             throw Failure(shownName(source) + u": "_s + *e, kWrongUsage);
     }
-    if (parser.isSet(u"rank"_s)) {
-        const QString v = parser.value(u"rank"_s);
-        const auto rank = rankFromText(v);
-        if (!rank)
-            throw Failure(u"rank \"%1\" is neither a number nor a rank of the game (0 to %2, or "
-                          u"a rank's name such as \"Gold Leader\")"_s.arg(v)
-                              .arg(veltrix::kRankCount - 1),
-                          kWrongUsage);
-        setField(p, {FieldKind::Rank, 0}, *rank, given(u"rank"_s, v));
+    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
+        applyKind(parser, kind, p);
+}
+
+// The options that set fields, in the order in which they are applied.
+QList<QCommandLineOption> fieldOptions()
+{
+    QList<QCommandLineOption> options;
+    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+        if (!kind.allOption.empty())
+            options.append({text(kind.allOption), text(kind.allHelp), text(kind.allSyntax)});
+        options.append({text(kind.option), text(kind.help), text(kind.syntax)});
     }
-    if (parser.isSet(u"mission"_s)) {
-        const QString v = parser.value(u"mission"_s);
-        const auto m = missionFromText(v);
-        if (!m)
-            throw Failure(u"mission \"%1\" does not exist in the game (0 to %2 counted from 0, "
-                          u"or CHAPTER.MISSION counted from 1, 1.1 to 4.4)"_s.arg(v)
-                              .arg(veltrix::kHighestSteppedMission),
-                          kWrongUsage);
-        setField(p, {FieldKind::HighestMission, 0}, *m, given(u"mission"_s, v));
-    }
-    if (parser.isSet(u"all-medals"_s))
-        setAll(p, FieldKind::Medal, medalLevel(parser.value(u"all-medals"_s)),
-               given(u"all-medals"_s, parser.value(u"all-medals"_s)));
-    for (const QString &assignment : parser.values(u"medal"_s)) {
-        const auto [where, level] = splitAssignment(assignment, u"medal"_s);
-        const auto mission = missionFromChapter(where);
-        if (!mission)
-            throw Failure(u"--medal wants CHAPTER.MISSION with chapter 1 to 4 and mission 1 "
-                          u"to 5, not \"%1\""_s.arg(where),
-                          kWrongUsage);
-        setField(p, {FieldKind::Medal, std::uint8_t(*mission)}, medalLevel(level),
-                 given(u"medal"_s, assignment));
-    }
-    if (parser.isSet(u"all-passcodes"_s))
-        setAll(p, FieldKind::Passcode,
-               onOff(parser.value(u"all-passcodes"_s), u"--all-passcodes"_s),
-               given(u"all-passcodes"_s, parser.value(u"all-passcodes"_s)));
-    for (const QString &assignment : parser.values(u"passcode"_s)) {
-        const auto [number, value] = splitAssignment(assignment, u"passcode"_s);
-        bool ok = false;
-        const qlonglong n = number.toLongLong(&ok);
-        if (!ok)
-            throw Failure(u"passcode \"%1\" is not a number (1 to %2)"_s.arg(number).arg(
-                              veltrix::kPasscodeCount),
-                          kWrongUsage);
-        setField(p, found(veltrix::passcodeField(n)), onOff(value, u"--passcode"_s),
-                 given(u"passcode"_s, assignment));
-    }
-    if (parser.isSet(u"all-items"_s))
-        setAll(p, FieldKind::Item, onOff(parser.value(u"all-items"_s), u"--all-items"_s),
-               given(u"all-items"_s, parser.value(u"all-items"_s)));
-    for (const QString &assignment : parser.values(u"item"_s)) {
-        const auto [name, value] = splitAssignment(assignment, u"item"_s);
-        setField(p, found(veltrix::itemField(name.toStdString())), onOff(value, u"--item"_s),
-                 given(u"item"_s, assignment));
-    }
+    return options;
 }
 
 // The names set takes, for its help: the game's ranks, items and medals, and the two ways
 // missions are counted.
 QString setNames()
 {
+    using veltrix::FieldKind;
+    const veltrix::Field rank = veltrix::fieldsOf(FieldKind::Rank).front();
     QString text = u"\nRanks (--rank takes the number or the name):\n"_s;
-    for (unsigned i = 0; i < veltrix::kRankCount; ++i)
-        text += u"  %1  %2\n"_s.arg(i, 2).arg(QString::fromUtf8(
-            veltrix::RankNames[i].data(), qsizetype(veltrix::RankNames[i].size())));
+    for (unsigned i = 0; i <= veltrix::highestValue(rank); ++i)
+        text += u"  %1  %2\n"_s.arg(i, 2).arg(cli::text(*veltrix::valueName(rank, i)));
     text += u"\nItems (--item takes the key, the name or the number):\n"_s;
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        text += u"  %1  %2  %3\n"_s.arg(i, 2)
-                    .arg(QString::fromUtf8(veltrix::ItemKeys[i].data(),
-                                           qsizetype(veltrix::ItemKeys[i].size())),
-                         -16)
-                    .arg(QString::fromUtf8(veltrix::ItemNames[i].data(),
-                                           qsizetype(veltrix::ItemNames[i].size())));
-    text += u"\nMedals (--medal, --all-medals): none, bronze, silver, gold\n"_s;
+    for (const veltrix::Field item : veltrix::fieldsOf(FieldKind::Item))
+        text += u"  %1  %2  %3\n"_s.arg(item.index, 2)
+                    .arg(cli::text(veltrix::ItemKeys[item.index]), -16)
+                    .arg(cli::text(veltrix::fieldName(item)));
+    const veltrix::Field medal = veltrix::fieldsOf(FieldKind::Medal).front();
+    QStringList medals;
+    for (unsigned level = 0; level <= veltrix::highestValue(medal); ++level)
+        medals << cli::text(veltrix::valueText(medal, level));
+    text += u"\nMedals (--medal, --all-medals): "_s + medals.join(u", "_s) + u'\n';
     text += u"\nMissions are counted two ways. --mission takes a number counted from 0 (0 is "
             u"chapter 1 mission 1, 18 is chapter 4 mission 4) or CHAPTER.MISSION counted "
             u"from 1 (1.1 to 4.4); --medal takes CHAPTER.MISSION counted from 1 (1.1 to 4.5, "
-            u"4.5 being the award grid's last cell). Passcodes are numbered 1 to 35.\n"
+            u"4.5 being the award grid's last cell). Passcodes are numbered 1 to %1.\n"
             u"\nA set that changes nothing writes nothing and keeps the backup (with --output "
             u"the copy is still made). A file that "
             u"does not look like a player profile (control characters in its name, a rank or "
@@ -167,7 +191,7 @@ QString setNames()
             u"\nExit status: 0 saved, or nothing to change; 1 the file could not be read or "
             u"written, or does not look like a profile; 2 a wrong command line or a value "
             u"the game does not have (nothing is written); 3 saved, but no backup could be "
-            u"made (see --no-backup).\n"_s;
+            u"made (see --no-backup).\n"_s.arg(veltrix::fieldsOf(FieldKind::Passcode).size());
     return text;
 }
 
@@ -238,46 +262,22 @@ int runSet(const QCommandLineParser &parser)
 
 Command setCommand()
 {
-    return {
-        .name = u"set"_s,
-        .synopsis = u"set FILE [...]"_s,
-        .summary = u"change a profile (backup kept; --output writes a copy)"_s,
-        .description =
-            u"Changes a profile. Without --output it saves as the editor's Save does (a .prv "
-            u"backup, then the write); with --output, as Save As does (a copy, then the write). "
-            u"Options are applied in the order listed here."_s,
-        .positionals = {{u"file"_s, u"The profile to change."_s, u"FILE"_s}},
-        .options =
-            {
-                {u"from-json"_s,
-                 u"Take the fields of a profile's JSON, as show --json prints it (- for standard "
-                 u"input)."_s,
-                 u"JSON"_s},
-                {u"rank"_s, u"Rank, 0 to 15, or its name."_s, u"N|NAME"_s},
-                {u"mission"_s,
-                 u"Highest mission reached: 0 to 18 counted from 0, or CHAPTER.MISSION counted "
-                 u"from "
-                 u"1."_s,
-                 u"N|C.M"_s},
-                {u"all-medals"_s, u"The same medal for every mission."_s, u"LEVEL"_s},
-                {u"medal"_s,
-                 u"One medal, CHAPTER.MISSION counted from 1: none, bronze, silver or gold "
-                 u"(repeatable)."_s,
-                 u"C.M=LEVEL"_s},
-                {u"all-passcodes"_s, u"Every passcode entered or not."_s, u"on|off"_s},
-                {u"passcode"_s, u"One passcode, 1 to 35 (repeatable)."_s, u"N=on|off"_s},
-                {u"all-items"_s, u"Every bonus item and insignia."_s, u"on|off"_s},
-                {u"item"_s, u"One item by key, name or number (repeatable)."_s, u"NAME=on|off"_s},
-                {u"output"_s, u"Write into a copy of FILE named OUT instead of FILE."_s, u"OUT"_s},
-                {u"no-backup"_s,
-                 u"Save without making the .prv backup; an old backup stays as it is."_s},
-                {u"force"_s, u"Write into a file that does not look like a player profile."_s},
-            },
-        .minPositional = 1,
-        .maxPositional = 1,
-        .moreHelp = setNames(),
-        .run = runSet,
-    };
+    return Command(u"set"_s, u"set FILE [...]"_s,
+                   u"change a profile (backup kept; --output writes a copy)"_s, kDescription,
+                   runSet)
+        .takes({{u"file"_s, u"The profile to change."_s, u"FILE"_s}}, 1, 1)
+        .offers({{u"from-json"_s,
+                  u"Take the fields of a profile's JSON, as show --json prints it (- for "
+                  u"standard input)."_s,
+                  u"JSON"_s}})
+        .offers(fieldOptions())
+        .offers({
+            {u"output"_s, u"Write into a copy of FILE named OUT instead of FILE."_s, u"OUT"_s},
+            {u"no-backup"_s,
+             u"Save without making the .prv backup; an old backup stays as it is."_s},
+            {u"force"_s, u"Write into a file that does not look like a player profile."_s},
+        })
+        .helpEndsWith(setNames());
 }
 
 } // namespace cli

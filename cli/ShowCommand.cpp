@@ -15,6 +15,14 @@ namespace cli {
 
 namespace {
 
+// What the command's help says above its options.
+const QString kDescription =
+    u"Shows what profile files hold, in words or as JSON (docs/profile-json.md). "
+    u"\"-\" reads a profile from standard input. Every file is shown that can be; a file "
+    u"that cannot be read is reported and the others are still shown.\n\n"
+    u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
+    u"line."_s;
+
 int show(const QCommandLineParser &parser)
 {
     const bool json = parser.isSet(u"json"_s), jsonl = parser.isSet(u"jsonl"_s);
@@ -51,26 +59,13 @@ int show(const QCommandLineParser &parser)
 
 Command showCommand()
 {
-    return {
-        .name = u"show"_s,
-        .synopsis = u"show FILE..."_s,
-        .summary = u"what profiles hold (--json, --jsonl for JSON)"_s,
-        .description =
-            u"Shows what profile files hold, in words or as JSON (docs/profile-json.md). "
-            u"\"-\" reads a profile from standard input. Every file is shown that can be; a file "
-            u"that cannot be read is reported and the others are still shown.\n\n"
-            u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
-            u"line."_s,
-        .positionals = {{u"files"_s, u"Profile files, or - for standard input."_s, u"FILE..."_s}},
-        .options =
-            {
-                {u"json"_s, u"A JSON array with one object per file, even for one file."_s},
-                {u"jsonl"_s, u"JSON Lines: one object per file, each on a line of its own."_s},
-            },
-        .minPositional = 1,
-        .maxPositional = -1,
-        .run = show,
-    };
+    return Command(u"show"_s, u"show FILE..."_s, u"what profiles hold (--json, --jsonl for JSON)"_s,
+                   kDescription, show)
+        .takes({{u"files"_s, u"Profile files, or - for standard input."_s, u"FILE..."_s}}, 1, -1)
+        .offers({
+            {u"json"_s, u"A JSON array with one object per file, even for one file."_s},
+            {u"jsonl"_s, u"JSON Lines: one object per file, each on a line of its own."_s},
+        });
 }
 
 } // namespace cli
