@@ -1,25 +1,17 @@
 #include "cli/ProfileJson.h"
 
+#include "cli/ProfileWords.h"
 #include "profile/GameTables.h"
-#include "profile/ProfileDoubts.h"
-#include "profile/ProfileFields.h"
-#include "profile/Windows1252.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
 namespace cli {
 
 namespace {
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 using Error = std::optional<QString>;
 
@@ -96,26 +88,6 @@ Error takeMission(const QJsonObject &object, QLatin1StringView numberKey, const 
     return std::nullopt;
 }
 
-QString medalWord(unsigned medal)
-{
-    return text(veltrix::valueText(veltrix::Field{veltrix::FieldKind::Medal, 0}, medal));
-}
-
-QString rankText(unsigned rank)
-{
-    return text(veltrix::rankText(rank));
-}
-
-QString missionText(unsigned mission)
-{
-    return text(veltrix::missionText(mission));
-}
-
-QString passcodeText(unsigned passcode)
-{
-    return text(veltrix::passcodeText(passcode));
-}
-
 // Sets one field through the game's check; a refusal becomes the JSON's error.
 Error set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
           const QString &where = {})
@@ -125,102 +97,169 @@ Error set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<unsigned> rankFromText(const QString &rankText)
+QJsonValue textOrNull(std::string_view s)
 {
-    bool ok = false;
-    const int n = rankText.toInt(&ok);
-    if (ok)
-        return n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
-    return veltrix::rankOfName(rankText.trimmed().toStdString());
+    return s.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text(s));
 }
 
-std::optional<unsigned> missionFromChapter(const QString &missionText)
+QString key(std::string_view s)
 {
-    const QStringList parts = missionText.split(u'.');
-    bool ok1 = false, ok2 = false;
-    const int chapter = parts.value(0).toInt(&ok1), mission = parts.value(1).toInt(&ok2);
-    if (parts.size() != 2 || !ok1 || !ok2)
-        return std::nullopt;
-    const auto k = veltrix::missionOfChapter(chapter, mission);
-    return k ? std::optional<unsigned>(unsigned(*k)) : std::nullopt;
+    return QLatin1StringView(s.data(), qsizetype(s.size()));
 }
 
-std::optional<unsigned> missionFromText(const QString &missionText)
+// A kind of one field: its value, the game's name of it, and for a mission its chapter and
+// its place in it.
+QJsonObject oneToJson(const veltrix::FieldKindNames &kind, veltrix::Field field,
+                      const veltrix::PlayerProfile &p)
 {
-    if (missionText.contains(u'.'))
-        return missionFromChapter(missionText);
-    bool ok = false;
-    const int n = missionText.toInt(&ok);
-    return ok && n >= 0 ? std::optional<unsigned>(unsigned(n)) : std::nullopt;
-}
-
-QStringList doubts(const veltrix::PlayerProfile &profile)
-{
-    QStringList out;
-    for (const std::string &doubt : veltrix::profileDoubts(profile))
-        out << QString::fromStdString(doubt);
-    return out;
-}
-
-QString pilotName(const veltrix::PlayerProfile &profile)
-{
-    return text(veltrix::pilotNameText(
-        std::span(profile.PilotName.chars.data(), profile.PilotName.length)));
-}
-
-namespace {
-
-// The name for a terminal: a control character of a file that is no profile must not act.
-QString printableName(const veltrix::PlayerProfile &profile)
-{
-    QString name = pilotName(profile);
-    for (qsizetype i = name.size() - 1; i >= 0; --i) {
-        const char16_t c = name.at(i).unicode();
-        if (c < 0x20 || c == 0x7F)
-            name.replace(i, 1, u"\\x%1"_s.arg(unsigned(c), 2, 16, QLatin1Char('0')));
+    const unsigned value = veltrix::fieldValue(p, field);
+    const auto name = veltrix::valueName(field, value);
+    QJsonObject o;
+    o[u"value"_s] = int(value);
+    o[u"name"_s] = name ? QJsonValue(text(*name)) : QJsonValue(QJsonValue::Null);
+    if (kind.countsMissions) {
+        o[u"chapter"_s] =
+            name ? QJsonValue(int(veltrix::chapterOfMission(value))) : QJsonValue(QJsonValue::Null);
+        o[u"mission"_s] =
+            name ? QJsonValue(int(veltrix::placeInChapter(value))) : QJsonValue(QJsonValue::Null);
     }
-    return name;
+    return o;
 }
 
-} // namespace
-
-QString describe(const QString &file, const veltrix::PlayerProfile &p)
+// One field of a kind of many, as an element of its array.
+QJsonObject manyToJson(veltrix::Field field, const veltrix::PlayerProfile &p)
 {
-    QString out;
-    out += file + u'\n';
-    out += u"  name:     "_s + printableName(p) + u'\n';
-    out += u"  rank:     "_s + rankText(p.Rank) + u'\n';
-    out += u"  mission:  "_s + missionText(p.HighestMission) + u'\n';
-    out += u"  medals:\n"_s;
-    for (unsigned chapter = 1; chapter <= veltrix::kChapterCount; ++chapter) {
-        out += u"    chapter %1: "_s.arg(chapter);
-        QStringList row;
-        for (unsigned place = 1; place <= veltrix::kMissionsPerChapter; ++place) {
-            const std::size_t mission = *veltrix::missionOfChapter(chapter, place);
-            row << u"%1 %2"_s.arg(place).arg(
-                medalWord(p.Medals[veltrix::medalIndexOfMission(mission)]), -6);
+    const unsigned i = field.index, value = veltrix::fieldValue(p, field);
+    QJsonObject o;
+    switch (field.kind) {
+    case veltrix::FieldKind::Medal:
+        o[u"number"_s] = int(i);
+        o[u"chapter"_s] = int(veltrix::chapterOfMission(i));
+        o[u"mission"_s] = int(veltrix::placeInChapter(i));
+        o[u"name"_s] = text(*veltrix::missionName(i));
+        o[u"medal"_s] = text(veltrix::valueText(field, value));
+        break;
+    case veltrix::FieldKind::Passcode: {
+        const auto parts = veltrix::passcodeParts(i);
+        o[u"number"_s] = int(i + 1);
+        o[u"word"_s] = textOrNull(parts->word);
+        o[u"description"_s] = textOrNull(parts->description);
+        o[u"entered"_s] = value != 0;
+        break;
+    }
+    case veltrix::FieldKind::Item:
+        o[u"key"_s] = text(veltrix::ItemKeys[i]);
+        o[u"name"_s] = text(veltrix::fieldName(field));
+        o[u"kind"_s] = veltrix::isInsignia(i) ? u"insignia"_s : u"upgrade"_s;
+        o[u"owned"_s] = value != 0;
+        break;
+    case veltrix::FieldKind::Rank:
+    case veltrix::FieldKind::HighestMission:
+        break;
+    }
+    return o;
+}
+
+// A kind of one field from its object: the value by its number, or by the game's name of it
+// (a mission also by chapter and mission); when both are given they must agree.
+Error oneFromJson(const veltrix::FieldKindNames &kind, const QJsonValue &json,
+                  veltrix::PlayerProfile &p)
+{
+    const QString where = key(kind.jsonKey);
+    const veltrix::Field field = veltrix::fieldsOf(kind.kind).front();
+    QJsonObject object;
+    if (auto e = takeObject(json, where, object))
+        return e;
+    std::optional<unsigned> value;
+    if (kind.countsMissions) {
+        if (auto e =
+                unknownKeys(object, {"value"_L1, "chapter"_L1, "mission"_L1, "name"_L1}, where))
+            return e;
+        if (auto e = takeMission(object, "value"_L1, where, value))
+            return e;
+    } else {
+        if (auto e = unknownKeys(object, {"value"_L1, "name"_L1}, where))
+            return e;
+        if (auto e = takeNumber(object, "value"_L1, where, value))
+            return e;
+        const QJsonValue name = object.value(u"name"_s);
+        if (!name.isUndefined() && !name.isNull()) {
+            if (!name.isString())
+                return u"%1.name must be text"_s.arg(where);
+            const auto named = valueFromText(field, name.toString());
+            if (!named || !veltrix::valueName(field, *named))
+                return u"%1.name \"%2\" is not a %3 of the game"_s.arg(where, name.toString(),
+                                                                       text(kind.option));
+            if (value && *value != *named)
+                return u"%1.value %2 is not %1.name \"%3\" (that is %4 %5); give one of "
+                       u"them, or both alike"_s.arg(where)
+                           .arg(*value)
+                           .arg(name.toString(), text(kind.option))
+                           .arg(*named);
+            value = named;
         }
-        out += row.join(u"  "_s).trimmed() + u'\n';
     }
-    QStringList entered;
-    for (unsigned i = 0; i < veltrix::kPasscodeCount; ++i) {
-        if (p.Passcodes[i])
-            entered << passcodeText(i);
-    }
-    out += u"  passcodes entered: %1 of %2\n"_s.arg(entered.size()).arg(veltrix::kPasscodeCount);
-    for (const QString &code : entered)
-        out += u"    "_s + code + u'\n';
-    QStringList items, insignia;
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        if (p.ItemFlags[i])
-            (veltrix::isInsignia(i) ? insignia : items) << text(veltrix::ItemNames[i]);
-    }
-    out += u"  items:    "_s + (items.isEmpty() ? u"none"_s : items.join(u", "_s)) + u'\n';
-    out += u"  insignia: "_s + (insignia.isEmpty() ? u"none"_s : insignia.join(u", "_s)) + u'\n';
-    return out;
+    if (value)
+        return set(p, field, *value);
+    return std::nullopt;
 }
+
+// One element of a kind of many's array: which field it is, and its value.
+Error manyFromJson(veltrix::FieldKind kind, const QJsonObject &o, const QString &where,
+                   veltrix::PlayerProfile &p)
+{
+    switch (kind) {
+    case veltrix::FieldKind::Medal: {
+        if (auto e = unknownKeys(
+                o, {"number"_L1, "chapter"_L1, "mission"_L1, "name"_L1, "medal"_L1}, where))
+            return e;
+        std::optional<unsigned> k;
+        if (auto e = takeMission(o, "number"_L1, where, k))
+            return e;
+        if (!k || *k >= veltrix::fieldsOf(kind).size())
+            return u"%1 must name chapter 1 to 4 and mission 1 to 5"_s.arg(where);
+        const veltrix::Field field = veltrix::fieldsOf(kind)[*k];
+        const auto level =
+            veltrix::valueOfName(field, o.value(u"medal"_s).toString().toStdString());
+        if (!level)
+            return u"%1: a medal is none, bronze, silver or gold"_s.arg(where);
+        return set(p, field, *level, where);
+    }
+    case veltrix::FieldKind::Passcode: {
+        if (auto e =
+                unknownKeys(o, {"number"_L1, "word"_L1, "description"_L1, "entered"_L1}, where))
+            return e;
+        std::optional<unsigned> number;
+        if (auto e = takeNumber(o, "number"_L1, where, number))
+            return e;
+        if (!number)
+            return u"%1 needs a \"number\""_s.arg(where);
+        const veltrix::FieldLookup passcode = veltrix::passcodeField(*number);
+        if (!passcode.field)
+            return u"%1: "_s.arg(where) + QString::fromStdString(passcode.error);
+        if (!o.value(u"entered"_s).isBool())
+            return u"%1 needs \"entered\": true or false"_s.arg(where);
+        return set(p, *passcode.field, o.value(u"entered"_s).toBool(), where);
+    }
+    case veltrix::FieldKind::Item: {
+        if (auto e = unknownKeys(o, {"key"_L1, "name"_L1, "kind"_L1, "owned"_L1}, where))
+            return e;
+        const veltrix::FieldLookup flag =
+            veltrix::itemField(o.value(u"key"_s).toString().toStdString());
+        if (!flag.field)
+            return u"%1: "_s.arg(where) + QString::fromStdString(flag.error);
+        if (!o.value(u"owned"_s).isBool())
+            return u"%1 needs \"owned\": true or false"_s.arg(where);
+        return set(p, *flag.field, o.value(u"owned"_s).toBool(), where);
+    }
+    case veltrix::FieldKind::Rank:
+    case veltrix::FieldKind::HighestMission:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
 {
@@ -230,203 +269,63 @@ QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
     o[u"file"_s] = file;
     o[u"name"_s] = pilotName(p);
     o[u"doubts"_s] = QJsonArray::fromStringList(doubts(p));
-
-    QJsonObject rank;
-    rank[u"value"_s] = int(p.Rank);
-    const auto rn = veltrix::rankName(p.Rank);
-    rank[u"name"_s] = rn ? QJsonValue(text(*rn)) : QJsonValue(QJsonValue::Null);
-    o[u"rank"_s] = rank;
-
-    QJsonObject mission;
-    const unsigned m = p.HighestMission;
-    mission[u"value"_s] = int(m);
-    const auto mn = veltrix::missionName(m);
-    mission[u"chapter"_s] =
-        mn ? QJsonValue(int(veltrix::chapterOfMission(m))) : QJsonValue(QJsonValue::Null);
-    mission[u"mission"_s] =
-        mn ? QJsonValue(int(veltrix::placeInChapter(m))) : QJsonValue(QJsonValue::Null);
-    mission[u"name"_s] = mn ? QJsonValue(text(*mn)) : QJsonValue(QJsonValue::Null);
-    o[u"highestMission"_s] = mission;
-
-    QJsonArray medals;
-    for (unsigned k = 0; k < veltrix::kMissionCount; ++k) {
-        QJsonObject medal;
-        medal[u"number"_s] = int(k);
-        medal[u"chapter"_s] = int(veltrix::chapterOfMission(k));
-        medal[u"mission"_s] = int(veltrix::placeInChapter(k));
-        medal[u"name"_s] = text(*veltrix::missionName(k));
-        medal[u"medal"_s] = medalWord(p.Medals[veltrix::medalIndexOfMission(k)]);
-        medals.append(medal);
+    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+        const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
+        if (kind.allOption.empty()) {
+            o[key(kind.jsonKey)] = oneToJson(kind, fields.front(), p);
+            continue;
+        }
+        QJsonArray array;
+        for (const veltrix::Field field : fields)
+            array.append(manyToJson(field, p));
+        o[key(kind.jsonKey)] = array;
     }
-    o[u"medals"_s] = medals;
-
-    QJsonArray passcodes;
-    for (unsigned i = 0; i < veltrix::kPasscodeCount; ++i) {
-        const auto parts = veltrix::passcodeParts(i);
-        QJsonObject code;
-        code[u"number"_s] = int(i + 1);
-        code[u"word"_s] =
-            parts->word.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text(parts->word));
-        code[u"description"_s] = parts->description.empty() ? QJsonValue(QJsonValue::Null)
-                                                            : QJsonValue(text(parts->description));
-        code[u"entered"_s] = p.Passcodes[i] != 0;
-        passcodes.append(code);
-    }
-    o[u"passcodes"_s] = passcodes;
-
-    QJsonArray items;
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        QJsonObject item;
-        item[u"key"_s] = text(veltrix::ItemKeys[i]);
-        item[u"name"_s] = text(veltrix::ItemNames[i]);
-        item[u"kind"_s] = veltrix::isInsignia(i) ? u"insignia"_s : u"upgrade"_s;
-        item[u"owned"_s] = p.ItemFlags[i] != 0;
-        items.append(item);
-    }
-    o[u"items"_s] = items;
     return o;
 }
 
 std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile &profile)
 {
     veltrix::PlayerProfile p = profile;
-    if (auto e =
-            unknownKeys(json,
-                        {"format"_L1, "version"_L1, "file"_L1, "name"_L1, "doubts"_L1, "rank"_L1,
-                         "highestMission"_L1, "medals"_L1, "passcodes"_L1, "items"_L1},
-                        {}))
-        return e;
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
+        const QString k = it.key();
+        const bool known = k == u"format"_s || k == u"version"_s || k == u"file"_s ||
+                           k == u"name"_s || k == u"doubts"_s ||
+                           std::any_of(veltrix::fieldKinds().begin(), veltrix::fieldKinds().end(),
+                                       [&](const veltrix::FieldKindNames &kind) {
+                                           return k == key(kind.jsonKey);
+                                       });
+        if (!known)
+            return u"unknown key \"%1\""_s.arg(k);
+    }
     if (json.contains(u"format"_s) && json.value(u"format"_s) != u"veltrix-profile"_s)
         return u"\"format\" is not \"veltrix-profile\": not a profile's JSON"_s;
     if (json.contains(u"version"_s) && json.value(u"version"_s) != kJsonFormatVersion)
         return u"\"version\" is not %1: made by another version of veltrix-cli"_s.arg(
             kJsonFormatVersion);
 
-    if (json.contains(u"rank"_s)) {
-        QJsonObject rank;
-        if (auto e = takeObject(json.value(u"rank"_s), u"rank"_s, rank))
-            return e;
-        if (auto e = unknownKeys(rank, {"value"_L1, "name"_L1}, u"rank"_s))
-            return e;
-        std::optional<unsigned> value, named;
-        if (auto e = takeNumber(rank, "value"_L1, u"rank"_s, value))
-            return e;
-        const QJsonValue name = rank.value(u"name"_s);
-        if (!name.isUndefined() && !name.isNull()) {
-            if (!name.isString())
-                return u"rank.name must be text"_s;
-            named = rankFromText(name.toString());
-            if (!named || !veltrix::rankName(*named))
-                return u"rank.name \"%1\" is not a rank of the game"_s.arg(name.toString());
-            if (value && *value != *named)
-                return u"rank.value %1 is not rank.name \"%2\" (that is rank %3); give one of "
-                       u"them, or both alike"_s.arg(*value)
-                           .arg(name.toString())
-                           .arg(*named);
-            value = named;
+    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+        const QString name = key(kind.jsonKey);
+        if (!json.contains(name))
+            continue;
+        if (kind.allOption.empty()) {
+            if (auto e = oneFromJson(kind, json.value(name), p))
+                return e;
+            continue;
         }
-        if (value)
-            if (auto e = set(p, {veltrix::FieldKind::Rank, 0}, *value))
-                return e;
-    }
-    if (json.contains(u"highestMission"_s)) {
-        QJsonObject mission;
-        if (auto e = takeObject(json.value(u"highestMission"_s), u"highestMission"_s, mission))
+        QJsonArray array;
+        if (auto e = takeArray(json.value(name), name, array))
             return e;
-        if (auto e = unknownKeys(mission, {"value"_L1, "chapter"_L1, "mission"_L1, "name"_L1},
-                                 u"highestMission"_s))
-            return e;
-        std::optional<unsigned> value;
-        if (auto e = takeMission(mission, "value"_L1, u"highestMission"_s, value))
-            return e;
-        if (value)
-            if (auto e = set(p, {veltrix::FieldKind::HighestMission, 0}, *value))
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            const QString where = u"%1[%2]"_s.arg(name).arg(i);
+            QJsonObject element;
+            if (auto e = takeObject(array.at(i), where, element))
                 return e;
-    }
-    if (json.contains(u"medals"_s)) {
-        QJsonArray medals;
-        if (auto e = takeArray(json.value(u"medals"_s), u"medals"_s, medals))
-            return e;
-        for (qsizetype i = 0; i < medals.size(); ++i) {
-            const QString where = u"medals[%1]"_s.arg(i);
-            QJsonObject medal;
-            if (auto e = takeObject(medals.at(i), where, medal))
-                return e;
-            if (auto e = unknownKeys(
-                    medal, {"number"_L1, "chapter"_L1, "mission"_L1, "name"_L1, "medal"_L1}, where))
-                return e;
-            std::optional<unsigned> k;
-            if (auto e = takeMission(medal, "number"_L1, where, k))
-                return e;
-            if (!k || *k >= veltrix::kMissionCount)
-                return u"%1 must name chapter 1 to 4 and mission 1 to 5"_s.arg(where);
-            const auto level =
-                veltrix::medalOfWord(medal.value(u"medal"_s).toString().toStdString());
-            if (!level)
-                return u"%1: a medal is none, bronze, silver or gold"_s.arg(where);
-            if (auto e = set(p, {veltrix::FieldKind::Medal, std::uint8_t(*k)}, *level, where))
-                return e;
-        }
-    }
-    if (json.contains(u"passcodes"_s)) {
-        QJsonArray passcodes;
-        if (auto e = takeArray(json.value(u"passcodes"_s), u"passcodes"_s, passcodes))
-            return e;
-        for (qsizetype i = 0; i < passcodes.size(); ++i) {
-            const QString where = u"passcodes[%1]"_s.arg(i);
-            QJsonObject code;
-            if (auto e = takeObject(passcodes.at(i), where, code))
-                return e;
-            if (auto e = unknownKeys(code, {"number"_L1, "word"_L1, "description"_L1, "entered"_L1},
-                                     where))
-                return e;
-            std::optional<unsigned> number;
-            if (auto e = takeNumber(code, "number"_L1, where, number))
-                return e;
-            if (!number)
-                return u"%1 needs a \"number\""_s.arg(where);
-            const veltrix::FieldLookup passcode = veltrix::passcodeField(*number);
-            if (!passcode.field)
-                return u"%1: "_s.arg(where) + QString::fromStdString(passcode.error);
-            if (!code.value(u"entered"_s).isBool())
-                return u"%1 needs \"entered\": true or false"_s.arg(where);
-            if (auto e = set(p, *passcode.field, code.value(u"entered"_s).toBool(), where))
-                return e;
-        }
-    }
-    if (json.contains(u"items"_s)) {
-        QJsonArray items;
-        if (auto e = takeArray(json.value(u"items"_s), u"items"_s, items))
-            return e;
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            const QString where = u"items[%1]"_s.arg(i);
-            QJsonObject item;
-            if (auto e = takeObject(items.at(i), where, item))
-                return e;
-            if (auto e = unknownKeys(item, {"key"_L1, "name"_L1, "kind"_L1, "owned"_L1}, where))
-                return e;
-            const veltrix::FieldLookup flag =
-                veltrix::itemField(item.value(u"key"_s).toString().toStdString());
-            if (!flag.field)
-                return u"%1: "_s.arg(where) + QString::fromStdString(flag.error);
-            if (!item.value(u"owned"_s).isBool())
-                return u"%1 needs \"owned\": true or false"_s.arg(where);
-            if (auto e = set(p, *flag.field, item.value(u"owned"_s).toBool(), where))
+            if (auto e = manyFromJson(kind.kind, element, where, p))
                 return e;
         }
     }
     profile = p;
     return std::nullopt;
-}
-
-QStringList differences(const veltrix::PlayerProfile &a, const veltrix::PlayerProfile &b)
-{
-    QStringList out;
-    if (pilotName(a) != pilotName(b))
-        out << u"name: \"%1\" -> \"%2\""_s.arg(printableName(a), printableName(b));
-    for (const veltrix::Field field : veltrix::changedFields(a, b))
-        out << text(veltrix::changeText(field, a, b));
-    return out;
 }
 
 } // namespace cli

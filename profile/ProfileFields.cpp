@@ -4,6 +4,7 @@
 #include "profile/ProfileLayout.h"
 #include "profile/Windows1252.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace veltrix {
@@ -45,6 +46,80 @@ std::string joined(std::span<const std::string_view> words)
 const std::array<Field, kFieldCount> &editableFields()
 {
     return kFields;
+}
+
+const std::array<FieldKindNames, 5> &fieldKinds()
+{
+    static constexpr std::array<FieldKindNames, 5> kinds = {{
+        {FieldKind::Rank,
+         "rank",
+         "N|NAME",
+         "Rank, 0 to 15, or its name.",
+         {},
+         {},
+         {},
+         "rank",
+         false,
+         "is neither a number nor a rank of the game (0 to %1, or a rank's name such as "
+         "\"Gold Leader\")"},
+        {FieldKind::HighestMission,
+         "mission",
+         "N|C.M",
+         "Highest mission reached: 0 to 18 counted from 0, or CHAPTER.MISSION counted from 1.",
+         {},
+         {},
+         {},
+         "highestMission",
+         true,
+         "does not exist in the game (0 to %1 counted from 0, or CHAPTER.MISSION counted from "
+         "1, 1.1 to 4.4)"},
+        {FieldKind::Medal,
+         "medal",
+         "C.M=LEVEL",
+         "One medal, CHAPTER.MISSION counted from 1: none, bronze, silver or gold (repeatable).",
+         "all-medals",
+         "LEVEL",
+         "The same medal for every mission.",
+         "medals",
+         true,
+         {}},
+        {FieldKind::Passcode,
+         "passcode",
+         "N=on|off",
+         "One passcode, 1 to 35 (repeatable).",
+         "all-passcodes",
+         "on|off",
+         "Every passcode entered or not.",
+         "passcodes",
+         false,
+         {}},
+        {FieldKind::Item,
+         "item",
+         "NAME=on|off",
+         "One item by key, name or number (repeatable).",
+         "all-items",
+         "on|off",
+         "Every bonus item and insignia.",
+         "items",
+         false,
+         {}},
+    }};
+    return kinds;
+}
+
+const FieldKindNames &namesOf(FieldKind kind)
+{
+    return *std::find_if(fieldKinds().begin(), fieldKinds().end(),
+                         [kind](const FieldKindNames &names) { return names.kind == kind; });
+}
+
+std::span<const Field> fieldsOf(FieldKind kind)
+{
+    const auto first =
+        std::find_if(kFields.begin(), kFields.end(), [kind](Field f) { return f.kind == kind; });
+    const auto last =
+        std::find_if(first, kFields.end(), [kind](Field f) { return f.kind != kind; });
+    return {first, last};
 }
 
 FieldBits fieldBits(Field field)
@@ -121,6 +196,39 @@ void putFieldValue(PlayerProfile &profile, Field field, std::uint8_t value)
         profile.ItemFlags[field.index] = value;
         break;
     }
+}
+
+std::optional<std::string_view> valueName(Field field, unsigned value)
+{
+    switch (field.kind) {
+    case FieldKind::Rank:
+        return rankName(value);
+    case FieldKind::HighestMission:
+        return missionName(value);
+    case FieldKind::Medal:
+        if (value < MedalWords.size())
+            return MedalWords[value];
+        return std::nullopt;
+    case FieldKind::Passcode:
+    case FieldKind::Item:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<unsigned> valueOfName(Field field, std::string_view name)
+{
+    switch (field.kind) {
+    case FieldKind::Rank:
+        return rankOfName(name);
+    case FieldKind::Medal:
+        return medalOfWord(name);
+    case FieldKind::HighestMission:
+    case FieldKind::Passcode:
+    case FieldKind::Item:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> setFieldValue(PlayerProfile &profile, Field field, unsigned value)

@@ -43,6 +43,32 @@ inline constexpr std::size_t kFieldCount = 2 + kMissionCount + kPasscodeCount + 
 // mission, the passcodes, the items.
 [[nodiscard]] const std::array<Field, kFieldCount> &editableFields();
 
+// How people name a kind of field outside the file: on the command line, in JSON and in
+// words. A kind of one field (rank, highest mission) is a number with, where the game has one,
+// a name; a kind of many fields (a medal per mission, the passcodes, the items) has `allOption`
+// to set every one of them.
+struct FieldKindNames
+{
+    FieldKind kind;
+    std::string_view option;    // --rank, --medal; also the word of a kind of one field
+    std::string_view syntax;    // what the option takes: "N|NAME", "C.M=LEVEL"
+    std::string_view help;      // the option's help
+    std::string_view allOption; // --all-medals; empty for a kind of one field
+    std::string_view allSyntax;
+    std::string_view allHelp;
+    std::string_view jsonKey; // "rank", "highestMission", "medals"
+    bool countsMissions;      // its value is a mission number (CHAPTER.MISSION also names it)
+    // A value given as text that is neither a number nor a name of the game, after the quoted
+    // text; %1 stands for highestValue().
+    std::string_view notAValue;
+};
+
+// Every kind, in the order of editableFields().
+[[nodiscard]] const std::array<FieldKindNames, 5> &fieldKinds();
+[[nodiscard]] const FieldKindNames &namesOf(FieldKind kind);
+// The fields of one kind, in the order of editableFields().
+[[nodiscard]] std::span<const Field> fieldsOf(FieldKind kind);
+
 // Where a field lives in a profile file: the value, `mask` wide, at bit `shift` of `byte`.
 struct FieldBits
 {
@@ -59,6 +85,12 @@ struct FieldBits
 [[nodiscard]] std::uint8_t fieldValue(const PlayerProfile &profile, Field field);
 // The value as it comes, unchecked: a file may hold any byte.
 void putFieldValue(PlayerProfile &profile, Field field, std::uint8_t value);
+
+// The game's name of a value: a rank's, a mission's, a medal's word; nothing where the game has
+// none.
+[[nodiscard]] std::optional<std::string_view> valueName(Field field, unsigned value);
+// The value a name of the game stands for, in any case: a rank's name, a medal's word.
+[[nodiscard]] std::optional<unsigned> valueOfName(Field field, std::string_view name);
 
 // Sets a value the game has. A value past highestValue() is refused with the reason and
 // nothing changes, unless the profile already holds it: a file may hold odd values, and

@@ -1,9 +1,12 @@
+#include "profile/GameTables.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileLayout.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 using namespace veltrix;
 using namespace Qt::StringLiterals;
@@ -35,6 +38,9 @@ class TestProfileFields : public QObject
     Q_OBJECT
 
 private slots:
+    void kindsListEveryFieldOnce();
+    void valueNames_data();
+    void valueNames();
     void everyEditableBitBelongsToOneField();
     void differencesAndMerge();
     void checkedSetter_data();
@@ -45,6 +51,59 @@ private slots:
 
 // The fields together cover the editable bytes except the bits the editor does not show, and
 // no bit belongs to two fields.
+// The command line and the JSON go through the kinds: every field must be reached, once, in
+// the order words list them, and no two kinds may share an option or a JSON key.
+void TestProfileFields::kindsListEveryFieldOnce()
+{
+    std::vector<Field> listed;
+    std::set<std::string_view> options, keys;
+    for (const FieldKindNames &kind : fieldKinds()) {
+        QCOMPARE(namesOf(kind.kind).jsonKey, kind.jsonKey);
+        for (const Field field : fieldsOf(kind.kind)) {
+            QCOMPARE(int(field.kind), int(kind.kind));
+            listed.push_back(field);
+        }
+        QVERIFY(options.insert(kind.option).second);
+        QVERIFY(kind.allOption.empty() || options.insert(kind.allOption).second);
+        QVERIFY(keys.insert(kind.jsonKey).second);
+        QCOMPARE(kind.allOption.empty(), fieldsOf(kind.kind).size() == 1);
+    }
+    QVERIFY(
+        std::equal(listed.begin(), listed.end(), editableFields().begin(), editableFields().end()));
+}
+
+void TestProfileFields::valueNames_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<unsigned>("value");
+    QTest::addColumn<QString>("name"); // empty: the game has no name for it
+    QTest::addColumn<bool>("byName");  // the name also gives the value back
+    for (unsigned rank = 0; rank < kRankCount; ++rank)
+        QTest::addRow("rank %u", rank)
+            << kRank << rank << QString::fromUtf8(RankNames[rank]) << true;
+    QTest::newRow("rank past the game's") << kRank << 16u << QString() << false;
+    for (unsigned level = 0; level < MedalWords.size(); ++level)
+        QTest::addRow("medal %u", level)
+            << medal(7) << level << QString::fromUtf8(MedalWords[level]) << true;
+    QTest::newRow("medal past gold") << medal(7) << 4u << QString() << false;
+    QTest::newRow("mission by number only")
+        << kMission << 7u << QString::fromUtf8(*missionName(7)) << false;
+    QTest::newRow("passcode") << passcode(3) << 1u << QString() << false;
+    QTest::newRow("item") << item(3) << 1u << QString() << false;
+}
+
+void TestProfileFields::valueNames()
+{
+    QFETCH(Field, field);
+    QFETCH(unsigned, value);
+    QFETCH(QString, name);
+    QFETCH(bool, byName);
+    const auto named = valueName(field, value);
+    QCOMPARE(named ? QString::fromUtf8(named->data(), qsizetype(named->size())) : QString(), name);
+    const std::string typed = name.toUpper().toStdString();
+    QCOMPARE(valueOfName(field, typed), byName ? std::optional<unsigned>(value) : std::nullopt);
+}
+
 void TestProfileFields::everyEditableBitBelongsToOneField()
 {
     std::map<std::size_t, unsigned> covered;

@@ -1,0 +1,143 @@
+#include "cli/ProfileInput.h"
+
+#include "cli/CommandLine.h"
+#include "cli/LocalText.h"
+#include "cli/ProfileWords.h"
+#include "platform/PathText.h"
+#include "profile/ProfileFile.h"
+#include "profile/ProfileLayout.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+// The most JSON --from-json reads: a profile's JSON is about 8 KB.
+constexpr std::size_t kMaxJsonSize = 16u << 20;
+
+veltrix::PlayerProfile readStandardInput()
+{
+    useBinaryStandardInput();
+    std::array<std::uint8_t, veltrix::layout::kMinimumSize> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, stdin);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (std::ferror(stdin))
+        throw Failure(u"cannot read standard input: %1"_s.arg(systemError(errno)));
+    if (got < bytes.size())
+        throw Failure(u"standard input is not a player profile: it has %1 %2, a profile has at "
+                      u"least %3"_s.arg(got)
+                          .arg(got == 1 ? u"byte"_s : u"bytes"_s)
+                          .arg(bytes.size()));
+    veltrix::PlayerProfile p;
+    veltrix::decodeProfile(bytes, p);
+    return p;
+}
+
+// Everything `readSome` gives, chunk by chunk until it gives nothing, up to kMaxJsonSize.
+template<typename ReadSome> QByteArray readAll(const QString &name, ReadSome readSome)
+{
+    QByteArray bytes;
+    std::array<char, 65536> chunk{};
+    std::size_t n = 0;
+    while ((n = readSome(chunk.data(), chunk.size())) > 0) {
+        bytes.append(chunk.data(), qsizetype(n));
+        if (std::size_t(bytes.size()) > kMaxJsonSize)
+            throw Failure(u"%1 is larger than a profile's JSON can be (%2 MB)"_s.arg(name).arg(
+                kMaxJsonSize >> 20));
+    }
+    return bytes;
+}
+
+QByteArray readInput(const QString &source)
+{
+    if (isStandardInput(source)) {
+        useBinaryStandardInput();
+        const QString name = shownName(source);
+        QByteArray bytes = readAll(
+            name, [](char *to, std::size_t size) { return std::fread(to, 1, size, stdin); });
+        if (std::ferror(stdin))
+            throw Failure(u"cannot read %1: %2"_s.arg(name, systemError(errno)));
+        return bytes;
+    }
+    // std::filesystem takes the name's bytes as they are, and so does the stream opened on it.
+    const std::filesystem::path path = veltrix::pathFromUtf8(toLocal(source));
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw Failure(u"cannot read %1: it is a folder"_s.arg(source));
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw Failure(u"cannot read %1: %2"_s.arg(source, systemError(errno)));
+    QByteArray bytes = readAll(source, [&in](char *to, std::size_t size) {
+        in.read(to, std::streamsize(size));
+        return std::size_t(in.gcount());
+    });
+    if (in.bad())
+        throw Failure(u"cannot read %1"_s.arg(source));
+    return bytes;
+}
+
+} // namespace
+
+bool isStandardInput(const QString &argument)
+{
+    return argument == u"-"_s;
+}
+
+QString shownName(const QString &argument)
+{
+    return isStandardInput(argument) ? u"standard input"_s : absolutePath(argument);
+}
+
+veltrix::PlayerProfile readProfile(const QString &argument)
+{
+    if (isStandardInput(argument))
+        return readStandardInput();
+    veltrix::PlayerProfile p;
+    veltrix::ReadProfile(toLocal(argument), p);
+    return p;
+}
+
+QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
+{
+    const QStringList found = doubts(p);
+    if (found.isEmpty())
+        return {};
+    return u"%1 does not look like a player profile: %2"_s.arg(shownName(argument),
+                                                               found.join(u"; "_s));
+}
+
+QJsonObject profileJson(const QString &source)
+{
+    const QString name = shownName(source);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(readInput(source), &error);
+    if (doc.isNull())
+        throw Failure(
+            u"%1 is not JSON: %2 at byte %3"_s.arg(name, error.errorString()).arg(error.offset),
+            kWrongUsage);
+    if (doc.isObject())
+        return doc.object();
+    const QJsonArray array = doc.array();
+    if (array.size() != 1 || !array.first().isObject())
+        throw Failure(u"%1 holds %2 profiles; set takes one"_s.arg(name).arg(array.size()),
+                      kWrongUsage);
+    return array.first().toObject();
+}
+
+} // namespace cli

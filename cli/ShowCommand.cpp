@@ -1,0 +1,71 @@
+// veltrix-cli show: what profile files hold, in words or as JSON.
+
+#include "cli/Commands.h"
+#include "cli/LocalText.h"
+#include "cli/ProfileInput.h"
+#include "cli/ProfileJson.h"
+#include "cli/ProfileWords.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace cli {
+
+namespace {
+
+// What the command's help says above its options.
+const QString kDescription =
+    u"Shows what profile files hold, in words or as JSON (docs/profile-json.md). "
+    u"\"-\" reads a profile from standard input. Every file is shown that can be; a file "
+    u"that cannot be read is reported and the others are still shown.\n\n"
+    u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
+    u"line."_s;
+
+int show(const QCommandLineParser &parser)
+{
+    const bool json = parser.isSet(u"json"_s), jsonl = parser.isSet(u"jsonl"_s);
+    if (json && jsonl)
+        throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(), kWrongUsage);
+
+    int status = 0;
+    QJsonArray all;
+    for (const QString &file : parser.positionalArguments()) {
+        try {
+            const veltrix::PlayerProfile p = readProfile(file);
+            if (const QString doubt = notAProfile(file, p); !doubt.isEmpty())
+                warn(doubt);
+            const QString jsonName = isStandardInput(file) ? file : unicodeOnly(absolutePath(file));
+            if (json)
+                all.append(toJson(jsonName, p));
+            else if (jsonl)
+                say(QString::fromUtf8(
+                        QJsonDocument(toJson(jsonName, p)).toJson(QJsonDocument::Compact)) +
+                    u'\n');
+            else
+                say(describe(shownName(file), p));
+        } catch (const std::exception &e) {
+            warn(messageOf(e));
+            status = kFailed;
+        }
+    }
+    if (json)
+        say(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)));
+    return status;
+}
+
+} // namespace
+
+Command showCommand()
+{
+    return Command(u"show"_s, u"show FILE..."_s, u"what profiles hold (--json, --jsonl for JSON)"_s,
+                   kDescription, show)
+        .takes({{u"files"_s, u"Profile files, or - for standard input."_s, u"FILE..."_s}}, 1, -1)
+        .offers({
+            {u"json"_s, u"A JSON array with one object per file, even for one file."_s},
+            {u"jsonl"_s, u"JSON Lines: one object per file, each on a line of its own."_s},
+        });
+}
+
+} // namespace cli
