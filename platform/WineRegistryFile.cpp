@@ -1,6 +1,7 @@
 #include "platform/WineRegistryFile.h"
 
 #include "platform/PathText.h"
+#include "platform/ReadFile.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -402,15 +403,6 @@ std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to, s
 #endif
 }
 
-std::FILE *openForReading(const fs::path &path)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // The file read in chunks into one buffer that keeps only what is still to be looked at: the
 // lines one by one, or a jump over the lines that hold no mark.
 class RegistryText
@@ -584,8 +576,6 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         scan.problem = ec ? ec.message() : "not a regular file";
         return scan;
     }
-    // C's streams, not C++'s: they read the same, and a program that uses no iostream has
-    // none of their code in memory.
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(openForReading(path), &std::fclose);
     std::FILE *in = file.get();
     if (!in) {
