@@ -1,10 +1,10 @@
 #include "app/StartupTrace.h"
 
+#include "app/FirstPaint.h"
+
 #include <QByteArray>
-#include <QEvent>
 #include <QFile>
-#include <QMetaObject>
-#include <QWidget>
+#include <QString>
 
 #include <chrono>
 
@@ -33,24 +33,5 @@ void StartupTrace::markFirstPaint(QWidget *widget, const char *event)
 {
     if (traceFile().isEmpty() || !widget)
         return;
-    widget->installEventFilter(new StartupTrace(widget, event));
-}
-
-StartupTrace::StartupTrace(QWidget *widget, const char *event) : QObject(widget), m_event(event) {}
-
-bool StartupTrace::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Paint) {
-        watched->removeEventFilter(this);
-        // A queued call runs once this paint, the paints of the children and the flush to the
-        // window system that follows them have all finished.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                mark(m_event);
-                deleteLater();
-            },
-            Qt::QueuedConnection);
-    }
-    return false;
+    veltrix::afterFirstPaint(widget, [event] { mark(event); });
 }

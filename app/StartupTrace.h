@@ -5,23 +5,14 @@
 // from outside. Without the variable (always, outside the benchmarks) nothing is watched and
 // nothing is written.
 
-#include <QObject>
-
 class QWidget;
 
-class StartupTrace : public QObject
-{
-public:
-    // Appends the event with the time now.
-    static void mark(const char *event);
-    // Marks the event once, after the first paint of `widget` has been drawn and handed to the
-    // window system.
-    static void markFirstPaint(QWidget *widget, const char *event);
+namespace StartupTrace {
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
+// Appends the event with the time now.
+void mark(const char *event);
+// Marks the event once, after the first paint of `widget` has been drawn and handed to the
+// window system.
+void markFirstPaint(QWidget *widget, const char *event);
 
-private:
-    StartupTrace(QWidget *widget, const char *event);
-
-    const char *m_event;
-};
+} // namespace StartupTrace

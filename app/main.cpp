@@ -1,5 +1,9 @@
+// The editor's start: its options, the application, the one window, and the icon after the
+// first frame.
+
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/FirstPaint.h"
 #include "app/StartOptions.h"
 #include "app/StartingConsole.h"
 #include "app/StartupTrace.h"
@@ -8,16 +12,14 @@
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/IconFile.h"
+#include "veltrix/BuildInfo.h"
 #include "window/UnitMain.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QFont>
-#include <QMetaObject>
 #include <QThreadPool>
 
 #include <cstdio>
-#include <functional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -25,46 +27,12 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-// Runs `then` once the first paint of `widget`, its children's paints and the flush to the
-// window system that follows them have all finished.
-class AfterFirstPaint : public QObject
-{
-public:
-    AfterFirstPaint(QWidget *widget, std::function<void()> then)
-        : QObject(widget), m_then(std::move(then))
-    {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    m_then();
-                    deleteLater();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     StartupTrace::mark("main"); // for the benchmarks only; see StartupTrace.h
     // --help, --version and a wrong option are answered before anything needs a display.
     const StartOptions options =
-        parseStartOptions(veltrix::commandLineArguments(argc, argv), "2.0");
+        parseStartOptions(veltrix::commandLineArguments(argc, argv), VELTRIX_VERSION);
     if (options.exitCode) {
         useStartingConsole();
         veltrix::writeText(stdout, options.out);
@@ -98,7 +66,7 @@ int main(int argc, char *argv[])
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRIX_APP_ID));
     QApplication::setApplicationName(QStringLiteral("veltrix"));
-    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
     // The window's fonts by the names the game's platform gives them.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 
@@ -114,9 +82,9 @@ int main(int argc, char *argv[])
     if (!files.empty())
         FrmMain.setStartupFiles(files);
     // Handing the icon's four sizes to the window system takes a few milliseconds: they follow
-    // the first frame instead of delaying it (installed first, so its filter runs last). The
+    // the first frame instead of delaying it (asked for first, so it runs last). The
     // embedded pictures have all been read by then.
-    new AfterFirstPaint(&FrmMain, [&app] {
+    veltrix::afterFirstPaint(&FrmMain, [&app] {
         app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
         veltrix::releaseEmbeddedFiles();
     });

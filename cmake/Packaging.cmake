@@ -4,10 +4,6 @@
 # GNUInstallDirs; the Debian package (cpack -G DEB); the self-contained bundle (target bundle).
 # On Windows: the zip and the installer (target release).
 
-# One id names the desktop entry, the metainfo, the icon and the running program.
-set(VELTRIX_APP_ID org.veltrix.Veltrix)
-target_compile_definitions(veltrix PRIVATE VELTRIX_APP_ID="${VELTRIX_APP_ID}")
-
 set(VELTRIX_HOMEPAGE "https://veltrix.example/" CACHE STRING
     "The project's home page, named by the metainfo, the Debian package and the Windows release")
 
@@ -38,12 +34,9 @@ set(VELTRIX_SCREENSHOT_URL "${VELTRIX_HOMEPAGE}screenshots" CACHE STRING
 set(veltrix_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(veltrix_generated ${PROJECT_BINARY_DIR}/packaging)
 
-file(STRINGS ${veltrix_desktop_dir}/${VELTRIX_APP_ID}.desktop veltrix_icon_line REGEX "^Icon=")
-if(NOT veltrix_icon_line STREQUAL "Icon=${VELTRIX_APP_ID}")
-    message(FATAL_ERROR "${VELTRIX_APP_ID}.desktop must name the icon ${VELTRIX_APP_ID}")
-endif()
-
-install(FILES ${veltrix_desktop_dir}/${VELTRIX_APP_ID}.desktop
+configure_file(${veltrix_desktop_dir}/${VELTRIX_APP_ID}.desktop.in
+               ${veltrix_generated}/${VELTRIX_APP_ID}.desktop @ONLY)
+install(FILES ${veltrix_generated}/${VELTRIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 configure_file(${veltrix_desktop_dir}/${VELTRIX_APP_ID}.metainfo.xml.in

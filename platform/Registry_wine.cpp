@@ -1,14 +1,15 @@
 #include "platform/Registry.h"
 
 #include "platform/KeyValues.h"
+#include "platform/ReadFile.h"
 #include "platform/WineRegistryFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
+#include <string>
 
 // Off Windows the game's HKEY_LOCAL_MACHINE lives in the system.reg of a Wine or Proton prefix.
 // Prefixes are tried in this order: WINEPREFIX if set, else ~/.wine; then the Proton prefixes
@@ -45,17 +46,14 @@ std::vector<fs::path> namedLibraries(const fs::path &steam, std::vector<std::str
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         return {};
-    const std::uintmax_t size = fs::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || size > kMaxLibraryFileSize || !in) {
+    const std::optional<std::string> text = readSmallFile(file, kMaxLibraryFileSize);
+    if (!text) {
         searched.push_back(file.string() + ": cannot be read");
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::vector<fs::path> libraries;
     try {
-        for (const KeyValues &root : parseKeyValues(text.str())) {
+        for (const KeyValues &root : parseKeyValues(*text)) {
             for (const KeyValues &entry : root.children) {
                 const bool numbered =
                     !entry.key.empty() && std::all_of(entry.key.begin(), entry.key.end(),

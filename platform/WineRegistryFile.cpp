@@ -5,6 +5,7 @@
 #include "platform/WineRegistryFile.h"
 
 #include "platform/PathText.h"
+#include "platform/ReadFile.h"
 #include "platform/RegistryMarks.h"
 #include "platform/Utf8.h"
 
@@ -233,15 +234,6 @@ std::string joined(const std::vector<std::string> &parts)
     return out;
 }
 
-std::FILE *openForReading(const fs::path &path)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 // One key looked for, in one branch.
 struct Wanted
 {
@@ -316,8 +308,6 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         scan.problem = ec ? ec.message() : "not a regular file";
         return scan;
     }
-    // C's streams, not C++'s: they read the same, and a program that uses no iostream has
-    // none of their code in memory.
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(openForReading(path), &std::fclose);
     std::FILE *in = file.get();
     if (!in) {

@@ -1,10 +1,12 @@
-// The title scene and its cut into the two halves that slide apart.
+// The title picture: the scene the window opens with (stars, logo, parchment, starfighter and
+// version), cut into the two halves that slide apart.
 
 #include "Artwork.h"
 #include "BitmapFont.h"
 #include "OutlineFont.h"
 #include "Raster.h"
 #include "Shading.h"
+#include "veltrix/BuildInfo.h"
 
 #include <cmath>
 #include <cstdint>
@@ -187,7 +189,7 @@ void drawParchment(Picture &p)
     const OutlineFont &font = OutlineFont::block();
     const double unit = 1.5;
     const double gap = 1.2;
-    const std::string name = "Veltrix 2.0";
+    const std::string name = "Veltrix " VELTRIX_VERSION;
     const double w = font.textWidth(name, gap) * unit;
     const double nx = std::floor((left + right + 1 - w) / 2.0);
     const Mask title = font.render(SW, SH, nx, 118, unit, name, gap);
@@ -342,10 +344,10 @@ void drawVersion(Picture &p)
 {
     const OutlineFont &font = OutlineFont::block();
     const double unit = 3.2;
-    const double w = font.textWidth("2.0") * unit;
+    const double w = font.textWidth(VELTRIX_VERSION) * unit;
     const int top = 238;
     const double x = 386 - w;
-    drawGold(p, font.render(SW, SH, std::floor(x), top, unit, "2.0"), top,
+    drawGold(p, font.render(SW, SH, std::floor(x), top, unit, VELTRIX_VERSION), top,
              top + int(OutlineFont::capHeight * unit));
 }
 
