@@ -4,6 +4,7 @@
 
 #include "cli/Commands.h"
 #include "cli/LocalText.h"
+#include "veltrix/BuildInfo.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"veltrix-cli"_s);
-    QCoreApplication::setApplicationVersion(u"2.0"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
 
     const std::array commands = {cli::locateCommand(), cli::showCommand(), cli::setCommand(),
                                  cli::diffCommand(), cli::demoCommand()};
@@ -27,7 +28,7 @@ int main(int argc, char *argv[])
         return name.isEmpty() ? cli::kWrongUsage : 0;
     }
     if (name == u"--version"_s) {
-        cli::say(u"veltrix-cli 2.0\n"_s);
+        cli::say(u"veltrix-cli " VELTRIX_VERSION "\n"_s);
         return 0;
     }
     const auto command = std::find_if(commands.begin(), commands.end(),

@@ -12,6 +12,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/IconFile.h"
 #include "toolkit/Screen.h"
+#include "veltrix/BuildInfo.h"
 
 #include <QFile>
 #include <QFont>
@@ -203,7 +204,7 @@ void TFrmMain::buildControls()
     SpdBtnNameL = stepper(u"SpdBtnNameL"_s, 3, 33, false, leftArrow);
     SpdBtnNameR = stepper(u"SpdBtnNameR"_s, 266, 33, true, rightArrow);
     LblName = label(u"LblName"_s, 34, 36, 224, 17, kRed, Qt::AlignLeft,
-                    u"Welcome to the Veltrix 2.0 -"_s);
+                    u"Welcome to the Veltrix " VELTRIX_VERSION " -"_s);
     SpdBtnCorner = new SpeedButton(pnl, u"SpdBtnCorner"_s);
     SpdBtnCorner->setGeometry(toQRect(cornerButton));
     SpdBtnCorner->setGlyph(picture(u"SpdBtnCorner"_s));
@@ -329,8 +330,9 @@ void TFrmMain::AssignHints()
 {
     using toolkit::setHint;
     setHint(ShpWeb, u"| Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s);
-    setHint(SpdBtnCorner, u"| 20 December 2026 \u2022 The Veltrix 2.0 project \u2022 Anytown "
-                          u"\u2022 Earth"_s);
+    setHint(SpdBtnCorner,
+            u"| 20 December 2026 \u2022 The Veltrix " VELTRIX_VERSION " project \u2022 Anytown "
+            u"\u2022 Earth"_s);
     setHint(BitBtnOpen, u"| Open a player profile file..."_s);
     setHint(BitBtnSave, u"| Save changes in this player profile file"_s);
     setHint(BitBtnSaveAs, u"| Save changes in another player profile file..."_s);

@@ -20,6 +20,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
+#include "veltrix/BuildInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -36,7 +37,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTitle = u"Veltrix 2.0"_s;
+const QString kTitle = QStringLiteral("Veltrix " VELTRIX_VERSION);
 
 // "www.halvorn-secrets.example/", each character raised by its position.
 const QByteArray kWebAddress =
