@@ -1,3 +1,6 @@
+// Made-up files for the benchmarks: scratch folders, profiles of varied contents, folders of
+// mostly other files, and the median of the timings.
+
 #include "bench/BenchFixtures.h"
 #include <algorithm>
 #include <cmath>

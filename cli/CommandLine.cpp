@@ -1,3 +1,6 @@
+// What every veltrix-cli command shares: its Command description, the parsing of its arguments,
+// its help wrapped for 80 columns, and the Failure that ends it with an exit status.
+
 #include "cli/CommandLine.h"
 
 #include "cli/LocalText.h"

@@ -1,3 +1,5 @@
+// The three made-up pilots of veltrix-cli demo, written as new files, never over existing ones.
+
 #include "cli/DemoPilots.h"
 
 #include "profile/ProfileLayout.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The made-up pilots that veltrix-cli demo writes, to try the editor without the game.
+
 #include <QString>
 #include <QStringList>
 

@@ -1,3 +1,6 @@
+// The system's bytes as text and back for veltrix-cli: arguments, file names, standard input
+// and what is printed.
+
 #include "cli/LocalText.h"
 
 #include "platform/ConsoleOut.h"

@@ -1,3 +1,5 @@
+// The fields in which two profiles differ, one line each, as `diff` lists them.
+
 #include "cli/ProfileDiff.h"
 
 #include "cli/ProfileWords.h"

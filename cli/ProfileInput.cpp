@@ -1,3 +1,6 @@
+// Reading the commands' input: profiles from files or standard input, and the JSON of
+// set --from-json, each failure naming the input.
+
 #include "cli/ProfileInput.h"
 
 #include "cli/CommandLine.h"

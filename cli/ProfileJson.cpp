@@ -1,3 +1,5 @@
+// A profile as JSON and its fields taken back from JSON, every value checked as the game would.
+
 #include "cli/ProfileJson.h"
 
 #include "cli/ProfileWords.h"

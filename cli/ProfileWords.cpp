@@ -1,3 +1,5 @@
+// Profiles in words: a field's value from what a person types, and a profile as `show` prints it.
+
 #include "cli/ProfileWords.h"
 
 #include "profile/GameTables.h"

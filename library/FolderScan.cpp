@@ -1,3 +1,6 @@
+// The folder scan: names matched against a wildcard as on the game's platform, and a folder's
+// matching entries listed in order.
+
 #include "library/FolderScan.h"
 
 #include "platform/FolderMatch.h"

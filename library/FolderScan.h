@@ -1,5 +1,8 @@
 #pragma once
 
+// Listing a folder's profiles: the entries whose names match a wildcard as the game's platform
+// matches them, without regard to case.
+
 #include <string>
 #include <string_view>
 #include <vector>

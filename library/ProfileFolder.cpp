@@ -1,3 +1,6 @@
+// Finding the game's profile folder through its registry entry (and a user's VirtualStore copy),
+// and listing the profiles in it.
+
 #include "library/ProfileFolder.h"
 
 #include "library/FolderScan.h"

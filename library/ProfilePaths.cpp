@@ -1,3 +1,5 @@
+// Joining and splitting profile paths in the host's style, and the backup's path beside a profile.
+
 #include "library/ProfilePaths.h"
 
 namespace veltrix {

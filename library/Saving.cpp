@@ -1,3 +1,6 @@
+// Save and Save As on the files: the user's edits merged into the file as it is now, under the
+// profile's lock, with the backup.
+
 #include "library/Saving.h"
 
 #include "library/ProfilePaths.h"

@@ -1,3 +1,5 @@
+// Text for standard output and standard error on POSIX: the UTF-8 bytes go out as they are.
+
 #include "platform/ConsoleOut.h"
 
 namespace veltrix {

@@ -1,3 +1,6 @@
+// Text for standard output and standard error on Windows: UTF-16 to a console, in whole
+// characters, and the UTF-8 bytes unchanged to a pipe or a file.
+
 #include "platform/ConsoleOut.h"
 
 #include "platform/Utf8.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Copying a file and writing a file's bytes so that a failure never leaves the target half-written.
+
 #include <cstdint>
 #include <span>
 #include <string>

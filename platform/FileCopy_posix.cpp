@@ -1,3 +1,6 @@
+// Copying a file and writing a file's bytes on POSIX: a temporary file beside the target, flushed
+// and renamed over it, or the target written in place where its folder takes no new file.
+
 #include "platform/FileCopy.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Copying a file and writing a file's bytes on Windows: a temporary file beside the target,
+// flushed and then moved over it, the source never touched.
+
 #include "platform/FileCopy.h"
 
 #include "platform/WinText.h"

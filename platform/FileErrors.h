@@ -1,5 +1,8 @@
 #pragma once
 
+// The errors of the file layer: a file that cannot be opened, and one whose bytes cannot be read
+// or written in full.
+
 #include <stdexcept>
 #include <string>
 

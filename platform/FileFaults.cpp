@@ -1,3 +1,5 @@
+// The hook through which tests make file operations fail; without one every operation goes ahead.
+
 #include "platform/FileFaults.h"
 
 namespace veltrix {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The lock our programs take on a profile around each read-modify-write of it.
+
 #include <chrono>
 #include <string>
 

@@ -1,3 +1,5 @@
+// The profile lock on POSIX: flock on the file, retried until the wait runs out.
+
 #include "platform/FileLock.h"
 
 #include "platform/FileErrors.h"

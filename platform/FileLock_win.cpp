@@ -1,3 +1,6 @@
+// The profile lock on Windows: a lock on one byte far beyond the file's end, retried until the
+// wait runs out.
+
 #include "platform/FileLock.h"
 
 #include "platform/FileErrors.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// A byte stream on an existing file, never creating or truncating it: what the profile codec uses.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

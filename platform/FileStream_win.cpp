@@ -1,3 +1,5 @@
+// FileStream on Win32 handles: opening, seeking, reading, writing, flushing and closing a file.
+
 #include "platform/FileStream.h"
 
 #include "platform/FileErrors.h"

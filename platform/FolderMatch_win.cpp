@@ -1,3 +1,5 @@
+// The names in a folder that match a wildcard, as Windows' own search (FindFirstFileW) finds them.
+
 #include "platform/FolderMatch.h"
 
 #include "platform/WinText.h"

@@ -1,3 +1,6 @@
+// The reader of Valve's KeyValues text (libraryfolders.vdf): tokens, nested blocks and look-up of
+// a block's children by name.
+
 #include "platform/KeyValues.h"
 
 #include <optional>

@@ -1,3 +1,6 @@
+// Paths for the Win32 file calls: the UTF-16 length of a path, and the extended-length form of a
+// path too long for the plain one, resolved as Windows would resolve the plain path.
+
 #include "platform/LongPath.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Opening an existing regular file on POSIX without blocking, and the reasons a refusal gives.
+
 #include "platform/OpenFile.h"
 
 #include "platform/FileErrors.h"

@@ -1,3 +1,5 @@
+// The reason, in the shared words, that Windows gives for a file it would not open.
+
 #include "platform/OpenFile.h"
 
 #include "platform/WinText.h"

@@ -1,3 +1,6 @@
+// What the registry look-up says on every platform: the names of branches and value types, and
+// the error for a value of the wrong type.
+
 #include "platform/Registry.h"
 
 namespace veltrix {

@@ -1,3 +1,6 @@
+// The mark search of a Wine registry file: plain, SSE2 and AVX2 kernels, the choice among them,
+// and the chunked reader that feeds them lines.
+
 #include "platform/RegistryMarks.h"
 
 #include <algorithm>

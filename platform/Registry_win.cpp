@@ -1,3 +1,6 @@
+// The registry look-up on Windows: a string value of HKEY_LOCAL_MACHINE in the 32-bit view,
+// with %NAME% expanded.
+
 #include "platform/Registry.h"
 
 #include "platform/WinText.h"

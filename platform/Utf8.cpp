@@ -1,3 +1,5 @@
+// UTF-8 decoding, encoding and case folding, for names that compare without regard to case.
+
 #include "platform/Utf8.h"
 
 namespace veltrix::utf8 {

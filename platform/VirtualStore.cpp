@@ -1,3 +1,5 @@
+// Where a user's VirtualStore copy of a path in a protected folder lies, as pure path logic.
+
 #include "platform/VirtualStore.h"
 
 #include "platform/Utf8.h"

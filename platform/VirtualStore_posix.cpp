@@ -1,3 +1,5 @@
+// Off Windows there is no VirtualStore: the environment names no folders.
+
 #include "platform/VirtualStore.h"
 
 namespace veltrix {

@@ -1,3 +1,5 @@
+// The folders the VirtualStore rule needs, from this process's environment on Windows.
+
 #include "platform/VirtualStore.h"
 
 #include "platform/WinText.h"

@@ -1,3 +1,6 @@
+// A Windows path as a Wine prefix resolves it on the host: the drive's link, then each name
+// matched without regard to case.
+
 #include "platform/WinePath.h"
 
 #include "platform/PathText.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// A Windows path as the programs of a Wine prefix see it, turned into the host's path.
+
 #include <optional>
 #include <string>
 

@@ -1,3 +1,6 @@
+// The game's tables of ranks, missions, medals, items and passcode hints, and the look-ups in
+// both directions between their values and names.
+
 #include "profile/GameTables.h"
 
 #include <algorithm>

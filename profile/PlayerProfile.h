@@ -1,5 +1,8 @@
 #pragma once
 
+// The pilot as the editor holds it: name, rank, highest mission, medals, passcodes and items,
+// and the arithmetic of missions, chapters and grid cells.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,6 @@
+// The signs that a file read as a profile is none: control characters in the name, a rank or a
+// mission far past the game's tables.
+
 #include "profile/ProfileDoubts.h"
 
 #include "profile/GameTables.h"

@@ -1,3 +1,6 @@
+// The table of editable fields: each one's bits in the file, its highest value, its kind and the
+// names a person uses for it and its values.
+
 #include "profile/ProfileFields.h"
 
 #include "profile/GameTables.h"

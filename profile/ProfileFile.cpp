@@ -1,3 +1,6 @@
+// Reading a profile file into the record and writing the editable fields back in one write,
+// also only when no other program has written the file since it was read.
+
 #include "profile/ProfileFile.h"
 
 #include "platform/FileErrors.h"

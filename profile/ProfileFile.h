@@ -1,5 +1,8 @@
 #pragma once
 
+// Reading and writing profile files: the record, and the state of a file as read, by which a
+// save tells whether another program has written it since.
+
 #include "profile/PlayerProfile.h"
 
 #include <cstdint>

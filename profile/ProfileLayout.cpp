@@ -1,3 +1,6 @@
+// Packing and unpacking the profile's bytes: each field's bits taken from or put into its file
+// byte, the bits of no field kept.
+
 #include "profile/ProfileLayout.h"
 
 #include "profile/ProfileFields.h"

@@ -1,3 +1,5 @@
+// Windows-1252 bytes decoded into UTF-8, and the pilot name up to its first zero byte.
+
 #include "profile/Windows1252.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The pilot name's Windows-1252 bytes as UTF-8 text.
+
 #include <cstdint>
 #include <span>
 #include <string>

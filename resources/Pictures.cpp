@@ -1,3 +1,6 @@
+// The resource paths of the embedded pictures, cursor and icon, and the release of their memory
+// pages once read (Linux only).
+
 #include "Pictures.h"
 
 #include <QDirIterator>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The embedded pictures, cursor and icon: where the program finds each of them.
+
 #include <QString>
 
 namespace veltrix {

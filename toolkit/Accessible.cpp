@@ -1,3 +1,6 @@
+// The accessibility interfaces of the toolkit's controls: roles, names, states, the grids' cells
+// and the buttons' actions, with decoration left out.
+
 #include "toolkit/Accessible.h"
 
 #include "toolkit/Bevel.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// What a screen reader hears of the toolkit's controls: their roles, names and descriptions
+// through Qt's accessibility.
+
 #include <QAccessible>
 #include <QString>
 

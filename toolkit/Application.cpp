@@ -1,3 +1,6 @@
+// The toolkit's application object: title, icon, the error, notice and question handlers, and
+// the hint worked out anew whenever the event loop is about to wait.
+
 #include "toolkit/Application.h"
 
 #include "toolkit/HintLookup.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The toolkit's application object: the program's title and icon, its error, notice and question
+// handlers, and the hint under the pointer.
+
 #include <QIcon>
 #include <QObject>
 #include <QPoint>

@@ -1,3 +1,5 @@
+// The Bevel control: its box or frame painted in the classic 3-D colours.
+
 #include "toolkit/Bevel.h"
 
 #include "toolkit/Classic3D.h"

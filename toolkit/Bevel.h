@@ -1,5 +1,7 @@
 #pragma once
 
+// The Bevel control: a sunken or raised 3-D box or frame without fill.
+
 #include <QWidget>
 
 namespace toolkit {

@@ -1,3 +1,5 @@
+// The BitBtn control: its painting (raised, pressed, focused, greyed) and its keys.
+
 #include "toolkit/BitBtn.h"
 
 #include "toolkit/Classic3D.h"

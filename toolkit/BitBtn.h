@@ -1,5 +1,7 @@
 #pragma once
 
+// The BitBtn control: a classic push button that shows a picture and takes the keyboard focus.
+
 #include "toolkit/GlyphButton.h"
 
 namespace toolkit {

@@ -1,3 +1,5 @@
+// Drawing the classic 3-D edges and the dotted focus rectangle.
+
 #include "toolkit/Classic3D.h"
 
 #include <QPainter>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The classic 3-D colours and the edges the controls draw with them.
+
 #include <QColor>
 #include <QRect>
 

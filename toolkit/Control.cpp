@@ -1,3 +1,5 @@
+// The controls' hint and tag as dynamic properties, and window controls raised over painted ones.
+
 #include "toolkit/Control.h"
 
 #include <QList>

@@ -1,5 +1,8 @@
 #pragma once
 
+// What every control carries beside Qt's own state: a hint and a tag, and the stacking of window
+// controls over painted ones.
+
 #include <QString>
 #include <QWidget>
 

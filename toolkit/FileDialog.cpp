@@ -1,3 +1,6 @@
+// Running the open and save dialogs: Qt's own file dialog, fitted to its window's screen, with
+// columns and sidebar as wide as their text, and the chosen files handed back.
+
 #include "toolkit/FileDialog.h"
 
 #include <QApplication>

@@ -1,5 +1,8 @@
 #pragma once
 
+// What the open and save dialogs share: a Qt file dialog set up from filters, options and a
+// starting folder each time it runs.
+
 #include <QFlags>
 #include <QObject>
 #include <QString>

@@ -1,3 +1,6 @@
+// The part of the file watch shared by every system: following the name, and telling a change
+// once it has settled. Each system's folder watch lives in a FileWatch_*.cpp.
+
 #include "toolkit/FileWatch.h"
 
 #include "toolkit/Invoke.h"

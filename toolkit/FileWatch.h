@@ -1,5 +1,7 @@
 #pragma once
 
+// Watching a file on disk by its name, with the changes told once they have settled.
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>

@@ -1,3 +1,6 @@
+// The Form: its size and placing, painting, close requests, keys and the tab order of its
+// controls.
+
 #include "toolkit/Form.h"
 
 #include "toolkit/Accessible.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Form: the program's one borderless top-level window, of a fixed client size.
+
 #include <QColor>
 #include <QList>
 #include <QPointer>

@@ -1,3 +1,6 @@
+// A button's picture: its transparency, its greyed (embossed) rendering and its place on the
+// button.
+
 #include "toolkit/Glyph.h"
 
 #include "toolkit/Classic3D.h"

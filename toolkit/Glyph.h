@@ -1,5 +1,7 @@
 #pragma once
 
+// A button's picture, prepared once, with its transparent colour and its greyed look.
+
 #include <QImage>
 
 class QPainter;

@@ -1,3 +1,5 @@
+// The shared base of the push button and the speed button: the picture and the click handler.
+
 #include "toolkit/GlyphButton.h"
 
 #include "toolkit/Invoke.h"

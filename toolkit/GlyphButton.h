@@ -1,5 +1,7 @@
 #pragma once
 
+// The shared base of the push button and the speed button: a picture and a click.
+
 #include "toolkit/Glyph.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,6 @@
+// Finding the control under a point, window controls before painted ones, and its hint or its
+// parents' hint.
+
 #include "toolkit/HintLookup.h"
 
 #include "toolkit/Control.h"

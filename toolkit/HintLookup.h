@@ -1,5 +1,7 @@
 #pragma once
 
+// The control under the pointer, and the hint it shows, as the hint tracking finds them.
+
 #include <QPoint>
 #include <QString>
 

@@ -1,3 +1,6 @@
+// The reader of Windows icon and cursor files: their directory, and PNG or bitmap pictures with
+// their masks.
+
 #include "toolkit/IconFile.h"
 
 #include <QBuffer>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading Windows icon and cursor files (.ico, .cur) without Qt's image plugin.
+
 #include <QByteArrayView>
 #include <QCursor>
 #include <QIcon>

@@ -1,3 +1,6 @@
+// The Image control: its picture and edits of it, its painting, and its clicks by mouse and
+// keyboard.
+
 #include "toolkit/Image.h"
 
 #include "toolkit/Classic3D.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Image control: a bitmap drawn stretched to the control, which can be clicked.
+
 #include <QImage>
 #include <QWidget>
 

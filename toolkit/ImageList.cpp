@@ -1,3 +1,5 @@
+// The ImageList: cutting a bitmap into images, their masks made once, and drawing them.
+
 #include "toolkit/ImageList.h"
 
 #include <QColor>

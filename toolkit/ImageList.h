@@ -1,5 +1,7 @@
 #pragma once
 
+// The ImageList: images of one size cut from a bitmap, each drawn through its mask.
+
 #include <QImage>
 #include <QList>
 #include <QObject>

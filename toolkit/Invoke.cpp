@@ -1,3 +1,5 @@
+// Reporting a handler's error to the application, held back until a paint in progress has ended.
+
 #include "toolkit/Invoke.h"
 
 #include "toolkit/Application.h"

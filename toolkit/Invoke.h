@@ -1,5 +1,7 @@
 #pragma once
 
+// The error boundary: every handler of a control runs through it, and what it throws is reported.
+
 #include <QString>
 
 #include <concepts>

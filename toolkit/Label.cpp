@@ -1,3 +1,5 @@
+// The Label control: its caption painted in its font, colour and alignment.
+
 #include "toolkit/Label.h"
 
 #include "toolkit/Accessible.h"

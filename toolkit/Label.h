@@ -1,5 +1,7 @@
 #pragma once
 
+// The Label control: one line of caption in a fixed box, on a transparent background.
+
 #include <QColor>
 #include <QWidget>
 

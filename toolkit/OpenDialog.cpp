@@ -1,3 +1,5 @@
+// The file-open dialog: the shared file dialog, set to open files.
+
 #include "toolkit/OpenDialog.h"
 
 namespace toolkit {

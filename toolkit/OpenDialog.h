@@ -1,5 +1,7 @@
 #pragma once
 
+// The file-open dialog: one or several existing files.
+
 #include "toolkit/FileDialog.h"
 
 namespace toolkit {

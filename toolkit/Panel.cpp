@@ -1,3 +1,5 @@
+// The Panel control: its colour and its painting.
+
 #include "toolkit/Panel.h"
 
 #include "toolkit/Control.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Panel control: a window control filled with its colour.
+
 #include "toolkit/Classic3D.h"
 
 #include <QColor>

@@ -1,3 +1,5 @@
+// The file-save dialog: the shared file dialog, set to save a file.
+
 #include "toolkit/SaveDialog.h"
 
 namespace toolkit {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The file-save dialog: one file name, asking before it replaces an existing file.
+
 #include "toolkit/FileDialog.h"
 
 namespace toolkit {

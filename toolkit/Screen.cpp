@@ -1,3 +1,5 @@
+// The program-wide table of numbered cursors, the arrow for a number that holds none.
+
 #include "toolkit/Screen.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program-wide table of numbered cursors.
+
 #include <QCursor>
 
 namespace toolkit {

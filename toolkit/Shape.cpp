@@ -1,3 +1,5 @@
+// The Shape control: its rectangle or circle painted with its pen and brush colours.
+
 #include "toolkit/Shape.h"
 
 #include "toolkit/Classic3D.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Shape control: a rectangle or a circle with an outline, filled or clear.
+
 #include <QColor>
 #include <QWidget>
 

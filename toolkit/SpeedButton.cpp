@@ -1,3 +1,5 @@
+// The SpeedButton control: its painting (up, pressed, focused, greyed) and its keys.
+
 #include "toolkit/SpeedButton.h"
 
 #include "toolkit/Classic3D.h"

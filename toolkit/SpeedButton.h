@@ -1,5 +1,7 @@
 #pragma once
 
+// The SpeedButton control: a classic 3-D button that shows only its picture.
+
 #include "toolkit/GlyphButton.h"
 
 namespace toolkit {

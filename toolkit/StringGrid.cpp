@@ -1,3 +1,6 @@
+// The StringGrid control: its cells and their places, the current cell by mouse and keys, and
+// the painting of its background and lines.
+
 #include "toolkit/StringGrid.h"
 
 #include "toolkit/Accessible.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The StringGrid control: a table of text cells that its owner paints, with a current cell.
+
 #include <QColor>
 #include <QList>
 #include <QString>

@@ -1,3 +1,5 @@
+// The Timer: starting and stopping with its enabled state and interval, and its ticks.
+
 #include "toolkit/Timer.h"
 
 #include "toolkit/Invoke.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Timer: a repeating timer, precise to the millisecond, with an enabled state.
+
 #include <QObject>
 #include <QTimer>
 

@@ -1,3 +1,6 @@
+// veltrix-cli run as a user runs it: every command, its help, its errors and exit statuses, the
+// bytes it leaves in the profiles and their backups, and names in any encoding.
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>

@@ -1,3 +1,6 @@
+// Starting Xvfb on a free display for a test, and ending it with the test, even when the test
+// program dies.
+
 #include "XvfbServer.h"
 
 #include <QFile>

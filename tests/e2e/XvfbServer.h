@@ -1,5 +1,7 @@
 #pragma once
 
+// An X server of the test's own (Xvfb), for the end-to-end tests.
+
 #include <QSize>
 #include <QString>
 

@@ -1,3 +1,6 @@
+// The folder scan: wildcards matched as on the game's platform, matching entries in name order,
+// and a missing folder that lists nothing.
+
 #include "library/FolderScan.h"
 
 #include <QDir>

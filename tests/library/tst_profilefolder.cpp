@@ -1,3 +1,6 @@
+// Finding the profile folder: from the registry's answer, on a type error, and through a Wine
+// prefix's system.reg to the folder on the host.
+
 #include "library/ProfileFolder.h"
 
 #include <QDir>

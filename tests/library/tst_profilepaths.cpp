@@ -1,3 +1,6 @@
+// The profile paths in the host's style: joining folder and name, splitting a chosen file name,
+// and the backup's name.
+
 #include "library/ProfilePaths.h"
 
 #include <QTest>

@@ -1,3 +1,6 @@
+// Save and Save As on the files: the backup, the copy, failures reported with nothing lost, and
+// the user's edits merged into what another program wrote meanwhile.
+
 #include "TestFiles.h"
 #include "Unprivileged.h"
 #include "library/Saving.h"

@@ -1,3 +1,6 @@
+// Copying a file and writing a file's bytes: the target replaced whole or not at all, refusals
+// that touch nothing, a full disk, and a folder that takes no new file.
+
 #include "TestFiles.h"
 #include "Unprivileged.h"
 #include "platform/FileCopy.h"

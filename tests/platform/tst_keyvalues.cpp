@@ -1,3 +1,6 @@
+// The KeyValues reader: what it parses, the damaged text it refuses, and children found without
+// regard to case.
+
 #include "platform/KeyValues.h"
 
 #include <QTest>

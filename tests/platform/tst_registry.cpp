@@ -1,3 +1,6 @@
+// The registry look-up in Wine prefixes: values of every type, expansion from the prefix's
+// environment, unreadable files, and the order in which prefixes are tried.
+
 #include "platform/Registry.h"
 
 #include <QDir>

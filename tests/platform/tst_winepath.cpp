@@ -1,3 +1,6 @@
+// Windows paths turned into host paths through a Wine prefix's drive links, names matched
+// without regard to case.
+
 #include "platform/WinePath.h"
 
 #include <QDir>

@@ -1,3 +1,6 @@
+// The game's tables: look-ups both ways, names that fit their capacity, the passcodes' hints and
+// parts, and the Windows-1252 decoding of pilot names.
+
 #include "profile/GameTables.h"
 #include "profile/Windows1252.h"
 

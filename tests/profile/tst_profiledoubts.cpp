@@ -1,3 +1,5 @@
+// The doubts about a file read as a profile: which records give which doubts.
+
 #include "profile/ProfileDoubts.h"
 
 #include <QTest>

@@ -1,3 +1,6 @@
+// The field table: every editable bit in one field, the kinds listing every field once, the
+// values' names both ways, differences and merges, and the checked setter.
+
 #include "profile/GameTables.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileLayout.h"

@@ -1,3 +1,6 @@
+// Reading and writing profile files: every field read, missing and short files refused, nothing
+// created, and a write that changes only the editable bytes.
+
 #include "TestFiles.h"
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"

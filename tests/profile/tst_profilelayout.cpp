@@ -1,3 +1,6 @@
+// The profile's bit layout: where each medal, passcode and item lies, the unshown bits kept, and
+// an encoding that touches only the editable bytes.
+
 #include "profile/ProfileLayout.h"
 
 #include <QTest>

@@ -1,3 +1,6 @@
+// The program icon at every size, for the desktop's theme and in the Windows icon file, and the
+// generator reproducing the icon files.
+
 #include "resources/Pictures.h"
 
 #include <QDir>

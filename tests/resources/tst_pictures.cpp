@@ -1,3 +1,6 @@
+// The embedded pictures, cursor and icon: their formats, how they fit the window and each other,
+// the generator reproducing them, and their reading after their memory is released.
+
 #include "resources/Pictures.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,6 @@
+// The toolkit's application object: handlers' errors reported (after a paint), title and icon,
+// the hint handler, and a posted quit.
+
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"

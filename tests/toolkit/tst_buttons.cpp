@@ -1,3 +1,6 @@
+// The push and speed buttons: where the picture goes, its transparent and greyed looks, clicks,
+// the keyboard focus and keys.
+
 #include "toolkit/BitBtn.h"
 #include "toolkit/Classic3D.h"
 #include "toolkit/Glyph.h"

@@ -1,3 +1,6 @@
+// The open and save dialogs: filters, settings reaching the Qt dialog, choosing and replacing
+// files, hidden folders, the sidebar, and text that fits.
+
 #include "TestFiles.h"
 #include "WhenModal.h"
 #include "toolkit/OpenDialog.h"

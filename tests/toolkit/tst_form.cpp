@@ -1,3 +1,5 @@
+// The Form: its first show, centring, close actions and requests, and its paint handler's brush.
+
 #include "toolkit/Application.h"
 #include "toolkit/Form.h"
 #include "SystemInput.h"

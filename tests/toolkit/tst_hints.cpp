@@ -1,3 +1,6 @@
+// The hint tracking: the control under the pointer, when the hint handler runs, and the long
+// part of a hint.
+
 #include "toolkit/Application.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"

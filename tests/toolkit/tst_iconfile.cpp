@@ -1,3 +1,6 @@
+// The icon and cursor reader: what it reads of each kind of picture, as Qt's plugin reads it,
+// the cursor's hot spot, and damaged or cut files read safely.
+
 #include "resources/Pictures.h"
 #include "toolkit/IconFile.h"
 

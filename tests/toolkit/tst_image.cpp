@@ -1,3 +1,6 @@
+// The Image control and the ImageList: stretching, XOR and edits of the picture, clicks, and
+// drawing through the mask.
+
 #include "toolkit/Image.h"
 #include "toolkit/ImageList.h"
 

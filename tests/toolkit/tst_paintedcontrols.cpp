@@ -1,3 +1,6 @@
+// The painted controls: bevels' rims, shapes, labels' text, and window controls lying above
+// painted ones.
+
 #include "toolkit/Bevel.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Classic3D.h"

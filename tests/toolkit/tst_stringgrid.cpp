@@ -1,3 +1,6 @@
+// The StringGrid: its lines, its cells drawn through the handler, the focus state, and the
+// current cell by mouse and keys.
+
 #include "toolkit/BitBtn.h"
 #include "toolkit/StringGrid.h"
 

@@ -1,3 +1,5 @@
+// The Timer: when a change of interval or state restarts it, and its ticks reaching the handler.
+
 #include "toolkit/Control.h"
 #include "toolkit/Timer.h"
 

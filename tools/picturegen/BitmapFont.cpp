@@ -1,3 +1,5 @@
+// The glyphs of the pixel fonts, typed in as rows of '#', and the rendering of a text as a mask.
+
 #include "BitmapFont.h"
 
 #include <cstring>

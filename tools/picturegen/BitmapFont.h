@@ -1,5 +1,7 @@
 #pragma once
 
+// Pixel fonts for the words in the pictures: a bold one for the buttons, a small one for labels.
+
 #include "Mask.h"
 
 #include <map>

@@ -1,3 +1,6 @@
+// Every picture by the name of its control, the checks of their palettes, and the files made of
+// them: the BMPs, the cursor, the icon at each of its sizes and its PNG.
+
 #include "Catalogue.h"
 #include "Artwork.h"
 #include "FileFormats.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The list of every picture of the program and of every file the generator writes from them.
+
 #include "Picture.h"
 
 #include <QByteArray>

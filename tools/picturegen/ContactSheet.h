@@ -1,5 +1,7 @@
 #pragma once
 
+// The contact sheet: every picture enlarged and labelled, beside mock-ups of the window.
+
 #include "Catalogue.h"
 
 #include <QImage>

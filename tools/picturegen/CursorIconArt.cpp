@@ -1,3 +1,5 @@
+// The hand cursor and the program's helmet icon.
+
 #include "Artwork.h"
 #include "Shading.h"
 

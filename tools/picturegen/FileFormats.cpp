@@ -1,3 +1,6 @@
+// The bytes of the generator's files: BMP headers, palettes and rows, cursor and icon files with
+// their masks, and PNG with stored deflate blocks.
+
 #include "FileFormats.h"
 
 #include <algorithm>

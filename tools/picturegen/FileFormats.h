@@ -1,5 +1,7 @@
 #pragma once
 
+// Writing the pictures' files by hand: 4-bit and 1-bit BMP, Windows cursor and icon, and PNG.
+
 #include "Picture.h"
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Masks: their pixels, set operations, growing and shrinking, shifts, mirrors and polygons.
+
 #include "Mask.h"
 #include "Raster.h"
 

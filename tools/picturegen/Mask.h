@@ -1,5 +1,7 @@
 #pragma once
 
+// A mask: a set of pixels of a picture, with set operations, growing, shrinking and shifting.
+
 #include <QPointF>
 
 #include <vector>

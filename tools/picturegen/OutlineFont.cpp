@@ -1,3 +1,5 @@
+// The outline font's glyphs as polygons on a grid of units, and the rendering of a text as a mask.
+
 #include "OutlineFont.h"
 
 #include <initializer_list>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The angular outline font of the title lettering, filled without antialiasing at any size.
+
 #include "Mask.h"
 #include "Raster.h"
 

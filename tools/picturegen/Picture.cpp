@@ -1,3 +1,5 @@
+// Palette pictures: their pixels, fills through masks, index replacements and colour look-ups.
+
 #include "Picture.h"
 
 #include <algorithm>

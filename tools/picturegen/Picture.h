@@ -1,5 +1,7 @@
 #pragma once
 
+// A palette picture under construction, every pixel an index into its own colour table.
+
 #include "Mask.h"
 
 #include <QImage>

@@ -1,3 +1,6 @@
+// The rasteriser: exact transforms, and outlines filled in fixed-point arithmetic so that every
+// machine covers the same pixels.
+
 #include "Raster.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The generator's own rasteriser: plane transforms, and filled and stroked outlines as masks.
+
 #include "Mask.h"
 
 #include <QPointF>

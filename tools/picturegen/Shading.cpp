@@ -1,3 +1,6 @@
+// The shading fills: raised shapes, medal discs, balls and cylinders lit from the upper left,
+// and star masks.
+
 #include "Shading.h"
 
 #include <algorithm>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Shading of the pictures with light from the upper left: raised shapes, discs, balls, cylinders
+// and stars.
+
 #include "Picture.h"
 
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The registry file reader that decodes every line, which the tests hold the real reader to.
+
 #include "platform/WineRegistryFile.h"
 
 namespace veltrix::reference {
