@@ -1,3 +1,6 @@
+// The window program's command line taken as the system gives it: bytes from argv (UTF-8 from
+// the wide command line on Windows), made absolute without decoding, and Qt's share of it.
+
 #include "app/CommandLine.h"
 
 #include <cstdlib>

@@ -1,3 +1,6 @@
+// A start without a display told in one plain line: no DISPLAY or WAYLAND_DISPLAY, or a
+// platform plugin Qt cannot start, ends with status 1 instead of Qt's abort.
+
 #include "app/DisplayCheck.h"
 
 #include <QList>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Telling a start without a display in one plain line, before and while Qt starts.
+
 #include <QString>
 
 #include <functional>

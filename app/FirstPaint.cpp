@@ -1,3 +1,6 @@
+// The wait for a widget's first frame: an event filter that sees the paints end and queues the
+// call behind the flush to the window system.
+
 #include "app/FirstPaint.h"
 
 #include <QEvent>

@@ -1,3 +1,6 @@
+// The window program's options, read before Qt starts: --help and --version in the host's words,
+// Qt's own options, and the profile files to open.
+
 #include "app/StartOptions.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// veltrix.exe's standard output and error sent to the console it was started from, where there
+// is one and they are not redirected; nothing elsewhere.
+
 #include "app/StartingConsole.h"
 
 #ifdef _WIN32

@@ -1,3 +1,5 @@
+// Start-up events appended to VELTRIX_TRACE_FILE for the benchmarks; nothing without it.
+
 #include "app/StartupTrace.h"
 
 #include "app/FirstPaint.h"

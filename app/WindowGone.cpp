@@ -1,3 +1,5 @@
+// The program ends when another program destroys its window on the X server.
+
 #include "app/WindowGone.h"
 
 #include <QAbstractNativeEventFilter>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Ending the program when its window is destroyed from outside.
+
 class QWidget;
 
 // Ends the program when another program destroys `window` on the X server (xdotool

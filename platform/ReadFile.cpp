@@ -1,3 +1,5 @@
+// Small files of other programs read whole, up to a limit counted on the bytes read.
+
 #include "platform/ReadFile.h"
 
 #include <array>

@@ -1,3 +1,6 @@
+// Opening another program's file for reading on POSIX: regular files only, opened without
+// blocking, and checked to be what was opened.
+
 #include "platform/ReadFile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,6 @@
+// Opening another program's file for reading on Windows: regular files only, through
+// CreateFileW with the long-path form, handed to C's streams.
+
 #include "platform/ReadFile.h"
 
 #include "platform/WinText.h"

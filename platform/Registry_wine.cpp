@@ -1,3 +1,6 @@
+// The registry look-up off Windows: the prefixes a player is likely to have (WINEPREFIX or
+// ~/.wine, Steam's Proton prefixes in every library), searched in order for the game's key.
+
 #include "platform/Registry.h"
 
 #include "platform/KeyValues.h"
