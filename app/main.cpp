@@ -81,11 +81,14 @@ int main(int argc, char *argv[])
     TFrmMain FrmMain;
     if (!files.empty())
         FrmMain.setStartupFiles(files);
-    // Handing the icon's four sizes to the window system takes a few milliseconds: they follow
-    // the first frame instead of delaying it (asked for first, so it runs last). The
-    // embedded pictures have all been read by then.
+    // Handing the icon's sizes to the window system takes a few milliseconds: they follow the
+    // first frame instead of delaying it (asked for first, so it runs last). The embedded
+    // pictures have all been read by then. Up to 64 pixels: a window's icon is drawn no larger
+    // (Windows' shell takes the large ones from the program's resources, Linux desktops from
+    // the theme's icons), and the 256-pixel picture would cost a PNG decoding and a quarter of
+    // a megabyte at the peak.
     veltrix::afterFirstPaint(&FrmMain, [&app] {
-        app.setIcon(toolkit::iconFromFile(veltrix::programIconPath()));
+        app.setIcon(toolkit::iconFromFile(veltrix::programIconPath(), 64));
         veltrix::releaseEmbeddedFiles();
     });
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");

@@ -249,14 +249,17 @@ QImage iconPicture(QByteArrayView bytes, qsizetype index)
     return bitmapPicture(picture);
 }
 
-QIcon iconFromFile(const QString &path)
+QIcon iconFromFile(const QString &path, int largest)
 {
     // The sizes of the file's pictures that can be read, each read once to know it.
     QList<QSize> sizes;
     QList<qsizetype> indexes;
     withFileBytes(path, [&](QByteArrayView bytes) {
-        const qsizetype count = iconEntries(bytes).size();
-        for (qsizetype i = 0; i < count; ++i) {
+        const QList<IconEntry> entries = iconEntries(bytes);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QSize listed = entries[i].size;
+            if (largest > 0 && (listed.width() > largest || listed.height() > largest))
+                continue;
             if (const QImage picture = iconPicture(bytes, i); !picture.isNull()) {
                 sizes.append(picture.size());
                 indexes.append(i);

@@ -39,8 +39,10 @@ QImage iconPicture(QByteArrayView bytes, qsizetype index);
 // of it is asked for, so that none of its pictures stays in memory: the window system takes
 // them once, when a window is made. A size the file does not hold is the next larger picture
 // scaled down (the largest if none is larger), as QIcon does; the disabled, active and
-// selected looks are QIcon's own. A null icon when the file holds no picture.
-QIcon iconFromFile(const QString &path);
+// selected looks are QIcon's own. A null icon when the file holds no picture. With `largest`,
+// only the pictures whose sides its directory gives as at most that many pixels: the others are
+// never decoded.
+QIcon iconFromFile(const QString &path, int largest = 0);
 
 // The first picture of a cursor file, with the hot spot the file gives it; nothing when the
 // file cannot be read or holds no picture that can.

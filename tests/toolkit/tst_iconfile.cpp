@@ -170,6 +170,13 @@ void TestIconFile::holdsTheFilesSizes()
     QCOMPARE(icon.availableSizes(),
              QList<QSize>({QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
                            QSize(64, 64), QSize(256, 256)}));
+    // The window's icon: nothing larger than asked for, the rest as before.
+    const QIcon small = iconFromFile(veltrix::programIconPath(), 64);
+    QCOMPARE(small.availableSizes(),
+             QList<QSize>({QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48),
+                           QSize(64, 64)}));
+    QCOMPARE(small.pixmap(QSize(48, 48)).toImage(), icon.pixmap(QSize(48, 48)).toImage());
+    QCOMPARE(iconFromFile(veltrix::programIconPath(), 15).availableSizes(), QList<QSize>());
 }
 
 void TestIconFile::picturesAreQtsOwn_data()
