@@ -28,4 +28,19 @@ if [ ! -S "$runtime/wayland-veltrix" ]; then
     cat "$runtime/weston.log"
     exit 1
 fi
-XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-veltrix QT_QPA_PLATFORM=wayland "$@"
+# Once in many runs, on a busy machine, Qt 6.4's Wayland client has aborted in libwayland
+# ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed") while a test's window went away.
+# That one abort, and only it, is met with a second run; any other failure stands.
+run() {
+    XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-veltrix QT_QPA_PLATFORM=wayland "$@" \
+        2>&1 | tee "$runtime/test.log"
+    return "${PIPESTATUS[0]}"
+}
+run "$@" && exit 0
+status=$?
+if grep -q "wl_proxy_unref: Assertion" "$runtime/test.log"; then
+    echo "== Qt's Wayland client aborted in libwayland: the test runs once more"
+    run "$@"
+    exit $?
+fi
+exit $status
