@@ -48,6 +48,10 @@ wineserver -w
 # Wine has no Arial, which the window asks for: the same metric-compatible face as on Linux.
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f \
     >/dev/null
+# Every test program runs in a copy of this prefix (tools/windows/run-test.sh): it must be on
+# disk and no server may be writing to it.
+wineserver -w
+export VELTRIX_WINE_TEMPLATE=$WINEPREFIX
 echo "   prefix ready after $(( $(date +%s) - start )) s"
 
 status=0
