@@ -121,9 +121,9 @@ expect "completion: show's options" "--help --json --jsonl" "$(complete_words ve
 expect "completion: set's options" "--all-items --all-medals --all-passcodes" "$(complete_words veltrix-cli set f.sav --all)"
 expect "completion: set --force" "--force --from-json" "$(complete_words veltrix-cli set f.sav --f)"
 expect "completion: item keys" "seeker-missiles= seeker-torpedoes=" "$(complete_words veltrix-cli set f.sav --item se)"
-expect "completion: item value" "falcon=off falcon=on" "$(complete_words veltrix-cli set f.sav --item falcon=)"
+expect "completion: item value" "off on" "$(complete_words veltrix-cli set f.sav --item falcon=)"
 expect "completion: medal words" "bronze gold none silver" "$(complete_words veltrix-cli set f.sav --all-medals '')"
-expect "completion: one medal" "2.3=silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
+expect "completion: one medal" "silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
 
 echo "== the bundle"
 if [ ! -f "$bundle" ]; then
