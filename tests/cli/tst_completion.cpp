@@ -102,16 +102,15 @@ void TestCompletion::tabCompletesTheLine_data()
                                << u"veltrix-cli set P --medal 2.3=silver "_s;
     QTest::newRow("an item's value, two to choose from")
         << u"veltrix-cli set P --item falcon=o"_s << 1 << u"veltrix-cli set P --item falcon=o"_s;
-    QTest::newRow("an item's value")
-        << u"veltrix-cli set P --item falcon=of"_s << 1
-        << u"veltrix-cli set P --item falcon=off "_s;
+    QTest::newRow("an item's value") << u"veltrix-cli set P --item falcon=of"_s << 1
+                                     << u"veltrix-cli set P --item falcon=off "_s;
     QTest::newRow("a passcode, listed")
         << u"veltrix-cli set P --passcode 23="_s << 2 << u"veltrix-cli set P --passcode 23=o"_s;
     // Words without "=" as before.
     QTest::newRow("an item's key")
         << u"veltrix-cli set P --item falc"_s << 1 << u"veltrix-cli set P --item falcon="_s;
-    QTest::newRow("all medals")
-        << u"veltrix-cli set P --all-medals g"_s << 1 << u"veltrix-cli set P --all-medals gold "_s;
+    QTest::newRow("all medals") << u"veltrix-cli set P --all-medals g"_s << 1
+                                << u"veltrix-cli set P --all-medals gold "_s;
 }
 
 void TestCompletion::tabCompletesTheLine()
