@@ -220,6 +220,12 @@ QString globalHelp(std::span<const Command> commands)
             u"  2  a wrong command line, or a value the game does not have; nothing was\n"
             u"     written (diff: any trouble)\n"
             u"  3  set saved, but no backup could be made\n"_s;
+#ifndef _WIN32 // Windows has its registry, where no prefix is chosen
+    text += u"\n"
+            u"Environment:\n"
+            u"  WINEPREFIX  the Wine prefix whose registry locate reads, else ~/.wine; then\n"
+            u"              each Proton prefix of Steam (steamapps/compatdata/*/pfx)\n"_s;
+#endif
     return text;
 }
 
