@@ -7,10 +7,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -54,9 +56,45 @@ QString helpText(const QCommandLineParser &parser)
     return u"Usage: veltrix-cli "_s + g_command + wrapped(text.mid(programEnd));
 }
 
+// Qt takes "-x.sav" for five short options and names each; we have no short option but -h,
+// so such a word is one unknown option, most likely a file name that wants "--" before it.
+void refuseSingleDashWords(const Command &command, const QStringList &arguments)
+{
+    const auto takesValue = [&](const QString &name) {
+        return std::any_of(command.options.begin(), command.options.end(),
+                           [&](const QCommandLineOption &o) {
+                               return o.names().contains(name) && !o.valueName().isEmpty();
+                           });
+    };
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &word = arguments[i];
+        if (word == u"--"_s)
+            return;
+        if (word.startsWith(u"--"_s)) {
+            if (!word.contains(u'=') && takesValue(word.mid(2)))
+                ++i; // its value may start with "-"
+            continue;
+        }
+        if (word.size() > 1 && word.startsWith(u'-') && word != u"-h"_s)
+            throw Failure(u"unknown option '%1' (a file name that starts with \"-\" goes after "
+                          u"\"--\"); %2"_s.arg(word, seeHelp()),
+                          kWrongUsage);
+    }
+}
+
+// The long names of the command's options, --help among them.
+QStringList optionNames(const Command &command)
+{
+    QStringList names{u"help"_s};
+    for (const QCommandLineOption &option : command.options)
+        names += option.names();
+    return names;
+}
+
 // Parses `arguments` (the command's own, its name first); prints the help for --help.
 void parse(QCommandLineParser &parser, const Command &command, const QStringList &arguments)
 {
+    refuseSingleDashWords(command, arguments);
     parser.setApplicationDescription(command.description);
     for (const Positional &positional : command.positionals)
         parser.addPositionalArgument(positional.name, positional.description, positional.syntax);
@@ -70,10 +108,19 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
             error.chop(1);
         if (!error.isEmpty())
             error[0] = error[0].toLower();
+        if (const QStringList unknown = parser.unknownOptionNames(); unknown.size() == 1) {
+            if (const QString like = mostSimilar(unknown.first(), optionNames(command));
+                !like.isEmpty())
+                error += u"; the most similar option is --"_s + like;
+        }
         throw Failure(error + u"; "_s + seeHelp(), kWrongUsage);
     }
     if (parser.isSet(help)) {
-        say(helpText(parser) + wrapped(command.moreHelp));
+        QString text = helpText(parser);
+        if (command.maxPositional != 0)
+            text += wrapped(u"\nEverything after \"--\" is an argument, also a file name that "
+                            u"starts with \"-\": veltrix-cli %1 -- -x.sav\n"_s.arg(command.name));
+        say(text + wrapped(command.moreHelp));
         throw HelpShown{};
     }
     const qsizetype n = parser.positionalArguments().size();
@@ -118,6 +165,40 @@ Command &Command::troubleIs(int status)
     return *this;
 }
 
+QString mostSimilar(const QString &word, const QStringList &candidates)
+{
+    // Edit distance with a swap of two neighbours counted as one edit.
+    const auto distance = [](const QString &a, const QString &b) {
+        const qsizetype n = a.size(), m = b.size();
+        std::vector<std::vector<qsizetype>> d(n + 1, std::vector<qsizetype>(m + 1));
+        for (qsizetype i = 0; i <= n; ++i)
+            d[i][0] = i;
+        for (qsizetype j = 0; j <= m; ++j)
+            d[0][j] = j;
+        for (qsizetype i = 1; i <= n; ++i) {
+            for (qsizetype j = 1; j <= m; ++j) {
+                const qsizetype cost = a[i - 1] == b[j - 1] ? 0 : 1;
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        }
+        return d[n][m];
+    };
+    // One edit in a short word, two in a longer one: further than that is another word.
+    const qsizetype allowed = word.size() <= 4 ? 1 : 2;
+    QString best;
+    qsizetype bestDistance = allowed + 1;
+    for (const QString &candidate : candidates) {
+        const qsizetype d = distance(word.toLower(), candidate);
+        if (d < bestDistance) {
+            best = candidate;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 QString globalHelp(std::span<const Command> commands)
 {
     const auto line = [](const QString &what, const QString &summary) {
@@ -129,9 +210,22 @@ QString globalHelp(std::span<const Command> commands)
     text += u'\n';
     text += line(u"--help"_s, u"this help; veltrix-cli COMMAND --help tells more about each"_s);
     text += line(u"--version"_s, u"the version"_s);
+    text += u"  help COMMAND      the same as veltrix-cli COMMAND --help\n"_s;
     text += u"\n"
-            u"Exit status: 0 done; 1 a file could not be read or written; 2 a wrong command\n"
-            u"line. set: 3 saved without a backup. diff: 0 the same, 1 different, 2 trouble.\n"_s;
+            u"Exit status:\n"
+            u"  0  done (diff: the profiles are the same)\n"
+            u"  1  a file could not be read or written (show: at least one of them), or set\n"
+            u"     refused a file that does not look like a profile; locate: no profile\n"
+            u"     found; diff: the profiles differ\n"
+            u"  2  a wrong command line, or a value the game does not have; nothing was\n"
+            u"     written (diff: any trouble)\n"
+            u"  3  set saved, but no backup could be made\n"_s;
+#ifndef _WIN32 // Windows has its registry, where no prefix is chosen
+    text += u"\n"
+            u"Environment:\n"
+            u"  WINEPREFIX  the Wine prefix whose registry locate reads, else ~/.wine; then\n"
+            u"              each Proton prefix of Steam (steamapps/compatdata/*/pfx)\n"_s;
+#endif
     return text;
 }
 

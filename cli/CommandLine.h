@@ -74,6 +74,10 @@ struct Command
     int troubleStatus = kFailed;
 };
 
+// Of `candidates`, the one `word` is most likely a typing error for (a letter wrong, missing,
+// extra or two swapped); empty when none is that close.
+[[nodiscard]] QString mostSimilar(const QString &word, const QStringList &candidates);
+
 // The help that `veltrix-cli --help` prints, made from the commands.
 [[nodiscard]] QString globalHelp(std::span<const Command> commands);
 

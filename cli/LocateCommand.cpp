@@ -59,7 +59,23 @@ int locate(const QCommandLineParser &)
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
-    say(fromLocal(found.explanation) + u'\n');
+    const QString explanation = fromLocal(found.explanation);
+    if (found.installPath.empty()) {
+        // Without an install path the folder would be "PlayerProfiles" below the root, which is
+        // no folder of the game's: the explanation stops before it.
+        const qsizetype folderLine = explanation.lastIndexOf(u"\nProfile folder: "_s);
+        say(explanation.left(folderLine) + u'\n');
+        QString why = explanation.section(u'\n', 0, 0);
+        why.remove(u" Looked in:"_s);
+        if (why.endsWith(u'.'))
+            why.chop(1);
+        if (!why.isEmpty())
+            why[0] = why[0].toLower();
+        warn(u"no install path found: %1"_s.arg(why));
+        print(stderr, kNextStep);
+        return kFailed;
+    }
+    say(explanation + u'\n');
     const auto profiles = veltrix::listProfiles(found);
     if (profiles.empty()) {
         warn(u"no profile (Player_??.sav) in %1"_s.arg(fromLocal(found.folder)));

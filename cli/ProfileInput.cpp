@@ -78,14 +78,23 @@ QByteArray readInput(const QString &source)
             throw Failure(u"cannot read %1: %2"_s.arg(name, systemError(errno)));
         return bytes;
     }
+    // Text in braces is JSON given where its file belongs, not a file that happens to be missing.
+    const QString start = source.trimmed();
+    if (start.startsWith(u'{') || start.startsWith(u'['))
+        throw Failure(u"--from-json takes a file name, not JSON text; use - to read standard "
+                      u"input"_s,
+                      kWrongUsage);
+    // A name that names no file it can read is a wrong command line: nothing was read yet.
     // std::filesystem takes the name's bytes as they are, and so does the stream opened on it.
     const std::filesystem::path path = veltrix::pathFromUtf8(toLocal(source));
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        throw Failure(u"cannot read %1: it is a folder"_s.arg(source));
+        throw Failure(u"--from-json wants a JSON file; %1 is a folder"_s.arg(source), kWrongUsage);
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw Failure(u"cannot read %1: %2"_s.arg(source, systemError(errno)));
+        throw Failure(
+            u"--from-json wants a JSON file; cannot read %1: %2"_s.arg(source, systemError(errno)),
+            kWrongUsage);
     QByteArray bytes = readAll(source, [&in](char *to, std::size_t size) {
         in.read(to, std::streamsize(size));
         return std::size_t(in.gcount());

@@ -267,9 +267,9 @@ Command setCommand()
                    runSet)
         .takes({{u"file"_s, u"The profile to change."_s, u"FILE"_s}}, 1, 1)
         .offers({{u"from-json"_s,
-                  u"Take the fields of a profile's JSON, as show --json prints it (- for "
-                  u"standard input)."_s,
-                  u"JSON"_s}})
+                  u"Take the fields of the profile's JSON in FILE, as show --json prints it "
+                  u"(- for standard input)."_s,
+                  u"FILE"_s}})
         .offers(fieldOptions())
         .offers({
             {u"output"_s, u"Write into a copy of FILE named OUT instead of FILE."_s, u"OUT"_s},

@@ -1,6 +1,7 @@
 // veltrix-cli show: what profile files hold, in words or as JSON.
 
 #include "cli/Commands.h"
+#include "cli/Documentation.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
@@ -16,12 +17,14 @@ namespace cli {
 namespace {
 
 // What the command's help says above its options.
-const QString kDescription =
-    u"Shows what profile files hold, in words or as JSON (docs/profile-json.md). "
-    u"\"-\" reads a profile from standard input. Every file is shown that can be; a file "
-    u"that cannot be read is reported and the others are still shown.\n\n"
-    u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
-    u"line."_s;
+QString description()
+{
+    return u"Shows what profile files hold, in words or as JSON (described in %1). "
+           u"\"-\" reads a profile from standard input. Every file is shown that can be; a "
+           u"file that cannot be read is reported and the others are still shown.\n\n"
+           u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
+           u"line."_s.arg(documentPath(u"profile-json.md"_s));
+}
 
 int show(const QCommandLineParser &parser)
 {
@@ -60,7 +63,7 @@ int show(const QCommandLineParser &parser)
 Command showCommand()
 {
     return Command(u"show"_s, u"show FILE..."_s, u"what profiles hold (--json, --jsonl for JSON)"_s,
-                   kDescription, show)
+                   description(), show)
         .takes({{u"files"_s, u"Profile files, or - for standard input."_s, u"FILE..."_s}}, 1, -1)
         .offers({
             {u"json"_s, u"A JSON array with one object per file, even for one file."_s},

@@ -22,7 +22,13 @@ int main(int argc, char *argv[])
     const std::array commands = {cli::locateCommand(), cli::showCommand(), cli::setCommand(),
                                  cli::diffCommand(), cli::demoCommand()};
     const QStringList args = cli::commandLine(argc, argv);
-    const QString name = args.value(1);
+    QString name = args.value(1);
+    QStringList commandArgs = args.mid(1);
+    // "help show" is "show --help", as git has it.
+    if (name == u"help"_s && args.size() > 2) {
+        name = args[2];
+        commandArgs = {name, u"--help"_s};
+    }
     if (name.isEmpty() || name == u"--help"_s || name == u"-h"_s || name == u"help"_s) {
         cli::print(name.isEmpty() ? stderr : stdout, cli::globalHelp(commands));
         return name.isEmpty() ? cli::kWrongUsage : 0;
@@ -34,9 +40,20 @@ int main(int argc, char *argv[])
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const cli::Command &c) { return c.name == name; });
     if (command == commands.end()) {
-        cli::print(stderr, u"veltrix-cli: unknown %1 \"%2\"; see 'veltrix-cli --help'\n"_s.arg(
-                               name.startsWith(u'-') ? u"option"_s : u"command"_s, name));
+        const bool option = name.startsWith(u'-');
+        QStringList known{u"--help"_s, u"--version"_s};
+        if (!option) {
+            known = QStringList{u"help"_s};
+            for (const cli::Command &c : commands)
+                known << c.name;
+        }
+        const QString like = cli::mostSimilar(name, known);
+        cli::print(stderr, u"veltrix-cli: unknown %1 \"%2\"; %3see 'veltrix-cli --help'\n"_s.arg(
+                               option ? u"option"_s : u"command"_s, name,
+                               like.isEmpty() ? QString()
+                                              : u"the most similar %1 is \"%2\"; "_s.arg(
+                                                    option ? u"option"_s : u"command"_s, like)));
         return cli::kWrongUsage;
     }
-    return cli::runCommand(*command, args.mid(1));
+    return cli::runCommand(*command, commandArgs);
 }

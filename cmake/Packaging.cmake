@@ -74,8 +74,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/shell/veltrix-cli.bash
 
 configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/copyright.in
                ${veltrix_generated}/copyright @ONLY)
-# Debian wants it under the package's name.
-install(FILES ${veltrix_generated}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrix)
+# Debian wants it under the package's name; the documents the help names lie beside it
+# (veltrix-cli finds them there from its own folder).
+install(FILES ${veltrix_generated}/copyright ${PROJECT_SOURCE_DIR}/docs/profile-json.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrix)
 
 # Man pages from the programs' own --help, made at build time so they follow the help text.
 find_program(VELTRIX_HELP2MAN help2man)
@@ -94,10 +96,15 @@ if(VELTRIX_HELP2MAN)
             OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DNAME=${name}"
                     -DOUTPUT=${page} "-DCOMMANDS=${commands}"
+                    # The help names the documents of the sources; the page, the Debian
+                    # package's (cpack installs under /usr).
+                    -DSOURCE_DOCS=${PROJECT_SOURCE_DIR}/docs
+                    -DINSTALLED_DOCS=/usr/${CMAKE_INSTALL_DATADIR}/doc/veltrix
                     -DEXTRA=${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
                     -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
             DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
                     ${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
+                    ${PROJECT_SOURCE_DIR}/docs/profile-json.md
             COMMENT "Man page of ${program}"
             VERBATIM)
         list(APPEND veltrix_man_pages ${page}.gz)

@@ -7,12 +7,13 @@ veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberati
 # The tests only: a virtual X server, a window manager and real input for the end-to-end test,
 # a headless Wayland compositor, the benchmarks, the libxcb headers of the end-to-end test, a
 # session bus with the accessibility bus and AT-SPI for Python (the screen reader's test),
-# what the package test builds and checks with, and clang with libFuzzer for the sanitizer build's
-# fuzz run (libclang-rt-dev holds libFuzzer; clang only recommends it).
+# what the package test builds and checks with, a terminal (tmux) that the completion is typed
+# into, and clang with libFuzzer for the sanitizer build's fuzz run (libclang-rt-dev holds
+# libFuzzer; clang only recommends it).
 veltrix_test_packages=(xvfb xauth xdotool openbox weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
                        help2man patchelf dpkg-dev file desktop-file-utils appstream
-                       shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion
+                       shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
                        fontconfig binutils clang libclang-rt-dev)
 
 veltrix_missing_packages() {

@@ -1,6 +1,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for veltrix-cli: its commands, their options, and the values the options take.
 
+# Offers the words $1 for the VALUE of the NAME=VALUE in $cur. Where "=" breaks words (it does
+# by default, COMP_WORDBREAKS), readline replaces only what follows the "=": the offers are the
+# values alone, or the line would become NAME=NAME=VALUE.
+_veltrix_cli_values()
+{
+    COMPREPLY=($(compgen -W "$1" -- "${cur#*=}"))
+    [[ $COMP_WORDBREAKS == *=* ]] || COMPREPLY=("${COMPREPLY[@]/#/${cur%%=*}=}")
+}
+
 _veltrix_cli()
 {
     local cur prev words cword
@@ -66,7 +75,7 @@ _veltrix_cli()
             ;;
         --item)
             if [[ $cur == *=* ]]; then
-                COMPREPLY=($(compgen -P "${cur%%=*}=" -W "on off" -- "${cur#*=}"))
+                _veltrix_cli_values "on off"
             else
                 COMPREPLY=($(compgen -S = -W "$items" -- "$cur"))
                 compopt -o nospace 2>/dev/null # not when called outside completion
@@ -74,13 +83,11 @@ _veltrix_cli()
             return
             ;;
         --medal)
-            [[ $cur == *=* ]] &&
-                COMPREPLY=($(compgen -P "${cur%%=*}=" -W "$medals" -- "${cur#*=}"))
+            [[ $cur == *=* ]] && _veltrix_cli_values "$medals"
             return
             ;;
         --passcode)
-            [[ $cur == *=* ]] &&
-                COMPREPLY=($(compgen -P "${cur%%=*}=" -W "on off" -- "${cur#*=}"))
+            [[ $cur == *=* ]] && _veltrix_cli_values "on off"
             return
             ;;
     esac

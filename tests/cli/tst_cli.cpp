@@ -86,6 +86,14 @@ private slots:
     void readOnlyProfileKeepsItsBackup();
     void namesThatAreNotUtf8Survive();
     void namesBeyondAsciiSurvive();
+    void unknownNamesGetTheMostSimilar_data();
+    void unknownNamesGetTheMostSimilar();
+    void helpCommandIsTheCommandsHelp_data();
+    void helpCommandIsTheCommandsHelp();
+    void nameWithADashIsOneUnknownOption();
+    void fromJsonTakesAFile_data();
+    void fromJsonTakesAFile();
+    void locateWithoutInstallPathSaysSo();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
@@ -329,7 +337,9 @@ void TestCli::locateExplainsWhereTheProfilesAre()
     const Run found = cli({u"locate"_s});
     QVERIFY2(found.out.contains(u"the Windows registry (32-bit view)"_s), qPrintable(found.out));
     if (found.status != 0)
-        QVERIFY2(found.err.contains(u"no profile"_s), qPrintable(found.err));
+        QVERIFY2(found.err.contains(u"no profile"_s) ||
+                     found.err.contains(u"no install path found"_s),
+                 qPrintable(found.err));
     return;
 #else
     // A Wine prefix whose registry names C:\Games\Halvorn.
@@ -355,7 +365,7 @@ void TestCli::locateExplainsWhereTheProfilesAre()
     const Run none = cli({u"locate"_s}, env);
     QVERIFY(none.status != 0);
     QVERIFY(none.out.contains(u"has no key"_s));
-    QVERIFY(none.err.contains(u"no profile"_s));
+    QVERIFY(none.err.contains(u"no install path found"_s));
 #endif
 }
 
@@ -367,13 +377,14 @@ void TestCli::locateSaysTheNextStep()
     QVERIFY(none.out.contains(u"has no key"_s));
 #ifdef Q_OS_WIN
     // Windows has its registry: no word of Wine prefixes, and a Windows path to name.
-    const QStringList steps = {u"veltrix-cli locate: no profile"_s, u"installer"_s,
+    const QStringList steps = {u"veltrix-cli locate: no install path found"_s, u"installer"_s,
                                u"veltrix-cli show C:\\path\\to\\Player_01.sav"_s};
     QVERIFY2(!none.err.contains(u"WINEPREFIX"_s), qPrintable(none.err));
     QVERIFY(!cli({u"locate"_s, u"--help"_s}).out.contains(u"WINEPREFIX"_s));
 #else
     const QStringList steps = {
-        u"veltrix-cli locate: no profile"_s, u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
+        u"veltrix-cli locate: no install path found"_s,
+        u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
         u"steamapps/compatdata/<appid>/pfx"_s, u"veltrix-cli show /path/to/Player_01.sav"_s};
 #endif
     for (const QString &step : steps)
@@ -908,6 +919,160 @@ void TestCli::namesBeyondAsciiSurvive()
     QCOMPARE(cli({u"set"_s, first, u"--rank"_s, u"3"_s, u"--output"_s, copy}).status, 0);
     QCOMPARE(int(quint8(readAll(copy)[49])), 3);
     QCOMPARE(cli({u"diff"_s, first, copy}).status, 1);
+}
+
+void TestCli::unknownNamesGetTheMostSimilar_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a letter missing")
+        << QStringList{u"shw"_s}
+        << u"veltrix-cli: unknown command \"shw\"; the most similar command is \"show\"; "
+           u"see 'veltrix-cli --help'\n"_s;
+    QTest::newRow("two letters swapped")
+        << QStringList{u"dfif"_s, u"A"_s, u"B"_s}
+        << u"veltrix-cli: unknown command \"dfif\"; the most similar command is \"diff\"; "
+           u"see 'veltrix-cli --help'\n"_s;
+    QTest::newRow("nothing like it")
+        << QStringList{u"fly"_s}
+        << u"veltrix-cli: unknown command \"fly\"; see 'veltrix-cli --help'\n"_s;
+    QTest::newRow("an option of the program")
+        << QStringList{u"--verison"_s}
+        << u"veltrix-cli: unknown option \"--verison\"; the most similar option is "
+           u"\"--version\"; see 'veltrix-cli --help'\n"_s;
+    QTest::newRow("an option of set")
+        << QStringList{u"set"_s, u"P"_s, u"--rnak"_s, u"3"_s}
+        << u"veltrix-cli set: unknown option 'rnak'; the most similar option is --rank; "
+           u"see 'veltrix-cli set --help'\n"_s;
+    QTest::newRow("an option like none")
+        << QStringList{u"show"_s, u"--colour"_s, u"P"_s}
+        << u"veltrix-cli show: unknown option 'colour'; see 'veltrix-cli show --help'\n"_s;
+}
+
+void TestCli::unknownNamesGetTheMostSimilar()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    args.replaceInStrings(u"P"_s, demo(1));
+    const QByteArray before = readAll(demo(1));
+    const Run r = cli(args);
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, message);
+    QCOMPARE(readAll(demo(1)), before);
+}
+
+void TestCli::helpCommandIsTheCommandsHelp_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"locate", "show", "set", "diff", "demo"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestCli::helpCommandIsTheCommandsHelp()
+{
+    QFETCH(QString, command);
+    const Run own = cli({command, u"--help"_s});
+    QCOMPARE(own.status, 0);
+    const Run asked = cli({u"help"_s, command});
+    QCOMPARE(asked.status, 0);
+    QCOMPARE(asked.out, own.out);
+    QVERIFY(asked.err.isEmpty());
+
+    const Run top = cli({u"--help"_s});
+    QVERIFY2(top.out.contains(u"help COMMAND"_s), qPrintable(top.out));
+    QCOMPARE(cli({u"help"_s}).out, top.out);
+    const Run unknown = cli({u"help"_s, u"nonsense"_s});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY(unknown.out.isEmpty());
+    QCOMPARE(unknown.err,
+             u"veltrix-cli: unknown command \"nonsense\"; see 'veltrix-cli --help'\n"_s);
+}
+
+void TestCli::nameWithADashIsOneUnknownOption()
+{
+    const QString folder = m_dir.filePath(u"demo"_s);
+    QVERIFY(QFile::copy(demo(1), folder + u"/-x.sav"_s));
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    const auto inFolder = [&](const QStringList &args) {
+        p.start(QStringLiteral(VELTRIX_CLI), args);
+        p.waitForFinished(30000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    for (const QString &command : {u"show"_s, u"diff"_s, u"set"_s}) {
+        const auto [status, err] = inFolder({command, u"-x.sav"_s, u"Player_01.sav"_s});
+        QCOMPARE(status, 2);
+        QVERIFY2(err.startsWith(u"veltrix-cli %1: unknown option '-x.sav' "_s.arg(command)),
+                 qPrintable(err));
+        QVERIFY2(err.contains(u"\"--\""_s), qPrintable(err));
+        QCOMPARE(err.count(u'\n'), 1);
+        const Run help = cli({command, u"--help"_s});
+        QVERIFY2(help.out.contains(u"veltrix-cli %1 -- -x.sav"_s.arg(command)),
+                 qPrintable(help.out));
+    }
+    // After "--" it is a file; before it, the value of an option that takes one.
+    const auto [shown, err] = inFolder({u"show"_s, u"--"_s, u"-x.sav"_s});
+    QCOMPARE(shown, 0);
+    QVERIFY(err.isEmpty());
+    QCOMPARE(inFolder({u"diff"_s, u"--"_s, u"-x.sav"_s, u"Player_01.sav"_s}).first, 0);
+    QCOMPARE(
+        inFolder({u"set"_s, u"Player_01.sav"_s, u"--rank"_s, u"5"_s, u"--output"_s, u"-y.sav"_s})
+            .first,
+        0);
+    QCOMPARE(int(quint8(readAll(folder + u"/-y.sav"_s)[49])), 5);
+    QCOMPARE(inFolder({u"show"_s, u"-h"_s}).first, 0);
+}
+
+void TestCli::fromJsonTakesAFile_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("JSON text")
+        << uR"({"rank":{"value":2}})"_s
+        << u"--from-json takes a file name, not JSON text; use - to read standard input"_s;
+    QTest::newRow("an array of JSON")
+        << uR"( [{"rank":{"value":2}}])"_s
+        << u"--from-json takes a file name, not JSON text; use - to read standard input"_s;
+    QTest::newRow("no such file") << u"MISSING"_s
+                                  << u"--from-json wants a JSON file; cannot read MISSING: "_s;
+    QTest::newRow("a folder") << u"FOLDER"_s
+                              << u"--from-json wants a JSON file; FOLDER is a folder"_s;
+}
+
+void TestCli::fromJsonTakesAFile()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, message);
+    const QString missing = m_dir.filePath(u"no-such.json"_s), folder = m_dir.filePath(u"demo"_s);
+    argument.replace(u"MISSING"_s, missing).replace(u"FOLDER"_s, folder);
+    message.replace(u"MISSING"_s, missing).replace(u"FOLDER"_s, folder);
+    const QByteArray before = readAll(demo(1));
+    const Run r = cli({u"set"_s, demo(1), u"--from-json"_s, argument});
+    QCOMPARE(r.status, 2);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY2(r.err.startsWith(u"veltrix-cli set: "_s + message), qPrintable(r.err));
+    QCOMPARE(r.err.count(u'\n'), 1);
+    QCOMPARE(readAll(demo(1)), before);
+    QVERIFY(!QFile::exists(backup(1)));
+
+    const Run help = cli({u"set"_s, u"--help"_s});
+    QVERIFY2(help.out.contains(u"--from-json <FILE>"_s), qPrintable(help.out));
+}
+
+void TestCli::locateWithoutInstallPathSaysSo()
+{
+    // The test's home folder has no Wine prefix, so the registry names no install path.
+    const Run none = cli({u"locate"_s});
+    QCOMPARE(none.status, 1);
+    QVERIFY2(none.out.startsWith(u"The registry has no key "_s), qPrintable(none.out));
+    QVERIFY2(!none.out.contains(u"Profile folder"_s), qPrintable(none.out));
+    QVERIFY2(!none.err.contains(u"PlayerProfiles"_s), qPrintable(none.err));
+    QVERIFY2(none.err.startsWith(u"veltrix-cli locate: no install path found: the registry has "
+                                 u"no key "_s),
+             qPrintable(none.err));
+    // The first line is the error, the next steps follow it.
+    QVERIFY2(none.err.section(u'\n', 1).contains(u"veltrix-cli show "_s), qPrintable(none.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

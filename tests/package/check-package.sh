@@ -47,6 +47,11 @@ cli_checks() { # LABEL VELTRIX-CLI VELTRIX [RUN-PREFIX...]
 }
 mkdir -m 700 "$scratch/run"
 cli_checks deb "$usr/bin/veltrix-cli" "$usr/bin/veltrix"
+# show --help names the JSON format's document where the package put it.
+expect "deb: show --help names the installed profile-json.md" \
+    "$usr/share/doc/veltrix/profile-json.md" "$("$usr/bin/veltrix-cli" show --help | tr -s ' \n' '  ')"
+[ -f "$usr/share/doc/veltrix/profile-json.md" ] && ok "deb: profile-json.md installed" ||
+    fail "deb: no /usr/share/doc/veltrix/profile-json.md"
 
 echo "== the window without a display"
 no_display() { # LABEL ENV...
@@ -106,6 +111,8 @@ for program in veltrix veltrix-cli; do
     done
 done
 expect "man -l veltrix-cli: a command's help" "--all-passcodes" "$(MANWIDTH=100 man -l "$usr/share/man/man1/veltrix-cli.1.gz")"
+expect "man -l veltrix-cli: the installed profile-json.md" "/usr/share/doc/veltrix/profile-json.md" \
+    "$(MANWIDTH=200 man -l "$usr/share/man/man1/veltrix-cli.1.gz")"
 
 echo "== bash completion"
 completion=$usr/share/bash-completion/completions/veltrix-cli
@@ -121,9 +128,9 @@ expect "completion: show's options" "--help --json --jsonl" "$(complete_words ve
 expect "completion: set's options" "--all-items --all-medals --all-passcodes" "$(complete_words veltrix-cli set f.sav --all)"
 expect "completion: set --force" "--force --from-json" "$(complete_words veltrix-cli set f.sav --f)"
 expect "completion: item keys" "seeker-missiles= seeker-torpedoes=" "$(complete_words veltrix-cli set f.sav --item se)"
-expect "completion: item value" "falcon=off falcon=on" "$(complete_words veltrix-cli set f.sav --item falcon=)"
+expect "completion: item value" "off on" "$(complete_words veltrix-cli set f.sav --item falcon=)"
 expect "completion: medal words" "bronze gold none silver" "$(complete_words veltrix-cli set f.sav --all-medals '')"
-expect "completion: one medal" "2.3=silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
+expect "completion: one medal" "silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
 
 echo "== the bundle"
 if [ ! -f "$bundle" ]; then

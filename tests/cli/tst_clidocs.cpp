@@ -1,0 +1,140 @@
+// What veltrix-cli's documentation says against what the program says: the man page made from
+// its help (rendered by man, as a reader sees it), and the document its help names, installed.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Output
+{
+    int status = -1;
+    QString out;
+};
+
+Output run(const QString &program, const QStringList &args,
+           const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+// Words as a reader reads them: however lines are broken and spaces spread.
+QString words(const QString &text)
+{
+    return text.simplified();
+}
+
+// The paragraph of the help under `heading` ("Exit status:"), without it; empty without one.
+QString helpParagraph(const QString &help, const QString &heading)
+{
+    const qsizetype start = help.indexOf(u'\n' + heading + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype body = start + heading.size() + 2;
+    const qsizetype end = help.indexOf(u"\n\n"_s, body);
+    return help.mid(body, end < 0 ? -1 : end - body);
+}
+
+// The section of a rendered man page under `heading` ("EXIT STATUS"): its lines up to the next
+// heading, which starts in the first column.
+QString manSection(const QString &page, const QString &heading)
+{
+    QStringList lines = page.split(u'\n');
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return {};
+    QStringList section;
+    for (qsizetype i = start + 1;
+         i < lines.size() && !lines[i].contains(QRegularExpression(u"^\\S"_s)); ++i)
+        section << lines[i];
+    return section.join(u'\n');
+}
+
+} // namespace
+
+class TestCliDocs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void manPageSaysWhatTheHelpSays_data();
+    void manPageSaysWhatTheHelpSays();
+    void helpNamesTheInstalledDocument();
+};
+
+void TestCliDocs::manPageSaysWhatTheHelpSays_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("paragraph");
+    QTest::newRow("exit status") << u"EXIT STATUS"_s << u"Exit status:"_s;
+    QTest::newRow("environment") << u"ENVIRONMENT"_s << u"Environment:"_s;
+}
+
+void TestCliDocs::manPageSaysWhatTheHelpSays()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, paragraph);
+    const QString man = QStandardPaths::findExecutable(u"man"_s);
+    if (man.isEmpty())
+        QSKIP("man is not installed (tools/setup.sh installs man-db)");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"100"_s);
+    // Without hyphenation or justification, the words are the help's words.
+    const Output page = run(
+        man,
+        {u"--nh"_s, u"--nj"_s, u"-E"_s, u"ascii"_s, u"-l"_s, QStringLiteral(VELTRIX_CLI_MAN_PAGE)},
+        env);
+    QCOMPARE(page.status, 0);
+    const Output help = run(QStringLiteral(VELTRIX_CLI), {u"--help"_s});
+    QCOMPARE(help.status, 0);
+
+    const QString said = helpParagraph(help.out, paragraph);
+    QVERIFY2(!said.isEmpty(), qPrintable(help.out));
+    const QString written = manSection(page.out, section);
+    QVERIFY2(!written.isEmpty(), qPrintable(page.out));
+    QCOMPARE(words(written), words(said));
+    // Said once: not again in the description.
+    QCOMPARE(words(page.out).count(words(said).left(40)), 1);
+}
+
+void TestCliDocs::helpNamesTheInstalledDocument()
+{
+    const QString document = u"profile-json.md"_s;
+    // From the build folder: the sources' copy.
+    const Output built = run(QStringLiteral(VELTRIX_CLI), {u"show"_s, u"--help"_s});
+    QCOMPARE(built.status, 0);
+    const QString sources = QStringLiteral(VELTRIX_SOURCE_DIR "/docs/") + document;
+    QVERIFY2(words(built.out).contains(sources), qPrintable(built.out));
+
+    // Installed: the installed copy, found from the program's folder.
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const Output install =
+        run(QStringLiteral(VELTRIX_CMAKE),
+            {u"--install"_s, QStringLiteral(VELTRIX_BUILD_DIR), u"--prefix"_s, prefix.path()});
+    QCOMPARE(install.status, 0);
+    const QString installed = prefix.filePath(u"share/doc/veltrix/"_s + document);
+    QVERIFY2(QFile::exists(installed), qPrintable(install.out));
+    QFile a(installed), b(sources);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+    const Output help = run(prefix.filePath(u"bin/veltrix-cli"_s), {u"show"_s, u"--help"_s});
+    QCOMPARE(help.status, 0);
+    QVERIFY2(words(help.out).contains(u"(described in "_s + installed + u')'),
+             qPrintable(help.out));
+}
+
+QTEST_GUILESS_MAIN(TestCliDocs)
+#include "tst_clidocs.moc"
