@@ -1,8 +1,13 @@
 #pragma once
 
-// What the end-to-end tests share: where the editor's controls lie in its window, real X input
-// through xdotool, and looks at the screen's pixels.
+// What the end-to-end tests share: the X session they start in, where the editor's controls lie
+// in its window, real X input through xdotool, and looks at the screen's pixels.
 
+#include "XvfbServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
@@ -10,9 +15,13 @@
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 // Runs a helper that checks with QVERIFY and leaves the test function when it failed.
 #define STEP(call)                                                                                 \
@@ -53,6 +62,42 @@ constexpr QRect awardCell(int c, int r)
 {
     return onPanel(91 + c * 40, 60 + r * 39, 39, 38);
 }
+
+// The X session an end-to-end test program runs in, made before its QGuiApplication: an X
+// server and a runtime folder of the program's own, and an environment that sends Qt there.
+class TestSession
+{
+public:
+    // 0 once the session stands; otherwise the program's exit status (kSkipped when Xvfb or
+    // xdotool is missing), after a line that says why. Xvfb's messages go to `logFile`.
+    int start(const QString &logFile)
+    {
+        if (XvfbServer::program().isEmpty() ||
+            QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
+            std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh "
+                        "installs them)\n");
+            return kSkipped;
+        }
+        QDir().mkpath(QFileInfo(logFile).path());
+        QString error;
+        if (!m_runtime.isValid() || !m_server.start(kScreenSize, logFile, &error)) {
+            std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n",
+                         qPrintable(error));
+            return 1;
+        }
+        qputenv("DISPLAY", m_server.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XAUTHORITY");
+        return 0;
+    }
+
+private:
+    // The test program's own runtime folder; the editor gets one in each fixture.
+    QTemporaryDir m_runtime;
+    XvfbServer m_server;
+};
 
 struct CommandResult
 {

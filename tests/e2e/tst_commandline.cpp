@@ -364,25 +364,9 @@ void TestCommandLine::namesReachTheFileSystemAsGiven()
 
 int main(int argc, char *argv[])
 {
-    if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh installs "
-                    "them)\n");
-        return kSkipped;
-    }
-    QDir().mkpath(kOutput);
-    QTemporaryDir runtime;
-    XvfbServer server;
-    QString error;
-    if (!runtime.isValid() ||
-        !server.start(kScreenSize, kOutput + u"/xvfb-commandline.log"_s, &error)) {
-        std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qunsetenv("WAYLAND_DISPLAY");
-    qunsetenv("XAUTHORITY");
+    TestSession session;
+    if (const int status = session.start(kOutput + u"/xvfb-commandline.log"_s))
+        return status;
 
     QGuiApplication app(argc, argv);
     TestCommandLine test;

@@ -306,6 +306,9 @@ private:
     void moveTo(QPoint inWindow);
     void clickAt(QPoint inWindow, int button = 1);
     void expectStatusLine(const QString &text, const QString &where);
+    // Waits up to 5 s for the editor to end, which it must do with status 0 at most
+    // `limitMs` after `sentAt`, the time of `event` ("the close request").
+    void expectEndWithin(qint64 limitMs, qint64 sentAt, const QString &event);
     // The game, another process, puts `bytes` into the profile: in place, or as a new file
     // renamed over it.
     void gameWrites(const QByteArray &bytes, bool renamedOver);
@@ -557,6 +560,17 @@ void TestEndToEnd::clickAt(QPoint inWindow, int button)
     CHECK(r.ok, r.output);
 }
 
+void TestEndToEnd::expectEndWithin(qint64 limitMs, qint64 sentAt, const QString &event)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
+    const qint64 after = m_finishedAt - sentAt;
+    qInfo("Ended %.2f s after %s", seconds(after), qPrintable(event));
+    CHECK(after <= limitMs,
+          u"the program ended only %1 s after %2"_s.arg(seconds(after)).arg(event));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
 void TestEndToEnd::expectStatusLine(const QString &text, const QString &where)
 {
     const QImage expected = statusLine(text);
@@ -711,13 +725,7 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
     } else {
         QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
-    const qint64 after = m_finishedAt - sentAt;
-    qInfo("Ended %.2f s after the close request", seconds(after));
-    CHECK(after <= 1500,
-          u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
-    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_editor->exitCode(), 0);
+    STEP(expectEndWithin(1500, sentAt, u"the close request"_s));
 }
 
 // A named file that cannot be read: its message shows first, and after OK the window goes
@@ -756,13 +764,7 @@ void TestEndToEnd::destroyedWindowEndsTheProgramAtOnce()
     STEP(waitForFrame(Frame::EditorPanel, 10000));
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
-    const qint64 after = m_finishedAt - sentAt;
-    qInfo("Ended %.2f s after the window was destroyed", seconds(after));
-    CHECK(after <= 1000,
-          u"the program ended only %1 s after its window was destroyed"_s.arg(seconds(after)));
-    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_editor->exitCode(), 0);
+    STEP(expectEndWithin(1000, sentAt, u"its window was destroyed"_s));
 }
 
 // The status line explains what lies under the pointer and is empty outside the window.
@@ -1062,25 +1064,9 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
 
 int main(int argc, char *argv[])
 {
-    if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh installs "
-                    "them)\n");
-        return kSkipped;
-    }
-    QDir().mkpath(kOutput);
-    // The test program's own runtime folder; the editor gets one in each fixture.
-    QTemporaryDir runtime;
-    XvfbServer server;
-    QString error;
-    if (!runtime.isValid() || !server.start(kScreenSize, kOutput + u"/xvfb.log"_s, &error)) {
-        std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qunsetenv("WAYLAND_DISPLAY");
-    qunsetenv("XAUTHORITY");
+    TestSession session;
+    if (const int status = session.start(kOutput + u"/xvfb.log"_s))
+        return status;
 
     // VELTRIX_E2E_WINDOW_MANAGER=openbox: the same tests on a desktop with a window manager,
     // which reparents the editor's window and takes the keyboard focus its own way.
