@@ -302,6 +302,8 @@ private:
 
     void startEditor(const QStringList &files = {});
     void findWindow();
+    // Starts the editor with no file named and waits, up to 10 s, for its panel.
+    void startToTheEditorPanel();
     void waitForFrame(Frame wanted, int timeoutMs);
     void moveTo(QPoint inWindow);
     void clickAt(QPoint inWindow, int button = 1);
@@ -560,6 +562,13 @@ void TestEndToEnd::clickAt(QPoint inWindow, int button)
     CHECK(r.ok, r.output);
 }
 
+void TestEndToEnd::startToTheEditorPanel()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+}
+
 void TestEndToEnd::expectEndWithin(qint64 limitMs, qint64 sentAt, const QString &event)
 {
     QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
@@ -759,9 +768,7 @@ void TestEndToEnd::failedFirstLoadStillShowsTheEditor()
 // has nothing left to show it on, so the program ends at once.
 void TestEndToEnd::destroyedWindowEndsTheProgramAtOnce()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
     STEP(expectEndWithin(1000, sentAt, u"its window was destroyed"_s));
@@ -770,9 +777,7 @@ void TestEndToEnd::destroyedWindowEndsTheProgramAtOnce()
 // The status line explains what lies under the pointer and is empty outside the window.
 void TestEndToEnd::statusLineFollowsThePointer()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     const struct
     {
         const char *where;
@@ -796,9 +801,7 @@ void TestEndToEnd::statusLineFollowsThePointer()
 // opener, once, and the window goes on as before.
 void TestEndToEnd::webLinkOpensTheFanSite()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     STEP(moveTo(kShpWeb.center()));
     STEP(expectStatusLine(u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s,
                           u"over the circle"_s));
@@ -816,9 +819,7 @@ void TestEndToEnd::webLinkOpensTheFanSite()
 void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
 
     STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
@@ -940,9 +941,7 @@ void TestEndToEnd::gameWritesWhileTheEditorIsOpen()
     QFETCH(bool, renamedOver);
     QFETCH(bool, otherPilot);
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     if (edit) {
         STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold
         STEP(waitForMedal(2, 1, m_gold, u"the user's click"_s));
@@ -992,9 +991,7 @@ void TestEndToEnd::gameWritesWhileTheEditorIsOpen()
 void TestEndToEnd::doubleClickOnSaveKeepsTheBackup()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
     STEP(moveTo(kBitBtnSave.center()));
@@ -1035,9 +1032,7 @@ void TestEndToEnd::fileThatIsNoProfileAsksBeforeSave()
 void TestEndToEnd::keyboardAloneEditsAndSaves()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     // The window has the keyboard, as a desktop gives it a window that was clicked or
     // switched to (without a window manager nobody else does).
     QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);

@@ -178,9 +178,7 @@ void TestButtons::speedButtonTakesTheFocusFromTheKeyboardOnly()
 {
     ButtonPair<BitBtn, SpeedButton> f(QStringLiteral("BitBtnOpen"), QRect(0, 0, 58, 29),
                                       QStringLiteral("SpdBtnNameL"), QRect(0, 30, 23, 23));
-    QWidget &window = f.window;
-    BitBtn *push = f.first;
-    SpeedButton *speed = f.second;
+    auto &[window, push, speed] = f;
     QVERIFY(f.showActive());
     push->setFocus();
     QVERIFY(push->hasFocus());
@@ -228,9 +226,7 @@ void TestButtons::bitBtnTakesFocusAndKeys()
 {
     ButtonPair<BitBtn, BitBtn> f(QStringLiteral("BitBtnOpen"), QRect(2, 2, 58, 29),
                                  QStringLiteral("BitBtnSave"), QRect(60, 2, 57, 29));
-    QWidget &window = f.window;
-    BitBtn *first = f.first;
-    BitBtn *second = f.second;
+    auto &[window, first, second] = f;
     QWidget::setTabOrder(first, second);
     QList<QObject *> clicks;
     second->onClick = [&](QObject *sender) { clicks.append(sender); };
@@ -259,8 +255,7 @@ void TestButtons::bitBtnShowsItsFocus()
 {
     ButtonPair<BitBtn, BitBtn> f(QStringLiteral("BitBtnQuit"), QRect(0, 0, 57, 29),
                                  QStringLiteral("BitBtnOpen"), QRect(0, 30, 57, 29));
-    BitBtn *button = f.first;
-    BitBtn *other = f.second;
+    auto &[window, button, other] = f;
     QVERIFY(f.showActive());
 
     other->setFocus();
