@@ -1,7 +1,8 @@
 #pragma once
 
-// What the end-to-end tests share: the X session they start in, where the editor's controls lie
-// in its window, real X input through xdotool, and looks at the screen's pixels.
+// What the end-to-end tests share: the X session they start in, the profile they open, where the
+// editor's controls lie in its window, real X input through xdotool, and looks at the screen's
+// pixels.
 
 #include "XvfbServer.h"
 
@@ -98,6 +99,21 @@ private:
     QTemporaryDir m_runtime;
     XvfbServer m_server;
 };
+
+// A profile of `size` bytes, every one known: a fixed pattern with the pilot "Kestrel" (its
+// length at 3, the name at 4 to 22), rank 3 (it can step up) at 49 and highest mission 5 at 50.
+inline QByteArray kestrelProfile(int size)
+{
+    QByteArray bytes(size, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 37 + 11) & 0xFF);
+    const QByteArray name = "Kestrel";
+    bytes[3] = char(name.size());
+    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
+    bytes[49] = 3;
+    bytes[50] = 5;
+    return bytes;
+}
 
 struct CommandResult
 {

@@ -47,15 +47,7 @@ constexpr int kRankAt = 49;
 // 161 bytes: the pilot's name at 4 to 22, rank 3 (it can step up) at 49.
 QByteArray profileBytes()
 {
-    QByteArray bytes(161, 0);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 37 + 11) & 0xFF);
-    const QByteArray name = "Kestrel";
-    bytes[3] = char(name.size());
-    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
-    bytes[kRankAt] = 3;
-    bytes[50] = 5;
-    return bytes;
+    return kestrelProfile(161);
 }
 
 // Files by their bytes: Qt's file classes would read the names as UTF-8.

@@ -57,14 +57,7 @@ const QString kWebAddress = u"http://www.halvorn-secrets.example/"_s;
 // is for the codec's tests.
 QByteArray profileBytes()
 {
-    QByteArray bytes(200, 0);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 37 + 11) & 0xFF);
-    const QByteArray name = "Kestrel";
-    bytes[3] = char(name.size());
-    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
-    bytes[49] = 3;
-    bytes[50] = 5;
+    QByteArray bytes = kestrelProfile(200);
     bytes[84] = char((quint8(bytes[84]) & 0x3F) | (2 << 6));
     bytes[89] = char(quint8(bytes[89]) & ~0x03);
     bytes[90] = char(quint8(bytes[90]) & ~0x10);
