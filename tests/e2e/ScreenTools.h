@@ -1,8 +1,14 @@
 #pragma once
 
-// What the end-to-end tests share: where the editor's controls lie in its window, real X input
-// through xdotool, and looks at the screen's pixels.
+// What the end-to-end tests share: the X session they start in, the profile they open, where the
+// editor's controls lie in its window, real X input through xdotool, and looks at the screen's
+// pixels.
 
+#include "XvfbServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMap>
@@ -10,9 +16,13 @@
 #include <QProcess>
 #include <QRect>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 // Runs a helper that checks with QVERIFY and leaves the test function when it failed.
 #define STEP(call)                                                                                 \
@@ -52,6 +62,57 @@ inline constexpr QRect kStatusText = onPanel(97, 275, 296, 18);
 constexpr QRect awardCell(int c, int r)
 {
     return onPanel(91 + c * 40, 60 + r * 39, 39, 38);
+}
+
+// The X session an end-to-end test program runs in, made before its QGuiApplication: an X
+// server and a runtime folder of the program's own, and an environment that sends Qt there.
+class TestSession
+{
+public:
+    // 0 once the session stands; otherwise the program's exit status (kSkipped when Xvfb or
+    // xdotool is missing), after a line that says why. Xvfb's messages go to `logFile`.
+    int start(const QString &logFile)
+    {
+        if (XvfbServer::program().isEmpty() ||
+            QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
+            std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh "
+                        "installs them)\n");
+            return kSkipped;
+        }
+        QDir().mkpath(QFileInfo(logFile).path());
+        QString error;
+        if (!m_runtime.isValid() || !m_server.start(kScreenSize, logFile, &error)) {
+            std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n",
+                         qPrintable(error));
+            return 1;
+        }
+        qputenv("DISPLAY", m_server.display().toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XAUTHORITY");
+        return 0;
+    }
+
+private:
+    // The test program's own runtime folder; the editor gets one in each fixture.
+    QTemporaryDir m_runtime;
+    XvfbServer m_server;
+};
+
+// A profile of `size` bytes, every one known: a fixed pattern with the pilot "Kestrel" (its
+// length at 3, the name at 4 to 22), rank 3 (it can step up) at 49 and highest mission 5 at 50.
+inline QByteArray kestrelProfile(int size)
+{
+    QByteArray bytes(size, 0);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 37 + 11) & 0xFF);
+    const QByteArray name = "Kestrel";
+    bytes[3] = char(name.size());
+    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
+    bytes[49] = 3;
+    bytes[50] = 5;
+    return bytes;
 }
 
 struct CommandResult

@@ -47,15 +47,7 @@ constexpr int kRankAt = 49;
 // 161 bytes: the pilot's name at 4 to 22, rank 3 (it can step up) at 49.
 QByteArray profileBytes()
 {
-    QByteArray bytes(161, 0);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 37 + 11) & 0xFF);
-    const QByteArray name = "Kestrel";
-    bytes[3] = char(name.size());
-    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
-    bytes[kRankAt] = 3;
-    bytes[50] = 5;
-    return bytes;
+    return kestrelProfile(161);
 }
 
 // Files by their bytes: Qt's file classes would read the names as UTF-8.
@@ -364,25 +356,9 @@ void TestCommandLine::namesReachTheFileSystemAsGiven()
 
 int main(int argc, char *argv[])
 {
-    if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh installs "
-                    "them)\n");
-        return kSkipped;
-    }
-    QDir().mkpath(kOutput);
-    QTemporaryDir runtime;
-    XvfbServer server;
-    QString error;
-    if (!runtime.isValid() ||
-        !server.start(kScreenSize, kOutput + u"/xvfb-commandline.log"_s, &error)) {
-        std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qunsetenv("WAYLAND_DISPLAY");
-    qunsetenv("XAUTHORITY");
+    TestSession session;
+    if (const int status = session.start(kOutput + u"/xvfb-commandline.log"_s))
+        return status;
 
     QGuiApplication app(argc, argv);
     TestCommandLine test;

@@ -57,14 +57,7 @@ const QString kWebAddress = u"http://www.halvorn-secrets.example/"_s;
 // is for the codec's tests.
 QByteArray profileBytes()
 {
-    QByteArray bytes(200, 0);
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 37 + 11) & 0xFF);
-    const QByteArray name = "Kestrel";
-    bytes[3] = char(name.size());
-    bytes.replace(4, 19, name + QByteArray(19 - name.size(), '\0'));
-    bytes[49] = 3;
-    bytes[50] = 5;
+    QByteArray bytes = kestrelProfile(200);
     bytes[84] = char((quint8(bytes[84]) & 0x3F) | (2 << 6));
     bytes[89] = char(quint8(bytes[89]) & ~0x03);
     bytes[90] = char(quint8(bytes[90]) & ~0x10);
@@ -302,10 +295,15 @@ private:
 
     void startEditor(const QStringList &files = {});
     void findWindow();
+    // Starts the editor with no file named and waits, up to 10 s, for its panel.
+    void startToTheEditorPanel();
     void waitForFrame(Frame wanted, int timeoutMs);
     void moveTo(QPoint inWindow);
     void clickAt(QPoint inWindow, int button = 1);
     void expectStatusLine(const QString &text, const QString &where);
+    // Waits up to 5 s for the editor to end, which it must do with status 0 at most
+    // `limitMs` after `sentAt`, the time of `event` ("the close request").
+    void expectEndWithin(qint64 limitMs, qint64 sentAt, const QString &event);
     // The game, another process, puts `bytes` into the profile: in place, or as a new file
     // renamed over it.
     void gameWrites(const QByteArray &bytes, bool renamedOver);
@@ -557,6 +555,24 @@ void TestEndToEnd::clickAt(QPoint inWindow, int button)
     CHECK(r.ok, r.output);
 }
 
+void TestEndToEnd::startToTheEditorPanel()
+{
+    STEP(startEditor());
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+}
+
+void TestEndToEnd::expectEndWithin(qint64 limitMs, qint64 sentAt, const QString &event)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
+    const qint64 after = m_finishedAt - sentAt;
+    qInfo("Ended %.2f s after %s", seconds(after), qPrintable(event));
+    CHECK(after <= limitMs,
+          u"the program ended only %1 s after %2"_s.arg(seconds(after)).arg(event));
+    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_editor->exitCode(), 0);
+}
+
 void TestEndToEnd::expectStatusLine(const QString &text, const QString &where)
 {
     const QImage expected = statusLine(text);
@@ -711,13 +727,7 @@ void TestEndToEnd::closeDuringIntroEndsAtOnce()
     } else {
         QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
-    const qint64 after = m_finishedAt - sentAt;
-    qInfo("Ended %.2f s after the close request", seconds(after));
-    CHECK(after <= 1500,
-          u"the program ended only %1 s after the close request"_s.arg(seconds(after)));
-    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_editor->exitCode(), 0);
+    STEP(expectEndWithin(1500, sentAt, u"the close request"_s));
 }
 
 // A named file that cannot be read: its message shows first, and after OK the window goes
@@ -751,26 +761,16 @@ void TestEndToEnd::failedFirstLoadStillShowsTheEditor()
 // has nothing left to show it on, so the program ends at once.
 void TestEndToEnd::destroyedWindowEndsTheProgramAtOnce()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     const qint64 sentAt = m_clock.elapsed();
     QVERIFY(xdotool({u"windowclose"_s, QString::number(m_windowId)}).ok);
-    QTRY_VERIFY_WITH_TIMEOUT(m_finishedAt >= 0, 5000);
-    const qint64 after = m_finishedAt - sentAt;
-    qInfo("Ended %.2f s after the window was destroyed", seconds(after));
-    CHECK(after <= 1000,
-          u"the program ended only %1 s after its window was destroyed"_s.arg(seconds(after)));
-    QCOMPARE(m_editor->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_editor->exitCode(), 0);
+    STEP(expectEndWithin(1000, sentAt, u"its window was destroyed"_s));
 }
 
 // The status line explains what lies under the pointer and is empty outside the window.
 void TestEndToEnd::statusLineFollowsThePointer()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     const struct
     {
         const char *where;
@@ -794,9 +794,7 @@ void TestEndToEnd::statusLineFollowsThePointer()
 // opener, once, and the window goes on as before.
 void TestEndToEnd::webLinkOpensTheFanSite()
 {
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     STEP(moveTo(kShpWeb.center()));
     STEP(expectStatusLine(u" Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s,
                           u"over the circle"_s));
@@ -814,9 +812,7 @@ void TestEndToEnd::webLinkOpensTheFanSite()
 void TestEndToEnd::saveWritesTheEditsAndKeepsABackup()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
 
     STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
@@ -938,9 +934,7 @@ void TestEndToEnd::gameWritesWhileTheEditorIsOpen()
     QFETCH(bool, renamedOver);
     QFETCH(bool, otherPilot);
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     if (edit) {
         STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold
         STEP(waitForMedal(2, 1, m_gold, u"the user's click"_s));
@@ -990,9 +984,7 @@ void TestEndToEnd::gameWritesWhileTheEditorIsOpen()
 void TestEndToEnd::doubleClickOnSaveKeepsTheBackup()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
     STEP(moveTo(kBitBtnSave.center()));
@@ -1033,9 +1025,7 @@ void TestEndToEnd::fileThatIsNoProfileAsksBeforeSave()
 void TestEndToEnd::keyboardAloneEditsAndSaves()
 {
     const QByteArray before = profileBytes();
-    STEP(startEditor());
-    STEP(findWindow());
-    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(startToTheEditorPanel());
     // The window has the keyboard, as a desktop gives it a window that was clicked or
     // switched to (without a window manager nobody else does).
     QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);
@@ -1062,25 +1052,9 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
 
 int main(int argc, char *argv[])
 {
-    if (XvfbServer::program().isEmpty() || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
-        std::printf("SKIP: the end-to-end tests need Xvfb and xdotool (tools/setup.sh installs "
-                    "them)\n");
-        return kSkipped;
-    }
-    QDir().mkpath(kOutput);
-    // The test program's own runtime folder; the editor gets one in each fixture.
-    QTemporaryDir runtime;
-    XvfbServer server;
-    QString error;
-    if (!runtime.isValid() || !server.start(kScreenSize, kOutput + u"/xvfb.log"_s, &error)) {
-        std::fprintf(stderr, "FAIL: no X server for the end-to-end tests: %s\n", qPrintable(error));
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    qunsetenv("WAYLAND_DISPLAY");
-    qunsetenv("XAUTHORITY");
+    TestSession session;
+    if (const int status = session.start(kOutput + u"/xvfb.log"_s))
+        return status;
 
     // VELTRIX_E2E_WINDOW_MANAGER=openbox: the same tests on a desktop with a window manager,
     // which reparents the editor's window and takes the keyboard focus its own way.

@@ -74,6 +74,8 @@ private slots:
 
 private:
     QString profile() const { return m_dir->filePath(u"Player_01.sav"_s); }
+    // What the save of the edits over the profile says when it fails; empty when it does not.
+    QString saveFailure() const;
     std::unique_ptr<QTemporaryDir> m_dir;
     QByteArray m_before;
 };
@@ -83,6 +85,16 @@ void TestFaults::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_before = patternBytes(300);
     writeFile(profile(), m_before);
+}
+
+QString TestFaults::saveFailure() const
+{
+    try {
+        (void)saveProfile(profile().toStdString(), loaded(), edited());
+    } catch (const FileIoError &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
 }
 
 // The disk takes the first `accepted` bytes of the write and then fails, at every field of the
@@ -110,16 +122,12 @@ void TestFaults::writeFailingPartWayLeavesTheOldBytes()
             return FileFault{};
         return FileFault{EIO, std::size_t(accepted)};
     });
-    try {
-        (void)saveProfile(profile().toStdString(), loaded(), edited());
-        QFAIL("the failed write was not reported");
-    } catch (const FileIoError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()),
-                 u"Cannot write file "_s + profile() +
-                     u": Input/output error. The file was left as it was. Its backup "_s +
-                     m_dir->filePath(u"Player_01.prv"_s) +
-                     u" holds it as it was before this save."_s);
-    }
+    const QString message = saveFailure();
+    QVERIFY2(!message.isEmpty(), "the failed write was not reported");
+    QCOMPARE(message, u"Cannot write file "_s + profile() +
+                          u": Input/output error. The file was left as it was. Its backup "_s +
+                          m_dir->filePath(u"Player_01.prv"_s) +
+                          u" holds it as it was before this save."_s);
     QCOMPARE(writes, 2);
     QCOMPARE(readFile(profile()), m_before);
     QCOMPARE(readFile(m_dir->filePath(u"Player_01.prv"_s)), m_before);
@@ -130,15 +138,11 @@ void TestFaults::writeAndRestoreFailingNamesTheBackup()
     Faults faults([&](FileOperation op, const std::string &, std::size_t) {
         return op == FileOperation::Write ? FileFault{ENOSPC, 20} : FileFault{};
     });
-    try {
-        (void)saveProfile(profile().toStdString(), loaded(), edited());
-        QFAIL("the failed write was not reported");
-    } catch (const FileIoError &e) {
-        const QString message = QString::fromUtf8(e.what());
-        QVERIFY2(message.contains(u"The file may be damaged. Its backup "_s +
-                                  m_dir->filePath(u"Player_01.prv"_s)),
-                 e.what());
-    }
+    const QString message = saveFailure();
+    QVERIFY2(!message.isEmpty(), "the failed write was not reported");
+    QVERIFY2(message.contains(u"The file may be damaged. Its backup "_s +
+                              m_dir->filePath(u"Player_01.prv"_s)),
+             qPrintable(message));
     // What a dead disk leaves cannot be helped; the backup holds every old byte.
     QCOMPARE(readFile(m_dir->filePath(u"Player_01.prv"_s)), m_before);
 }
@@ -177,17 +181,13 @@ void TestFaults::failingFlushIsReported()
         ++flushes;
         return FileFault{EIO, 0};
     });
-    try {
-        (void)saveProfile(profile().toStdString(), loaded(), edited());
-        QFAIL("the failed flush was not reported");
-    } catch (const FileIoError &e) {
-        QCOMPARE(QString::fromUtf8(e.what()),
-                 u"Cannot write file "_s + profile() +
-                     u": Input/output error. The changes may not have reached the disk. Its "_s
-                     u"backup "_s +
-                     m_dir->filePath(u"Player_01.prv"_s) +
-                     u" holds it as it was before this save."_s);
-    }
+    const QString message = saveFailure();
+    QVERIFY2(!message.isEmpty(), "the failed flush was not reported");
+    QCOMPARE(message, u"Cannot write file "_s + profile() +
+                          u": Input/output error. The changes may not have reached the disk. "_s
+                          u"Its backup "_s +
+                          m_dir->filePath(u"Player_01.prv"_s) +
+                          u" holds it as it was before this save."_s);
     QCOMPARE(flushes, 1);
 }
 

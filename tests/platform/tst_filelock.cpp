@@ -18,6 +18,8 @@
 #include <thread>
 
 #ifndef Q_OS_WIN
+#include "Watchdog.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,18 +75,6 @@ bool refusedElsewhere(const QString &path)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 #endif
 }
-
-#ifndef Q_OS_WIN
-// A blocked open would hang the test for good: the alarm ends it, as a failure, instead.
-class Watchdog
-{
-public:
-    Watchdog() { ::alarm(20); }
-    ~Watchdog() { ::alarm(0); }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-};
-#endif
 
 } // namespace
 

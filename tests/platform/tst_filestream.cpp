@@ -3,6 +3,7 @@
 
 #include "TestFiles.h"
 #include "Unprivileged.h"
+#include "Watchdog.h"
 #include "platform/FileErrors.h"
 #include "platform/FileFaults.h"
 #include "platform/FileStream.h"
@@ -25,16 +26,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using namespace testfiles;
-
-// A blocked open would hang the test for good: the alarm ends it, as a failure, instead.
-class Watchdog
-{
-public:
-    Watchdog() { ::alarm(20); }
-    ~Watchdog() { ::alarm(0); }
-    Watchdog(const Watchdog &) = delete;
-    Watchdog &operator=(const Watchdog &) = delete;
-};
 
 // What the reader or the writer says about `path`; empty when it did not refuse to open it.
 std::string openRefusal(const std::string &path, bool write)

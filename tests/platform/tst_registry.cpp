@@ -1,6 +1,7 @@
 // The registry look-up in Wine prefixes: values of every type, expansion from the prefix's
 // environment, unreadable files, and the order in which prefixes are tried.
 
+#include "WineRegistryText.h"
 #include "platform/Registry.h"
 
 #include <QDir>
@@ -15,13 +16,8 @@ using namespace veltrix;
 
 namespace {
 
-const std::string kKey = "\\Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0";
-const std::string kValue = "Install Path";
+using namespace registrytext;
 
-const QByteArray kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
-const QByteArray kPlain =
-    R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1700000000)"
-    "\n#time=1da0c3b1e2f4a10\n";
 const QByteArray kWow =
     R"([Software\\Wow6432Node\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1700000001)"
     "\n#time=1da0c3b1e2f4a11\n";
@@ -65,9 +61,9 @@ void writePrefix(const QString &prefix, const QString &value)
     else if (value == QLatin1String("!"))
         file = "WINE REGISTRY Versio";
     else if (value.isEmpty())
-        file = registry(kPlain + "\"Version\"=\"1.0\"\n");
+        file = registry(kKeyLine + "\"Version\"=\"1.0\"\n");
     else
-        file = registry(withValue(kPlain, '"' + value.toUtf8().replace("\\", "\\\\") + '"'));
+        file = registry(withValue(kKeyLine, '"' + value.toUtf8().replace("\\", "\\\\") + '"'));
     writeFile(prefix + QStringLiteral("/system.reg"), file);
 }
 
@@ -108,7 +104,7 @@ void TestRegistry::readsOneRegistryFile_data()
     QTest::addColumn<QString>("value"); // null: no value
     QTest::addColumn<int>("branch");
 
-    const auto plain = [](const QByteArray &data) { return registry(withValue(kPlain, data)); };
+    const auto plain = [](const QByteArray &data) { return registry(withValue(kKeyLine, data)); };
     const QString games = QStringLiteral("C:\\Games\\Halvorn");
     const int plainBranch = int(RegistryBranch::Plain);
     const int wowBranch = int(RegistryBranch::Wow6432Node);
@@ -119,13 +115,14 @@ void TestRegistry::readsOneRegistryFile_data()
         << registry(withValue(kWow, R"("C:\\Games\\Halvorn")"), "win64") << true << games
         << wowBranch;
     QTest::newRow("both branches, 64-bit prefix: the 32-bit program's one")
-        << registry(withValue(kPlain, R"("C:\\Plain")") + withValue(kWow, R"("C:\\Wow")"), "win64")
+        << registry(withValue(kKeyLine, R"("C:\\Plain")") + withValue(kWow, R"("C:\\Wow")"),
+                    "win64")
         << true << QStringLiteral("C:\\Wow") << wowBranch;
     QTest::newRow("both branches, 32-bit prefix: the plain one")
-        << registry(withValue(kWow, R"("C:\\Wow")") + withValue(kPlain, R"("C:\\Plain")")) << true
+        << registry(withValue(kWow, R"("C:\\Wow")") + withValue(kKeyLine, R"("C:\\Plain")")) << true
         << QStringLiteral("C:\\Plain") << plainBranch;
     QTest::newRow("key with no value")
-        << registry(kPlain + "\"Version\"=\"1.0\"\n@=\"C:\\\\Default\"\n") << true << QString()
+        << registry(kKeyLine + "\"Version\"=\"1.0\"\n@=\"C:\\\\Default\"\n") << true << QString()
         << plainBranch;
     QTest::newRow("key known only through a key below it")
         << registry(withValue(
@@ -159,11 +156,12 @@ void TestRegistry::readsOneRegistryFile_data()
         << plain("hex(1):43,00,3a,00,5c,00,\\\n  47,00,\\\n  61,00") << true
         << QStringLiteral("C:\\Ga") << plainBranch;
     QTest::newRow("continuation lines of other values before and after")
-        << registry(kPlain + "\"A\"=hex:01,02,\\\n  03,04\n" + "\"Install Path\"=\"C:\\\\x\"\n" +
+        << registry(kKeyLine + "\"A\"=hex:01,02,\\\n  03,04\n" + "\"Install Path\"=\"C:\\\\x\"\n" +
                     "\"B\"=hex(3):05,\\\n  06\n")
         << true << QStringLiteral("C:\\x") << plainBranch;
     QTest::newRow("the last of two definitions counts")
-        << registry(withValue(kPlain, R"("C:\\Old")") + kOthers + withValue(kPlain, R"("C:\\New")"))
+        << registry(withValue(kKeyLine, R"("C:\\Old")") + kOthers +
+                    withValue(kKeyLine, R"("C:\\New")"))
         << true << QStringLiteral("C:\\New") << plainBranch;
     QTest::newRow("CRLF line ends")
         << plain(R"("C:\\Games\\Halvorn")").replace("\n", "\r\n") << true << games << plainBranch;
@@ -177,7 +175,7 @@ void TestRegistry::readsOneRegistryFile_data()
                               R"("C:\\x")"))
         << false << QString() << plainBranch;
     QTest::newRow("damaged: not a Wine registry")
-        << QByteArray("REGEDIT4\n\n") + kPlain + "\"Install Path\"=\"C:\\\\x\"\n"
+        << QByteArray("REGEDIT4\n\n") + kKeyLine + "\"Install Path\"=\"C:\\\\x\"\n"
         << false << QString() << plainBranch;
     QTest::newRow("damaged: cut in its first line")
         << QByteArray("WINE REGISTRY Vers") << false << QString() << plainBranch;
@@ -328,7 +326,7 @@ void TestRegistry::expandsFromThePrefixEnvironment()
     const QString prefix = dir.filePath(QStringLiteral("home/.wine"));
     const QByteArray arch = win64 ? "win64" : "win32";
     writeFile(prefix + QStringLiteral("/system.reg"),
-              registry(prefixEnvironment(win64) + withValue(win64 ? kWow : kPlain, data), arch));
+              registry(prefixEnvironment(win64) + withValue(win64 ? kWow : kKeyLine, data), arch));
     const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
     QVERIFY(found.keyFound);
     QCOMPARE(text(found.value), value);

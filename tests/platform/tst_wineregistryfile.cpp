@@ -2,6 +2,7 @@
 // to what the reader that decodes every line gives (tests/platform/reference), on real
 // Wine-written files, on hostile ones, and on many mutations of both.
 
+#include "WineRegistryText.h"
 #include "platform/WineRegistryFile.h"
 #include "reference/WineRegistryReference.h"
 
@@ -17,8 +18,7 @@ using namespace veltrix;
 
 namespace {
 
-const std::string kKey = "\\Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0";
-const std::string kValue = "Install Path";
+using namespace registrytext;
 
 // Keys asked for besides the game's: a key every file has, one below which many keys lie, and
 // one whose name Wine must escape.
@@ -30,10 +30,6 @@ const std::vector<std::pair<std::string, std::string>> kQueries = {
     {"Software", "x"},
 };
 
-const QByteArray kHeader = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
-const QByteArray kKeyLine =
-    R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1700000000)"
-    "\n#time=1da0c3b1e2f4a10\n";
 const QByteArray kWowLine =
     R"([Software\\Wow6432Node\\Morvane Entertainment Company LLC\\Halvorn\\v1.0] 1)"
     "\n";

@@ -45,6 +45,30 @@ int count(const QImage &image, QRgb colour)
     return n;
 }
 
+// Two buttons in a window of their own, for what needs real keyboard focus.
+template<class First, class Second> struct ButtonPair
+{
+    ButtonPair(const QString &firstName, const QRect &firstPlace, const QString &secondName,
+               const QRect &secondPlace)
+        : first(new First(&window, firstName)), second(new Second(&window, secondName))
+    {
+        first->setGeometry(firstPlace);
+        second->setGeometry(secondPlace);
+    }
+
+    // Shows the window and makes it the active one; false when it never becomes active.
+    [[nodiscard]] bool showActive()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    QWidget window;
+    First *first;
+    Second *second;
+};
+
 } // namespace
 
 class TestButtons : public QObject
@@ -152,14 +176,10 @@ void TestButtons::speedButtonClicksOnReleaseInside()
 // which then shows its focus rectangle, and Space and Enter click it.
 void TestButtons::speedButtonTakesTheFocusFromTheKeyboardOnly()
 {
-    QWidget window;
-    auto *push = new BitBtn(&window, QStringLiteral("BitBtnOpen"));
-    auto *speed = new SpeedButton(&window, QStringLiteral("SpdBtnNameL"));
-    push->setGeometry(0, 0, 58, 29);
-    speed->setGeometry(0, 30, 23, 23);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ButtonPair<BitBtn, SpeedButton> f(QStringLiteral("BitBtnOpen"), QRect(0, 0, 58, 29),
+                                      QStringLiteral("SpdBtnNameL"), QRect(0, 30, 23, 23));
+    auto &[window, push, speed] = f;
+    QVERIFY(f.showActive());
     push->setFocus();
     QVERIFY(push->hasFocus());
     int clicks = 0;
@@ -204,17 +224,13 @@ void TestButtons::pressedButtonShiftsItsGlyph()
 
 void TestButtons::bitBtnTakesFocusAndKeys()
 {
-    QWidget window;
-    auto *first = new BitBtn(&window, QStringLiteral("BitBtnOpen"));
-    auto *second = new BitBtn(&window, QStringLiteral("BitBtnSave"));
-    first->setGeometry(2, 2, 58, 29);
-    second->setGeometry(60, 2, 57, 29);
+    ButtonPair<BitBtn, BitBtn> f(QStringLiteral("BitBtnOpen"), QRect(2, 2, 58, 29),
+                                 QStringLiteral("BitBtnSave"), QRect(60, 2, 57, 29));
+    auto &[window, first, second] = f;
     QWidget::setTabOrder(first, second);
     QList<QObject *> clicks;
     second->onClick = [&](QObject *sender) { clicks.append(sender); };
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(f.showActive());
 
     first->setFocus();
     QTest::keyClick(&window, Qt::Key_Tab);
@@ -237,14 +253,10 @@ void TestButtons::bitBtnTakesFocusAndKeys()
 
 void TestButtons::bitBtnShowsItsFocus()
 {
-    QWidget window;
-    auto *button = new BitBtn(&window, QStringLiteral("BitBtnQuit"));
-    auto *other = new BitBtn(&window, QStringLiteral("BitBtnOpen"));
-    button->setGeometry(0, 0, 57, 29);
-    other->setGeometry(0, 30, 57, 29);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ButtonPair<BitBtn, BitBtn> f(QStringLiteral("BitBtnQuit"), QRect(0, 0, 57, 29),
+                                 QStringLiteral("BitBtnOpen"), QRect(0, 30, 57, 29));
+    auto &[window, button, other] = f;
+    QVERIFY(f.showActive());
 
     other->setFocus();
     const QImage plain = render(*button);

@@ -26,6 +26,16 @@ QImage twoByTwo()
     return image;
 }
 
+// Picture `index` of `list` drawn at (x, y) on a red canvas of `size`.
+QImage drawnOnRed(const ImageList &list, QSize size, int x, int y, int index)
+{
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    QPainter painter(&canvas);
+    list.draw(painter, x, y, index);
+    return canvas;
+}
+
 } // namespace
 
 class TestImage : public QObject
@@ -181,12 +191,7 @@ void TestImage::imageListDrawsThroughTheMask()
     QCOMPARE(list.addMasked(half, QColor(kBlue)), 1);
     QCOMPARE(list.count(), 2);
 
-    QImage canvas(5, 4, QImage::Format_RGB32);
-    canvas.fill(kRed);
-    {
-        QPainter painter(&canvas);
-        list.draw(painter, 1, 1, 0);
-    }
+    QImage canvas = drawnOnRed(list, QSize(5, 4), 1, 1, 0);
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
             QRgb want = kRed;
@@ -210,13 +215,7 @@ void TestImage::imageListCutsWideBitmaps()
     list.setImageSize(QSize(3, 2));
     QCOMPARE(list.addMasked(strip, QColor(kBlue)), 0);
     QCOMPARE(list.count(), 2);
-    QImage canvas(3, 2, QImage::Format_RGB32);
-    canvas.fill(kRed);
-    {
-        QPainter painter(&canvas);
-        list.draw(painter, 0, 0, 1);
-    }
-    QCOMPARE(canvas.pixel(1, 0), qRgb(1, 2, 3));
+    QCOMPARE(drawnOnRed(list, QSize(3, 2), 0, 0, 1).pixel(1, 0), qRgb(1, 2, 3));
 
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              list.addMasked(QImage(2, 2, QImage::Format_RGB32), QColor(kBlue)));

@@ -190,6 +190,17 @@ public:
     std::unique_ptr<TFrmMain> w;
 };
 
+// A new fixture in `f`, the old one gone first (one application object at a time), with the
+// profile Player_01.sav holding `bytes`; returns that file's path.
+inline QString renewWithProfile(std::unique_ptr<Window> &f, const QByteArray &bytes)
+{
+    f.reset();
+    f = std::make_unique<Window>();
+    const QString path = f->file(u"Player_01.sav"_s);
+    writeFile(path, bytes);
+    return path;
+}
+
 // A double click as the window system delivers it: press, release, double-click press, release.
 // (QTest's widget overload sends the double-click event alone.)
 inline void doubleClick(QWidget *widget, Qt::MouseButton button, QPoint pos = {})

@@ -117,10 +117,7 @@ private:
 
 void TestBesideGame::init()
 {
-    f.reset(); // one application object at a time
-    f = std::make_unique<fixture::Window>();
-    profile = f->file(u"Player_01.sav"_s);
-    fixture::writeFile(profile, fixture::profileBytes(pilot(), "Vessa Marr", 240));
+    profile = fixture::renewWithProfile(f, fixture::profileBytes(pilot(), "Vessa Marr", 240));
 }
 
 void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow_data()

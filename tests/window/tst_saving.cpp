@@ -84,10 +84,7 @@ private:
 
 void TestSaving::init()
 {
-    f.reset(); // one application object at a time
-    f = std::make_unique<fixture::Window>();
-    profile = f->file(u"Player_01.sav"_s);
-    fixture::writeFile(profile, sampleBytes());
+    profile = fixture::renewWithProfile(f, sampleBytes());
 }
 
 // A Save that changes nothing writes nothing and keeps the backup: so a double click on SAVE
