@@ -33,15 +33,7 @@ struct LocalFreer
 // Qt reads its argv in the ANSI code page, as the C runtime made it.
 std::string forQt(const std::string &utf8)
 {
-    const std::wstring wide = widen(utf8);
-    if (wide.empty())
-        return {};
-    const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
-                                        nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                          nullptr, nullptr);
-    return out;
+    return narrow(widen(utf8), CP_ACP);
 }
 
 #else

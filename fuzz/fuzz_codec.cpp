@@ -3,6 +3,8 @@
 // edits read back as written. Built for libFuzzer, or with FuzzReplay.cpp as a plain
 // program that runs the saved inputs given on its command line.
 
+#include "FuzzCheck.h"
+
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"
 #include "profile/ProfileLayout.h"
@@ -18,14 +20,6 @@
 using namespace veltrix;
 
 namespace {
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // The one file the target writes, removed when the program ends. In memory where the system
 // has a folder for it: every write is flushed to the disk, which would slow each run down.

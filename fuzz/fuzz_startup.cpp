@@ -7,6 +7,8 @@
 // what comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp
 // as a plain program that runs the saved inputs given on its command line.
 
+#include "FuzzCheck.h"
+
 #include "platform/KeyValues.h"
 #include "platform/WinePath.h"
 #include "platform/WineRegistryFile.h"
@@ -29,14 +31,6 @@ namespace {
 
 constexpr const char *kKey = "Software\\Morvane Entertainment Company LLC\\Halvorn\\v1.0";
 constexpr const char *kValue = "Install Path";
-
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 // A small Wine prefix of the fuzzer's own: drive c: and D: linked to folders with a few
 // entries (names that differ only in case, a non-ASCII name, a link to its own folder), and a

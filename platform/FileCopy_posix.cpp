@@ -3,6 +3,8 @@
 
 #include "platform/FileCopy.h"
 
+#include "platform/RetryInterrupted.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -64,23 +66,16 @@ std::string folderOf(const std::string &path)
 
 int openRetrying(const char *path, int flags, mode_t mode = 0)
 {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retryInterrupted([&] { return ::open(path, flags, mode); });
 }
 
 // 0 or the errno of the first failure.
 int writeAll(int to, const char *data, std::size_t size)
 {
     for (std::size_t done = 0; done < size;) {
-        const ssize_t put = ::write(to, data + done, size - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t put = retryInterrupted([&] { return ::write(to, data + done, size - done); });
+        if (put < 0)
             return errno;
-        }
         if (put == 0)
             return EIO;
         done += std::size_t(put);
@@ -95,12 +90,10 @@ int copyBytes(int from, int to)
         return errno;
     std::array<char, 64 * 1024> buffer;
     for (;;) {
-        const ssize_t got = ::read(from, buffer.data(), buffer.size());
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t got =
+            retryInterrupted([&] { return ::read(from, buffer.data(), buffer.size()); });
+        if (got < 0)
             return errno;
-        }
         if (got == 0)
             return 0;
         if (const int error = writeAll(to, buffer.data(), std::size_t(got)))

@@ -4,19 +4,15 @@
 #include "platform/FileLock.h"
 
 #include "platform/FileErrors.h"
+#include "platform/LockWait.h"
 #include "platform/OpenFile.h"
 #include "platform/WinText.h"
-
-#include <algorithm>
-#include <thread>
 
 #include <windows.h>
 
 namespace veltrix {
 
 namespace {
-
-constexpr std::chrono::milliseconds kRetryPause(10);
 
 // A byte-range lock bars every other handle from the bytes it covers, our own streams' too. One
 // byte far beyond the end of any profile bars nothing but another lock on it.
@@ -48,24 +44,20 @@ FileLock::FileLock(const std::string &path, std::chrono::milliseconds wait)
         ::CloseHandle(h);
         throw FileOpenError(path, "it is not a file");
     }
-    const auto giveUp = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        OVERLAPPED at = lockedByte();
-        if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, kLockedBytes, 0,
-                         &at))
-            break;
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_LOCK_VIOLATION) {
-            ::CloseHandle(h);
-            throw FileIoError("Cannot lock file " + path + ": error " + std::to_string(error));
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= giveUp) {
-            ::CloseHandle(h);
-            throw FileIoError(path + " is being saved by another program");
-        }
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(kRetryPause, giveUp - now));
+    try {
+        waitForLock(path, wait, [&] {
+            OVERLAPPED at = lockedByte();
+            if (::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                             kLockedBytes, 0, &at))
+                return true;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_LOCK_VIOLATION)
+                throw FileIoError("Cannot lock file " + path + ": error " + std::to_string(error));
+            return false;
+        });
+    } catch (...) {
+        ::CloseHandle(h);
+        throw;
     }
     m_handle = h;
 }

@@ -5,6 +5,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FileFaults.h"
 #include "platform/OpenFile.h"
+#include "platform/RetryInterrupted.h"
 
 #include <algorithm>
 
@@ -78,13 +79,12 @@ std::size_t FileStream::read(std::span<std::uint8_t> buffer)
         throw FileIoError("Cannot read file " + m_path + ": " + reason(fault.error));
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(m_fd, buffer.data() + done, buffer.size() - done,
-                                  static_cast<off_t>(m_pos + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = retryInterrupted([&] {
+            return ::pread(m_fd, buffer.data() + done, buffer.size() - done,
+                           static_cast<off_t>(m_pos + done));
+        });
+        if (n < 0)
             throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
-        }
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);
@@ -104,13 +104,12 @@ void FileStream::write(std::span<const std::uint8_t> bytes)
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(m_pos + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n = retryInterrupted([&] {
+            return ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                            static_cast<off_t>(m_pos + done));
+        });
+        if (n < 0)
             throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
-        }
         if (n == 0)
             throw FileIoError("Cannot write file " + m_path + ": nothing was written");
         done += static_cast<std::size_t>(n);
@@ -125,10 +124,8 @@ void FileStream::sync()
         return;
     if (const FileFault fault = fileFaultFor(FileOperation::Sync, m_path, 0); fault.error)
         throw FileIoError("Cannot write file " + m_path + ": " + reason(fault.error));
-    while (::fsync(m_fd) != 0) {
-        if (errno != EINTR)
-            throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
-    }
+    if (retryInterrupted([&] { return ::fsync(m_fd); }) != 0)
+        throw FileIoError("Cannot write file " + m_path + ": " + reason(errno));
 }
 
 void FileStream::close()

@@ -25,6 +25,15 @@ std::string lastErrorText()
     return "error " + std::to_string(::GetLastError());
 }
 
+// Reads and writes name their offset each time: the stream keeps its own position.
+OVERLAPPED overlappedAt(std::uint64_t pos)
+{
+    OVERLAPPED o{};
+    o.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
+    o.OffsetHigh = static_cast<DWORD>(pos >> 32);
+    return o;
+}
+
 } // namespace
 
 FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
@@ -89,13 +98,10 @@ std::size_t FileStream::read(std::span<std::uint8_t> buffer)
         throw FileIoError("Cannot read file " + m_path + ": error " + std::to_string(fault.error));
     std::size_t done = 0;
     while (done < buffer.size()) {
-        OVERLAPPED at{};
-        const std::uint64_t pos = m_pos + done;
-        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        OVERLAPPED where = overlappedAt(m_pos + done);
         DWORD n = 0;
         const DWORD want = static_cast<DWORD>(buffer.size() - done);
-        if (!::ReadFile(handleOf(m_handle), buffer.data() + done, want, &n, &at)) {
+        if (!::ReadFile(handleOf(m_handle), buffer.data() + done, want, &n, &where)) {
             if (::GetLastError() == ERROR_HANDLE_EOF)
                 break;
             throw FileIoError("Cannot read file " + m_path + ": " + lastErrorText());
@@ -112,23 +118,18 @@ void FileStream::write(std::span<const std::uint8_t> bytes)
 {
     if (const FileFault fault = fileFaultFor(FileOperation::Write, m_path, bytes.size());
         fault.error) {
-        OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(m_pos & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(m_pos >> 32);
+        OVERLAPPED where = overlappedAt(m_pos);
         DWORD n = 0;
         ::WriteFile(handleOf(m_handle), bytes.data(),
-                    static_cast<DWORD>(std::min(fault.accepted, bytes.size())), &n, &at);
+                    static_cast<DWORD>(std::min(fault.accepted, bytes.size())), &n, &where);
         throw FileIoError("Cannot write file " + m_path + ": error " + std::to_string(fault.error));
     }
     std::size_t done = 0;
     while (done < bytes.size()) {
-        OVERLAPPED at{};
-        const std::uint64_t pos = m_pos + done;
-        at.Offset = static_cast<DWORD>(pos & 0xFFFFFFFFu);
-        at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+        OVERLAPPED where = overlappedAt(m_pos + done);
         DWORD n = 0;
         const DWORD want = static_cast<DWORD>(bytes.size() - done);
-        if (!::WriteFile(handleOf(m_handle), bytes.data() + done, want, &n, &at) || n == 0)
+        if (!::WriteFile(handleOf(m_handle), bytes.data() + done, want, &n, &where) || n == 0)
             throw FileIoError("Cannot write file " + m_path + ": " + lastErrorText());
         done += n;
     }

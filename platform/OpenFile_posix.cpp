@@ -3,6 +3,7 @@
 #include "platform/OpenFile.h"
 
 #include "platform/FileErrors.h"
+#include "platform/RetryInterrupted.h"
 
 #include <cerrno>
 #include <cstring>
@@ -63,10 +64,7 @@ int openRegularFile(const std::string &path, int access, struct stat &info)
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer (or for a reader, for
     // writing: then it fails with ENXIO); it is refused below.
     const int flags = access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = retryInterrupted([&] { return ::open(path.c_str(), flags); });
     if (fd < 0) {
         const int error = errno;
         // A socket, or a FIFO opened for writing without a reader: name what it is.

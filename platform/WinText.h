@@ -20,14 +20,16 @@ inline std::wstring widen(const std::string &text)
     return out;
 }
 
-inline std::string narrow(const std::wstring &text)
+// UTF-16 to the bytes of a code page: UTF-8 unless another is named (CP_ACP for a program that
+// reads its text in the ANSI code page).
+inline std::string narrow(const std::wstring &text, UINT codePage = CP_UTF8)
 {
     if (text.empty())
         return {};
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+    const int n = ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
                                         nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+    ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
                           nullptr, nullptr);
     return out;
 }

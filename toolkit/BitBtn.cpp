@@ -1,10 +1,9 @@
-// The BitBtn control: its painting (raised, pressed, focused, greyed) and its keys.
+// The BitBtn control: its painting (raised, pressed, focused, greyed).
 
 #include "toolkit/BitBtn.h"
 
 #include "toolkit/Classic3D.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace toolkit {
@@ -28,16 +27,6 @@ void BitBtn::paintEvent(QPaintEvent *)
     glyphToDraw().draw(painter, rect(), isDown(), isEnabled());
     if (focused)
         classic::drawFocusRect(painter, rect().adjusted(4, 4, -4, -4));
-}
-
-void BitBtn::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace toolkit

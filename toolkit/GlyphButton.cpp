@@ -1,8 +1,11 @@
-// The shared base of the push button and the speed button: the picture and the click handler.
+// The shared base of the push button and the speed button: the picture, the click handler and
+// the keys.
 
 #include "toolkit/GlyphButton.h"
 
 #include "toolkit/Invoke.h"
+
+#include <QKeyEvent>
 
 namespace toolkit {
 
@@ -19,6 +22,16 @@ void GlyphButton::setGlyph(const QImage &picture)
 {
     m_glyph = Glyph(picture);
     update();
+}
+
+void GlyphButton::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace toolkit

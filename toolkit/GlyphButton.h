@@ -10,8 +10,9 @@
 
 namespace toolkit {
 
-// What the push button and the speed button share: a picture and no caption text, and a click
-// when the left button is released over the button after a press on it. Each paints itself.
+// What the push button and the speed button share: a picture and no caption text, a click
+// when the left button is released over the button after a press on it, and the keys (Space
+// clicks on release, Enter at once). Each paints itself.
 class GlyphButton : public QAbstractButton
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ protected:
     GlyphButton(QWidget *parent, const QString &name, Qt::FocusPolicy focus);
 
     const Glyph &glyphToDraw() const { return m_glyph; }
+
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Glyph m_glyph;

@@ -1,10 +1,9 @@
-// The SpeedButton control: its painting (up, pressed, focused, greyed) and its keys.
+// The SpeedButton control: its painting (up, pressed, focused, greyed).
 
 #include "toolkit/SpeedButton.h"
 
 #include "toolkit/Classic3D.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 namespace toolkit {
@@ -20,16 +19,6 @@ void SpeedButton::paintEvent(QPaintEvent *)
     glyphToDraw().draw(painter, rect(), isDown(), isEnabled());
     if (hasFocus())
         classic::drawFocusRect(painter, rect().adjusted(3, 3, -3, -3));
-}
-
-void SpeedButton::keyPressEvent(QKeyEvent *event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !event->isAutoRepeat()) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace toolkit

@@ -177,6 +177,17 @@ Qt::MouseButton cellButtonOfKey(int key)
     }
 }
 
+// A key on a grid's current cell, as the mouse button it stands for pressed at the cell's middle.
+template<typename MouseDown>
+void pressCurrentCell(const toolkit::StringGrid &grid, int key, MouseDown mouseDown)
+{
+    const Qt::MouseButton button = cellButtonOfKey(key);
+    if (button == Qt::NoButton)
+        return;
+    const QPoint at = grid.cellRect(grid.col(), grid.row()).center();
+    mouseDown(button, at.x(), at.y());
+}
+
 // Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
 // wants none, and Save As throws before writing when its copy fails.
 void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
@@ -787,20 +798,16 @@ void TFrmMain::setCodeCellHint(int c, int r)
 // The keyboard on the current cell: Space, Enter and + as the left button, - as the right one.
 void TFrmMain::StrGridAwardKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
 {
-    const Qt::MouseButton button = cellButtonOfKey(Key);
-    if (button == Qt::NoButton)
-        return;
-    const QPoint at = StrGridAward->cellRect(StrGridAward->col(), StrGridAward->row()).center();
-    StrGridAwardMouseDown(StrGridAward, button, at.x(), at.y());
+    pressCurrentCell(*StrGridAward, Key, [this](Qt::MouseButton button, int x, int y) {
+        StrGridAwardMouseDown(StrGridAward, button, x, y);
+    });
 }
 
 void TFrmMain::StrGridCodeKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
 {
-    const Qt::MouseButton button = cellButtonOfKey(Key);
-    if (button == Qt::NoButton)
-        return;
-    const QPoint at = StrGridCode->cellRect(StrGridCode->col(), StrGridCode->row()).center();
-    StrGridCodeMouseDown(StrGridCode, button, at.x(), at.y());
+    pressCurrentCell(*StrGridCode, Key, [this](Qt::MouseButton button, int x, int y) {
+        StrGridCodeMouseDown(StrGridCode, button, x, y);
+    });
 }
 
 // The keyboard reached a cell: the status line tells of it, as it does under the pointer.

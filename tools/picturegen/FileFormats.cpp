@@ -299,6 +299,25 @@ QByteArray fixedZlib(const QByteArray &raw, const std::vector<int> &distances)
 }
 
 // `raw` holds the filtered rows; `extra` the chunks that go between the header and the data.
+// One pixel of 32 bits, the colour of a clear pixel stored as black; an icon stores blue first
+// (as Windows keeps its bitmaps), a PNG red first.
+enum class ChannelOrder
+{
+    Bgra,
+    Rgba
+};
+
+void putPixel(QByteArray &b, QRgb c, ChannelOrder order)
+{
+    const bool clear = qAlpha(c) == 0;
+    const int first = order == ChannelOrder::Bgra ? qBlue(c) : qRed(c);
+    const int third = order == ChannelOrder::Bgra ? qRed(c) : qBlue(c);
+    b.append(char(clear ? 0 : first));
+    b.append(char(clear ? 0 : qGreen(c)));
+    b.append(char(clear ? 0 : third));
+    b.append(char(qAlpha(c)));
+}
+
 QByteArray pngOf(int width, int height, int colourType, const QByteArray &raw,
                  const std::vector<std::pair<const char *, QByteArray>> &extra,
                  const QByteArray &compressed = QByteArray())
@@ -369,14 +388,8 @@ QByteArray iconFile(const std::vector<QImage> &images)
         }
         QByteArray colours;
         for (int y = size - 1; y >= 0; --y)
-            for (int x = 0; x < size; ++x) {
-                const QRgb c = image.pixel(x, y);
-                const bool clear = qAlpha(c) == 0;
-                colours.append(char(clear ? 0 : qBlue(c)));
-                colours.append(char(clear ? 0 : qGreen(c)));
-                colours.append(char(clear ? 0 : qRed(c)));
-                colours.append(char(qAlpha(c)));
-            }
+            for (int x = 0; x < size; ++x)
+                putPixel(colours, image.pixel(x, y), ChannelOrder::Bgra);
         // Programs that ignore the alpha channel still find the clear pixels in the mask.
         const QByteArray andBits = packedRows(
             size, size, 1, [&](int x, int y) { return qAlpha(image.pixel(x, y)) == 0 ? 1 : 0; });
@@ -403,14 +416,8 @@ QByteArray pngFile(const QImage &given)
     QByteArray raw;
     for (int y = 0; y < image.height(); ++y) {
         raw.append(char(0)); // filter: none
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = image.pixel(x, y);
-            const bool clear = qAlpha(c) == 0;
-            raw.append(char(clear ? 0 : qRed(c)));
-            raw.append(char(clear ? 0 : qGreen(c)));
-            raw.append(char(clear ? 0 : qBlue(c)));
-            raw.append(char(qAlpha(c)));
-        }
+        for (int x = 0; x < image.width(); ++x)
+            putPixel(raw, image.pixel(x, y), ChannelOrder::Rgba);
     }
     const int stride = 1 + 4 * image.width();
     return pngOf(image.width(), image.height(), 6, raw, {}, fixedZlib(raw, {4, stride}));

@@ -38,6 +38,24 @@ Mask fillMedalDisc(Picture &p, double cx, double cy, double r, double rim,
     return disc;
 }
 
+namespace {
+
+int ramped(const std::vector<int> &ramp, double t, int x, int y, bool dither)
+{
+    return dither ? ditherRamp(ramp, t, x, y) : stepRamp(ramp, t);
+}
+
+// How much light a cylinder's surface takes at `offset` from its axis (-1 to 1, across it).
+double cylinderLight(double offset)
+{
+    const double u = std::clamp(offset, -1.0, 1.0);
+    const double nz = std::sqrt(1.0 - u * u);
+    const double l = std::max(0.0, -u * 0.6 + nz * 0.8);
+    return std::clamp(0.05 + 0.95 * l, 0.0, 1.0);
+}
+
+} // namespace
+
 void fillSphere(Picture &p, const Mask &shape, double cx, double cy, double r,
                 const std::vector<int> &ramp, bool dither)
 {
@@ -47,7 +65,7 @@ void fillSphere(Picture &p, const Mask &shape, double cx, double cy, double r,
         // Light from the upper left and towards the viewer.
         const double l = std::max(0.0, -nx * 0.5 - ny * 0.6 + nz * 0.62);
         const double t = std::clamp(0.1 + 0.9 * l * l * 1.15, 0.0, 1.0);
-        return dither ? ditherRamp(ramp, t, x, y) : stepRamp(ramp, t);
+        return ramped(ramp, t, x, y, dither);
     });
 }
 
@@ -55,11 +73,7 @@ void fillCylinderY(Picture &p, const Mask &shape, double cx, double halfWidth,
                    const std::vector<int> &ramp, bool dither)
 {
     p.fill(shape, [&](int x, int y) {
-        const double u = std::clamp((x - cx) / halfWidth, -1.0, 1.0);
-        const double nz = std::sqrt(1.0 - u * u);
-        const double l = std::max(0.0, -u * 0.6 + nz * 0.8);
-        const double t = std::clamp(0.05 + 0.95 * l, 0.0, 1.0);
-        return dither ? ditherRamp(ramp, t, x, y) : stepRamp(ramp, t);
+        return ramped(ramp, cylinderLight((x - cx) / halfWidth), x, y, dither);
     });
 }
 
@@ -67,11 +81,7 @@ void fillCylinderX(Picture &p, const Mask &shape, double cy, double halfHeight,
                    const std::vector<int> &ramp, bool dither)
 {
     p.fill(shape, [&](int x, int y) {
-        const double v = std::clamp((y - cy) / halfHeight, -1.0, 1.0);
-        const double nz = std::sqrt(1.0 - v * v);
-        const double l = std::max(0.0, -v * 0.6 + nz * 0.8);
-        const double t = std::clamp(0.05 + 0.95 * l, 0.0, 1.0);
-        return dither ? ditherRamp(ramp, t, x, y) : stepRamp(ramp, t);
+        return ramped(ramp, cylinderLight((y - cy) / halfHeight), x, y, dither);
     });
 }
 
