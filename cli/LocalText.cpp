@@ -97,6 +97,11 @@ void print(std::FILE *stream, const QString &text)
     veltrix::writeText(stream, toLocal(text));
 }
 
+void printUtf8(std::FILE *stream, std::string_view utf8)
+{
+    veltrix::writeText(stream, utf8);
+}
+
 QString absolutePath(const QString &path)
 {
     std::error_code ec;
