@@ -29,12 +29,11 @@ int show(const QCommandLineParser &parser)
         throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(), kWrongUsage);
 
     // The JSON goes out a file at a time, each object whole: what is printed never waits for
-    // the files after it, and one object's text is all that is held.
+    // the files after it, and one object's text is all that is held. What is said about a file
+    // comes where the file is (before the array opens, for files before the first shown).
     int status = 0;
     bool first = true;
     std::string text;
-    if (json)
-        printUtf8(stdout, "[\n");
     for (const QString &file : parser.positionalArguments()) {
         try {
             const veltrix::PlayerProfile p = readProfile(file);
@@ -48,7 +47,7 @@ int show(const QCommandLineParser &parser)
                 isStandardInput(file) ? "-" : unicodeOnly(absolutePath(file)).toStdString();
             text.clear();
             if (json)
-                text += first ? "    " : ",\n    ";
+                text += first ? "[\n    " : ",\n    ";
             appendJson(text, jsonName, p, json ? JsonLayout::Indented : JsonLayout::Compact);
             if (jsonl)
                 text += '\n';
@@ -60,7 +59,7 @@ int show(const QCommandLineParser &parser)
         }
     }
     if (json)
-        printUtf8(stdout, first ? "]\n" : "\n]\n");
+        printUtf8(stdout, first ? "[\n]\n" : "\n]\n");
     return status;
 }
 
