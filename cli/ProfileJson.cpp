@@ -114,7 +114,9 @@ QString key(std::string_view s)
 // JSON text as Qt's QJsonDocument writes it, and so as show has always printed it: strings
 // escaped as Qt escapes them, numbers as plain integers; indented, each member on a line of its
 // own, four spaces a level, an empty array or object still over two lines; compact, not a space.
-// The caller gives the members of an object in the order they are to appear.
+// The caller gives the members of an object in the order they are to appear, and text in valid
+// UTF-8 (the core's text is; a file's name is made so by unicodeOnly()), which goes out as it is
+// but for the characters JSON escapes.
 class JsonWriter
 {
 public:
