@@ -1000,7 +1000,7 @@ void TestCli::showPrintsWhatItAlwaysPrinted()
         full << (a.startsWith(u'-') ? a : dir + u'/' + a);
     const Run r = cli(full, input.isEmpty() ? QByteArray() : readAll(dir + u'/' + input));
 
-    // The folder as JSON writes it, and as a message names it.
+    // The folder as JSON writes it, and as messages name it.
     const QString native = shown(dir) + QDir::separator();
     QByteArray inJson = QJsonDocument(QJsonArray{native}).toJson(QJsonDocument::Compact);
     inJson = inJson.mid(2, inJson.size() - 4);
@@ -1009,8 +1009,9 @@ void TestCli::showPrintsWhatItAlwaysPrinted()
     out.replace("\r\n", "\n");
 #endif
     out.replace(inJson, "@DIR@/");
+    // Messages of the reader name a file as it was given, the others by its absolute path.
     QString err = r.err;
-    err.replace(native, u"@DIR@/"_s);
+    err.replace(native, u"@DIR@/"_s).replace(dir + u'/', u"@DIR@/"_s);
 
     const QString expected = u":/show/%1"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QFile::exists(expected + u".out"_s));
