@@ -195,13 +195,20 @@ private:
     static std::string escaped(unsigned char c)
     {
         switch (c) {
-        case '"': return "\\\"";
-        case '\\': return "\\\\";
-        case '\b': return "\\b";
-        case '\f': return "\\f";
-        case '\n': return "\\n";
-        case '\r': return "\\r";
-        case '\t': return "\\t";
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
         default: {
             constexpr char hex[] = "0123456789abcdef";
             return {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
@@ -250,9 +257,9 @@ private:
 
     std::string &m_out;
     const bool m_compact;
-    const int m_level;          // of the outermost object or array
-    std::vector<int> m_counts;  // the values so far in each object or array still open
-    bool m_keyed = false;       // a key was written, its value is next
+    const int m_level;         // of the outermost object or array
+    std::vector<int> m_counts; // the values so far in each object or array still open
+    bool m_keyed = false;      // a key was written, its value is next
 };
 
 // A kind of one field: its value, the game's name of it, and for a mission its chapter and
@@ -264,10 +271,10 @@ void oneToJson(JsonWriter &json, const veltrix::FieldKindNames &kind, veltrix::F
     const auto name = veltrix::valueName(field, value);
     json.beginObject();
     if (kind.countsMissions) {
-        json.key("chapter").numberOrNull(
-            name ? std::optional(veltrix::chapterOfMission(value)) : std::nullopt);
-        json.key("mission").numberOrNull(
-            name ? std::optional(veltrix::placeInChapter(value)) : std::nullopt);
+        json.key("chapter").numberOrNull(name ? std::optional(veltrix::chapterOfMission(value))
+                                              : std::nullopt);
+        json.key("mission").numberOrNull(name ? std::optional(veltrix::placeInChapter(value))
+                                              : std::nullopt);
     }
     json.key("name").stringOrNull(name);
     json.key("value").number(value);
@@ -423,8 +430,8 @@ void appendJson(std::string &out, std::string_view file, const veltrix::PlayerPr
         {"file", [file](JsonWriter &json) { json.string(file); }},
         {"name",
          [&p](JsonWriter &json) {
-             json.string(veltrix::pilotNameText(
-                 std::span(p.PilotName.chars.data(), p.PilotName.length)));
+             json.string(
+                 veltrix::pilotNameText(std::span(p.PilotName.chars.data(), p.PilotName.length)));
          }},
         {"doubts",
          [&p](JsonWriter &json) {

@@ -17,7 +17,8 @@ namespace cli {
 
 inline constexpr int kJsonFormatVersion = 1;
 
-enum class JsonLayout {
+enum class JsonLayout
+{
     Indented, // as an element of show --json's array: four spaces a level, the array's at none
     Compact,  // one line, no spaces: a line of show --jsonl
 };
@@ -30,10 +31,10 @@ void appendJson(std::string &out, std::string_view file, const veltrix::PlayerPr
                 JsonLayout layout);
 
 // Applies the editable fields of a JSON object as appendJson() writes it to `profile`. Fields
-// that are missing stay as they are; a key appendJson() does not write is refused, and so are two fields that
-// say different things (a rank's value and its name, a mission's number and its chapter and
-// mission). A value the game does not have is refused with a message, unless it is the value the
-// profile already holds (a file may hold odd values; showing and setting them back must not
+// that are missing stay as they are; a key appendJson() does not write is refused, and so are two
+// fields that say different things (a rank's value and its name, a mission's number and its chapter
+// and mission). A value the game does not have is refused with a message, unless it is the value
+// the profile already holds (a file may hold odd values; showing and setting them back must not
 // fail). Returns the error, or nothing when every field was taken.
 [[nodiscard]] std::optional<QString> applyJson(const QJsonObject &json,
                                                veltrix::PlayerProfile &profile);

@@ -85,13 +85,12 @@ QByteArray fixtureBytes(const ShowFixture &f)
 const ShowFixture kShowFixtures[] = {
     {"plain.sav", "Nova Calder", 3, 7, 161, 7, 0},
     {"accents \xc3\xa9t\xc3\xa9.sav", "\xc9ric \x80 \x8a\x9f\xff \"q\" \\", 255, 255, 200, 99, 0},
-    {"controls.sav", "\x01\x09\x0a\x0d\x1f\x7f\x81\x8d\x8f\x90\x9d\xa0\xad/<>&'~", 9, 19, 161,
-     1234, 0},
+    {"controls.sav", "\x01\x09\x0a\x0d\x1f\x7f\x81\x8d\x8f\x90\x9d\xa0\xad/<>&'~", 9, 19, 161, 1234,
+     0},
     {"zeros.sav", "", 0, 0, 161, 0, 0},
     {"every bit.sav", {}, -1, -1, 161, 0, '\xff'},
     {"text.sav", "# Notes\n\nA few words\r\n", -1, -1, 300, 0, 'x'},
 };
-
 
 } // namespace
 
@@ -965,9 +964,9 @@ void TestCli::showPrintsWhatItAlwaysPrinted_data()
     QTest::addColumn<QString>("input"); // a fixture for standard input, or nothing
     QTest::addColumn<int>("status");
 
-    const QStringList many = {u"plain.sav"_s,   u"missing.sav"_s, u"accents \u00e9t\u00e9.sav"_s,
-                              u"folder"_s,      u"controls.sav"_s, u"short.sav"_s,
-                              u"zeros.sav"_s,   u"every bit.sav"_s, u"text.sav"_s};
+    const QStringList many = {u"plain.sav"_s, u"missing.sav"_s,   u"accents \u00e9t\u00e9.sav"_s,
+                              u"folder"_s,    u"controls.sav"_s,  u"short.sav"_s,
+                              u"zeros.sav"_s, u"every bit.sav"_s, u"text.sav"_s};
     QTest::newRow("json") << (QStringList{u"--json"_s} + many) << QString() << 1;
     QTest::newRow("jsonl") << (QStringList{u"--jsonl"_s} + many) << QString() << 1;
     QTest::newRow("json-one") << QStringList{u"--json"_s, u"controls.sav"_s} << QString() << 0;
@@ -1021,10 +1020,10 @@ void TestCli::showPrintsWhatItAlwaysPrinted()
         qsizetype at = 0;
         while (at < out.size() && at < expectedOut.size() && out[at] == expectedOut[at])
             ++at;
-        QFAIL(qPrintable(u"standard output differs at byte %1: \"%2\" where \"%3\" was"_s.arg(at)
-                             .arg(QString::fromUtf8(out.mid(std::max<qsizetype>(at - 40, 0), 80)),
-                                  QString::fromUtf8(
-                                      expectedOut.mid(std::max<qsizetype>(at - 40, 0), 80)))));
+        const qsizetype from = std::max<qsizetype>(at - 40, 0);
+        const QString message = u"standard output differs at byte %1: \"%2\" where \"%3\" was"_s;
+        QFAIL(qPrintable(message.arg(at).arg(QString::fromUtf8(out.mid(from, 80)),
+                                             QString::fromUtf8(expectedOut.mid(from, 80)))));
     }
     QCOMPARE(err, QString::fromUtf8(readAll(expected + u".err"_s)));
     QCOMPARE(r.status, status);
