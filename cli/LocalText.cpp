@@ -8,6 +8,7 @@
 #include "platform/Utf8.h"
 
 #include <QCoreApplication>
+#include <QStringEncoder>
 
 #include <filesystem>
 
@@ -22,20 +23,6 @@ namespace {
 
 constexpr char32_t kEscapeFirst = 0xDC80;
 constexpr char32_t kEscapeLast = 0xDCFF;
-
-// Every character of `text`; a surrogate that is not half of a pair stands for itself.
-template<typename Visit> void forEachCharacter(const QString &text, Visit visit)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            visit(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else {
-            visit(char32_t(c.unicode()));
-        }
-    }
-}
 
 } // namespace
 
@@ -57,14 +44,39 @@ QString fromLocal(std::string_view bytes)
 
 std::string toLocal(const QString &text)
 {
+    // Runs of plain text go out through Qt's encoder; a kept byte or a surrogate that is not
+    // half of a pair breaks a run and is written on its own.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     std::string bytes;
     bytes.reserve(std::size_t(text.size()));
-    forEachCharacter(text, [&](char32_t c) {
-        if (c >= kEscapeFirst && c <= kEscapeLast)
-            bytes += char(c - 0xDC00);
+    const QStringView view(text);
+    qsizetype done = 0;
+    const auto run = [&](qsizetype end) {
+        if (end == done)
+            return;
+        const std::size_t at = bytes.size();
+        const QStringView part = view.sliced(done, end - done);
+        bytes.resize(at + std::size_t(utf8.requiredSpace(part.size())));
+        char *last = utf8.appendToBuffer(bytes.data() + at, part);
+        bytes.resize(std::size_t(last - bytes.data()));
+    };
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const QChar c = view[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < view.size() && view[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        run(i);
+        const char16_t u = c.unicode();
+        if (u >= kEscapeFirst && u <= kEscapeLast)
+            bytes += char(u - 0xDC00);
         else
-            veltrix::utf8::append(bytes, c);
-    });
+            veltrix::utf8::append(bytes, u); // U+FFFD
+        done = i + 1;
+    }
+    run(view.size());
     return bytes;
 }
 
@@ -95,6 +107,11 @@ QString unicodeOnly(const QString &text)
 void print(std::FILE *stream, const QString &text)
 {
     veltrix::writeText(stream, toLocal(text));
+}
+
+void printUtf8(std::FILE *stream, std::string_view utf8)
+{
+    veltrix::writeText(stream, utf8);
 }
 
 QString absolutePath(const QString &path)

@@ -32,6 +32,8 @@ void useBinaryStandardInput();
 // Writes `text` with its bytes restored, so that a file name prints as it is on disk (a Windows
 // console gets the characters instead).
 void print(std::FILE *stream, const QString &text);
+// Writes UTF-8 text that holds no kept bytes, as it is (a Windows console gets the characters).
+void printUtf8(std::FILE *stream, std::string_view utf8);
 
 // The absolute form of a path given as an argument, for showing it (the path as given is the
 // one used to open the file).

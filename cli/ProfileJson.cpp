@@ -4,10 +4,17 @@
 
 #include "cli/ProfileWords.h"
 #include "profile/GameTables.h"
+#include "profile/ProfileDoubts.h"
+#include "profile/Windows1252.h"
 
 #include <QJsonArray>
 
 #include <algorithm>
+#include <charconv>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -99,67 +106,216 @@ Error set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
     return std::nullopt;
 }
 
-QJsonValue textOrNull(std::string_view s)
-{
-    return s.empty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text(s));
-}
-
 QString key(std::string_view s)
 {
     return QLatin1StringView(s.data(), qsizetype(s.size()));
 }
 
+// JSON text as Qt's QJsonDocument writes it, and so as show has always printed it: strings
+// escaped as Qt escapes them, numbers as plain integers; indented, each member on a line of its
+// own, four spaces a level, an empty array or object still over two lines; compact, not a space.
+// The caller gives the members of an object in the order they are to appear, and text in valid
+// UTF-8 (the core's text is; a file's name is made so by unicodeOnly()), which goes out as it is
+// but for the characters JSON escapes.
+class JsonWriter
+{
+public:
+    JsonWriter(std::string &out, JsonLayout layout, int level)
+        : m_out(out), m_compact(layout == JsonLayout::Compact), m_level(level)
+    {}
+
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+
+    // The next member of an object; its value follows.
+    JsonWriter &key(std::string_view name)
+    {
+        string(name);
+        m_out += m_compact ? ":" : ": ";
+        m_keyed = true;
+        return *this;
+    }
+
+    void string(std::string_view s)
+    {
+        next();
+        m_out += '"';
+        std::size_t done = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x20 && c != '"' && c != '\\')
+                continue;
+            m_out.append(s, done, i - done);
+            m_out += escaped(c);
+            done = i + 1;
+        }
+        m_out.append(s, done);
+        m_out += '"';
+    }
+
+    void number(unsigned n)
+    {
+        next();
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+        m_out.append(digits, end);
+    }
+
+    void boolean(bool b)
+    {
+        next();
+        m_out += b ? "true" : "false";
+    }
+
+    void null()
+    {
+        next();
+        m_out += "null";
+    }
+
+    void stringOrNull(std::optional<std::string_view> s)
+    {
+        if (s)
+            string(*s);
+        else
+            null();
+    }
+
+    void numberOrNull(std::optional<unsigned> n)
+    {
+        if (n)
+            number(*n);
+        else
+            null();
+    }
+
+private:
+    static std::string escaped(unsigned char c)
+    {
+        switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default: {
+            constexpr char hex[] = "0123456789abcdef";
+            return {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        }
+        }
+    }
+
+    // Before a value: the comma after the one before it, and its line. A member's value goes
+    // on its key's line.
+    void next()
+    {
+        if (m_keyed) {
+            m_keyed = false;
+            return;
+        }
+        if (m_counts.empty())
+            return;
+        if (m_counts.back()++ > 0)
+            m_out += m_compact ? "," : ",\n";
+        indent(m_level + int(m_counts.size()));
+    }
+
+    void open(char bracket)
+    {
+        next();
+        m_out += bracket;
+        if (!m_compact)
+            m_out += '\n';
+        m_counts.push_back(0);
+    }
+
+    void close(char bracket)
+    {
+        if (m_counts.back() > 0 && !m_compact)
+            m_out += '\n';
+        m_counts.pop_back();
+        indent(m_level + int(m_counts.size()));
+        m_out += bracket;
+    }
+
+    void indent(int level)
+    {
+        if (!m_compact)
+            m_out.append(std::size_t(4 * level), ' ');
+    }
+
+    std::string &m_out;
+    const bool m_compact;
+    const int m_level;         // of the outermost object or array
+    std::vector<int> m_counts; // the values so far in each object or array still open
+    bool m_keyed = false;      // a key was written, its value is next
+};
+
 // A kind of one field: its value, the game's name of it, and for a mission its chapter and
 // its place in it.
-QJsonObject oneToJson(const veltrix::FieldKindNames &kind, veltrix::Field field,
-                      const veltrix::PlayerProfile &p)
+void oneToJson(JsonWriter &json, const veltrix::FieldKindNames &kind, veltrix::Field field,
+               const veltrix::PlayerProfile &p)
 {
     const unsigned value = veltrix::fieldValue(p, field);
     const auto name = veltrix::valueName(field, value);
-    QJsonObject o;
-    o[u"value"_s] = int(value);
-    o[u"name"_s] = name ? QJsonValue(text(*name)) : QJsonValue(QJsonValue::Null);
+    json.beginObject();
     if (kind.countsMissions) {
-        o[u"chapter"_s] =
-            name ? QJsonValue(int(veltrix::chapterOfMission(value))) : QJsonValue(QJsonValue::Null);
-        o[u"mission"_s] =
-            name ? QJsonValue(int(veltrix::placeInChapter(value))) : QJsonValue(QJsonValue::Null);
+        json.key("chapter").numberOrNull(name ? std::optional(veltrix::chapterOfMission(value))
+                                              : std::nullopt);
+        json.key("mission").numberOrNull(name ? std::optional(veltrix::placeInChapter(value))
+                                              : std::nullopt);
     }
-    return o;
+    json.key("name").stringOrNull(name);
+    json.key("value").number(value);
+    json.endObject();
 }
 
 // One field of a kind of many, as an element of its array.
-QJsonObject manyToJson(veltrix::Field field, const veltrix::PlayerProfile &p)
+void manyToJson(JsonWriter &json, veltrix::Field field, const veltrix::PlayerProfile &p)
 {
     const unsigned i = field.index, value = veltrix::fieldValue(p, field);
-    QJsonObject o;
+    const auto orNull = [](std::string_view s) {
+        return s.empty() ? std::nullopt : std::optional(s);
+    };
+    json.beginObject();
     switch (field.kind) {
     case veltrix::FieldKind::Medal:
-        o[u"number"_s] = int(i);
-        o[u"chapter"_s] = int(veltrix::chapterOfMission(i));
-        o[u"mission"_s] = int(veltrix::placeInChapter(i));
-        o[u"name"_s] = text(*veltrix::missionName(i));
-        o[u"medal"_s] = text(veltrix::valueText(field, value));
+        json.key("chapter").number(veltrix::chapterOfMission(i));
+        json.key("medal").string(veltrix::valueText(field, value));
+        json.key("mission").number(veltrix::placeInChapter(i));
+        json.key("name").string(*veltrix::missionName(i));
+        json.key("number").number(i);
         break;
     case veltrix::FieldKind::Passcode: {
         const auto parts = veltrix::passcodeParts(i);
-        o[u"number"_s] = int(i + 1);
-        o[u"word"_s] = textOrNull(parts->word);
-        o[u"description"_s] = textOrNull(parts->description);
-        o[u"entered"_s] = value != 0;
+        json.key("description").stringOrNull(orNull(parts->description));
+        json.key("entered").boolean(value != 0);
+        json.key("number").number(i + 1);
+        json.key("word").stringOrNull(orNull(parts->word));
         break;
     }
     case veltrix::FieldKind::Item:
-        o[u"key"_s] = text(veltrix::ItemKeys[i]);
-        o[u"name"_s] = text(veltrix::fieldName(field));
-        o[u"kind"_s] = veltrix::isInsignia(i) ? u"insignia"_s : u"upgrade"_s;
-        o[u"owned"_s] = value != 0;
+        json.key("key").string(veltrix::ItemKeys[i]);
+        json.key("kind").string(veltrix::isInsignia(i) ? "insignia" : "upgrade");
+        json.key("name").string(veltrix::fieldName(field));
+        json.key("owned").boolean(value != 0);
         break;
     case veltrix::FieldKind::Rank:
     case veltrix::FieldKind::HighestMission:
         break;
     }
-    return o;
+    json.endObject();
 }
 
 // A kind of one field from its object: the value by its number, or by the game's name of it
@@ -263,26 +419,49 @@ Error manyFromJson(veltrix::FieldKind kind, const QJsonObject &o, const QString 
 
 } // namespace
 
-QJsonObject toJson(const QString &file, const veltrix::PlayerProfile &p)
+void appendJson(std::string &out, std::string_view file, const veltrix::PlayerProfile &p,
+                JsonLayout layout)
 {
-    QJsonObject o;
-    o[u"format"_s] = u"veltrix-profile"_s;
-    o[u"version"_s] = kJsonFormatVersion;
-    o[u"file"_s] = file;
-    o[u"name"_s] = pilotName(p);
-    o[u"doubts"_s] = QJsonArray::fromStringList(doubts(p));
+    // The members in alphabetical order of their keys, as they have always come out.
+    using Member = std::pair<std::string_view, std::function<void(JsonWriter &)>>;
+    std::vector<Member> members = {
+        {"format", [](JsonWriter &json) { json.string("veltrix-profile"); }},
+        {"version", [](JsonWriter &json) { json.number(unsigned(kJsonFormatVersion)); }},
+        {"file", [file](JsonWriter &json) { json.string(file); }},
+        {"name",
+         [&p](JsonWriter &json) {
+             json.string(
+                 veltrix::pilotNameText(std::span(p.PilotName.chars.data(), p.PilotName.length)));
+         }},
+        {"doubts",
+         [&p](JsonWriter &json) {
+             json.beginArray();
+             for (const std::string &doubt : veltrix::profileDoubts(p))
+                 json.string(doubt);
+             json.endArray();
+         }},
+    };
     for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
-        const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
-        if (kind.allOption.empty()) {
-            o[key(kind.jsonKey)] = oneToJson(kind, fields.front(), p);
-            continue;
-        }
-        QJsonArray array;
-        for (const veltrix::Field field : fields)
-            array.append(manyToJson(field, p));
-        o[key(kind.jsonKey)] = array;
+        members.emplace_back(kind.jsonKey, [&kind, &p](JsonWriter &json) {
+            const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
+            if (kind.allOption.empty()) {
+                oneToJson(json, kind, fields.front(), p);
+                return;
+            }
+            json.beginArray();
+            for (const veltrix::Field field : fields)
+                manyToJson(json, field, p);
+            json.endArray();
+        });
     }
-    return o;
+    std::sort(members.begin(), members.end(),
+              [](const Member &a, const Member &b) { return a.first < b.first; });
+
+    JsonWriter json(out, layout, layout == JsonLayout::Indented ? 1 : 0);
+    json.beginObject();
+    for (const Member &member : members)
+        member.second(json.key(member.first));
+    json.endObject();
 }
 
 std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile &profile)

@@ -7,8 +7,7 @@
 #include "cli/ProfileJson.h"
 #include "cli/ProfileWords.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -32,29 +31,38 @@ int show(const QCommandLineParser &parser)
     if (json && jsonl)
         throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(), kWrongUsage);
 
+    // The JSON goes out a file at a time, each object whole: what is printed never waits for
+    // the files after it, and one object's text is all that is held. What is said about a file
+    // comes where the file is (before the array opens, for files before the first shown).
     int status = 0;
-    QJsonArray all;
+    bool first = true;
+    std::string text;
     for (const QString &file : parser.positionalArguments()) {
         try {
             const veltrix::PlayerProfile p = readProfile(file);
             if (const QString doubt = notAProfile(file, p); !doubt.isEmpty())
                 warn(doubt);
-            const QString jsonName = isStandardInput(file) ? file : unicodeOnly(absolutePath(file));
-            if (json)
-                all.append(toJson(jsonName, p));
-            else if (jsonl)
-                say(QString::fromUtf8(
-                        QJsonDocument(toJson(jsonName, p)).toJson(QJsonDocument::Compact)) +
-                    u'\n');
-            else
+            if (!json && !jsonl) {
                 say(describe(shownName(file), p));
+                continue;
+            }
+            const std::string jsonName =
+                isStandardInput(file) ? "-" : unicodeOnly(absolutePath(file)).toStdString();
+            text.clear();
+            if (json)
+                text += first ? "[\n    " : ",\n    ";
+            appendJson(text, jsonName, p, json ? JsonLayout::Indented : JsonLayout::Compact);
+            if (jsonl)
+                text += '\n';
+            printUtf8(stdout, text);
+            first = false;
         } catch (const std::exception &e) {
             warn(messageOf(e));
             status = kFailed;
         }
     }
     if (json)
-        say(QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Indented)));
+        printUtf8(stdout, first ? "[\n]\n" : "\n]\n");
     return status;
 }
 

@@ -46,6 +46,52 @@ void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Profiles that between them hold every kind of field and value the JSON can show: names in
+// Windows-1252 beyond ASCII, with control characters, quotes and backslashes, the bytes
+// Windows-1252 leaves undefined, a name of 19 characters and an empty one, values past the
+// game's tables, and a file that is no profile. The bytes that are not named come from `seed`
+// (or are all `fill` for a seed of 0).
+struct ShowFixture
+{
+    const char *file;
+    QByteArray name; // from byte 4, at most 19; none leaves the bytes as they are
+    int rank;        // byte 49; -1 leaves it
+    int mission;     // byte 50; -1 leaves it
+    int size;
+    unsigned seed;
+    char fill;
+};
+
+QByteArray fixtureBytes(const ShowFixture &f)
+{
+    QByteArray bytes(f.size, f.fill);
+    for (unsigned x = f.seed; char &b : bytes) {
+        x = x * 1103515245u + 12345u;
+        if (f.seed)
+            b = char(x >> 23);
+    }
+    if (!f.name.isNull()) {
+        bytes.replace(4, f.name.size(), f.name);
+        if (f.name.size() < 19)
+            bytes[4 + f.name.size()] = '\0';
+    }
+    if (f.rank >= 0)
+        bytes[49] = char(f.rank);
+    if (f.mission >= 0)
+        bytes[50] = char(f.mission);
+    return bytes;
+}
+
+const ShowFixture kShowFixtures[] = {
+    {"plain.sav", "Nova Calder", 3, 7, 161, 7, 0},
+    {"accents \xc3\xa9t\xc3\xa9.sav", "\xc9ric \x80 \x8a\x9f\xff \"q\" \\", 255, 255, 200, 99, 0},
+    {"controls.sav", "\x01\x09\x0a\x0d\x1f\x7f\x81\x8d\x8f\x90\x9d\xa0\xad/<>&'~", 9, 19, 161, 1234,
+     0},
+    {"zeros.sav", "", 0, 0, 161, 0, 0},
+    {"every bit.sav", {}, -1, -1, 161, 0, '\xff'},
+    {"text.sav", "# Notes\n\nA few words\r\n", -1, -1, 300, 0, 'x'},
+};
+
 } // namespace
 
 class TestCli : public QObject
@@ -94,6 +140,8 @@ private slots:
     void fromJsonTakesAFile_data();
     void fromJsonTakesAFile();
     void locateWithoutInstallPathSaysSo();
+    void showPrintsWhatItAlwaysPrinted_data();
+    void showPrintsWhatItAlwaysPrinted();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
@@ -1073,6 +1121,77 @@ void TestCli::locateWithoutInstallPathSaysSo()
              qPrintable(none.err));
     // The first line is the error, the next steps follow it.
     QVERIFY2(none.err.section(u'\n', 1).contains(u"veltrix-cli show "_s), qPrintable(none.err));
+}
+
+void TestCli::showPrintsWhatItAlwaysPrinted_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("input"); // a fixture for standard input, or nothing
+    QTest::addColumn<int>("status");
+
+    const QStringList many = {u"plain.sav"_s, u"missing.sav"_s,   u"accents \u00e9t\u00e9.sav"_s,
+                              u"folder"_s,    u"controls.sav"_s,  u"short.sav"_s,
+                              u"zeros.sav"_s, u"every bit.sav"_s, u"text.sav"_s};
+    QTest::newRow("json") << (QStringList{u"--json"_s} + many) << QString() << 1;
+    QTest::newRow("jsonl") << (QStringList{u"--jsonl"_s} + many) << QString() << 1;
+    QTest::newRow("json-one") << QStringList{u"--json"_s, u"controls.sav"_s} << QString() << 0;
+    QTest::newRow("jsonl-one") << QStringList{u"--jsonl"_s, u"every bit.sav"_s} << QString() << 0;
+    QTest::newRow("json-input") << QStringList{u"--json"_s, u"-"_s, u"zeros.sav"_s}
+                                << u"accents \u00e9t\u00e9.sav"_s << 0;
+    QTest::newRow("jsonl-input") << QStringList{u"--jsonl"_s, u"-"_s} << u"text.sav"_s << 0;
+    QTest::newRow("json-none") << QStringList{u"--json"_s, u"missing.sav"_s, u"folder"_s}
+                               << QString() << 1;
+    QTest::newRow("jsonl-none") << QStringList{u"--jsonl"_s, u"short.sav"_s} << QString() << 1;
+}
+
+// What show --json and --jsonl print, byte for byte, as the program printed it before it
+// wrote its JSON itself: the expected text lies in tests/cli/show/, with @DIR@ for the
+// folder of the fixtures.
+void TestCli::showPrintsWhatItAlwaysPrinted()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    QFETCH(int, status);
+
+    const QString dir = m_dir.filePath(u"show"_s);
+    QVERIFY(QDir().mkpath(dir + u"/folder"_s));
+    for (const ShowFixture &f : kShowFixtures)
+        writeAll(dir + u'/' + QString::fromUtf8(f.file), fixtureBytes(f));
+    writeAll(dir + u"/short.sav"_s, QByteArray(20, 'x'));
+
+    QStringList full = {u"show"_s};
+    for (const QString &a : args)
+        full << (a.startsWith(u'-') ? a : dir + u'/' + a);
+    const Run r = cli(full, input.isEmpty() ? QByteArray() : readAll(dir + u'/' + input));
+
+    // The folder as JSON writes it, and as messages name it.
+    const QString native = shown(dir) + QDir::separator();
+    QByteArray inJson = QJsonDocument(QJsonArray{native}).toJson(QJsonDocument::Compact);
+    inJson = inJson.mid(2, inJson.size() - 4);
+    QByteArray out = r.outBytes;
+#ifdef Q_OS_WIN
+    out.replace("\r\n", "\n");
+#endif
+    out.replace(inJson, "@DIR@/");
+    // Messages of the reader name a file as it was given, the others by its absolute path.
+    QString err = r.err;
+    err.replace(native, u"@DIR@/"_s).replace(dir + u'/', u"@DIR@/"_s);
+
+    const QString expected = u":/show/%1"_s.arg(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QFile::exists(expected + u".out"_s));
+    const QByteArray expectedOut = readAll(expected + u".out"_s);
+    if (out != expectedOut) {
+        // The first byte that differs, with a little around it.
+        qsizetype at = 0;
+        while (at < out.size() && at < expectedOut.size() && out[at] == expectedOut[at])
+            ++at;
+        const qsizetype from = std::max<qsizetype>(at - 40, 0);
+        const QString message = u"standard output differs at byte %1: \"%2\" where \"%3\" was"_s;
+        QFAIL(qPrintable(message.arg(at).arg(QString::fromUtf8(out.mid(from, 80)),
+                                             QString::fromUtf8(expectedOut.mid(from, 80)))));
+    }
+    QCOMPARE(err, QString::fromUtf8(readAll(expected + u".err"_s)));
+    QCOMPARE(r.status, status);
 }
 
 QTEST_GUILESS_MAIN(TestCli)
