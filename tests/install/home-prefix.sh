@@ -4,9 +4,9 @@
 # once (the MIME and desktop-entry caches are made there), and the README's uninstall leaves
 # nothing of the editor. A staged install (DESTDIR, or a folder the desktop does not read, as
 # the bundle's) gets no caches.
-#   home-prefix.sh BUILD_DIR APP_ID
+#   home-prefix.sh SOURCE_DIR BUILD_DIR APP_ID
 set -uo pipefail
-build=$1 app_id=$2
+source_dir=$1 build=$(realpath "$2") app_id=$3
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-home-prefix.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -43,9 +43,16 @@ expect "the desktop database names the editor for it" "application/x-halvorn-pro
 expect "the editor is installed" "veltrix 2.0" "$("$home/.local/bin/veltrix" --version 2>&1)"
 
 echo "== the README's uninstall"
-(cd "$home" && xargs rm <"$manifest" &&
-    as_user update-mime-database "$data/mime" && as_user update-desktop-database "$data/applications") ||
-    fail "xargs rm < install_manifest.txt"
+# Its commands as they stand, from the line with the manifest on, for this home and manifest.
+uninstall=$(awk '/^## /{on = ($0 == "## Install")} on' "$source_dir/README.md" |
+    awk '/^ +xargs rm < build\/install_manifest.txt$/ {on = 1} on && /^ *$/ {exit} on')
+if [ -z "$uninstall" ]; then
+    fail "the README's Install has no \"xargs rm < build/install_manifest.txt\""
+else
+    echo "$uninstall"
+    uninstall=${uninstall//build\/install_manifest.txt/\"$manifest\"}
+    (cd "$home" && as_user bash -ec "${uninstall//\~/\"$home\"}") || fail "the README's uninstall"
+fi
 expect "xdg-mime query filetype after the uninstall" "application/x-spss-sav" "$(filetype)"
 left=$(find "$home" -type f | grep -vE "^$data/(mime/|applications/mimeinfo.cache$)")
 if [ -z "$left" ]; then ok "no installed file left"; else fail "left after the uninstall: $left"; fi
