@@ -105,8 +105,8 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(man_pages ALL DEPENDS ${veltrix_man_pages})
     install(FILES ${veltrix_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
-    # The normal build (and run.sh) goes on without them; the packages must not (cpack fails
-    # through PackageChecks.cmake, the bundle in make-bundle.sh).
+    # The normal build (and run.sh) goes on without them; the packages are refused (cpack
+    # through PackageChecks.cmake, the target bundle below).
     message(STATUS "help2man not found: no man pages; the .deb and the bundle need them "
                    "(sudo apt-get install help2man, then configure again)")
 endif()
