@@ -6,6 +6,7 @@
 #   readme-install.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
+# shellcheck source=../../tools/setup.sh
 source "$source_dir/tools/setup.sh"
 install=$(awk '/^## /{on = ($0 == "## Install")} on' "$source_dir/README.md")
 lines=$(grep -E 'apt-get install' <<<"$install")
@@ -21,4 +22,4 @@ if [ "$named" != "$wanted" ]; then
     diff <(echo "$wanted") <(echo "$named") | grep '^[<>]' | sed 's/^</  missing:/; s/^>/  not in tools\/setup.sh:/' >&2
     exit 1
 fi
-echo "ok: the README's apt-get line: $(echo $named)"
+echo "ok: the README's apt-get line: $(tr '\n' ' ' <<<"$named")"
