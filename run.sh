@@ -30,7 +30,7 @@ if [ $needs_display = 1 ] &&
     exit 1
 fi
 
-# shellcheck source=tools/setup.sh
+# shellcheck source=SCRIPTDIR/tools/setup.sh
 source "$here/tools/setup.sh"
 veltrix_ensure_packages "${veltrix_packages[@]}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_TESTS=OFF \

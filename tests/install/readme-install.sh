@@ -6,7 +6,7 @@
 #   readme-install.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
-# shellcheck source=../../tools/setup.sh
+# shellcheck source=SCRIPTDIR/../../tools/setup.sh
 source "$source_dir/tools/setup.sh"
 install=$(awk '/^## /{on = ($0 == "## Install")} on' "$source_dir/README.md")
 lines=$(grep -E 'apt-get install' <<<"$install")
