@@ -112,8 +112,60 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(man_pages ALL DEPENDS ${veltrix_man_pages})
     install(FILES ${veltrix_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
-    message(STATUS "help2man not found: no man pages")
+    # The normal build (and run.sh) goes on without them; the packages are refused (cpack
+    # through PackageChecks.cmake, the target bundle below).
+    message(STATUS "help2man not found: no man pages; the .deb and the bundle need them "
+                   "(sudo apt-get install help2man, then configure again)")
 endif()
+
+# An install where the desktop looks (cmake --install build --prefix ~/.local, or as root into
+# /usr/local) refreshes the MIME and desktop-entry caches there, without which file managers
+# know profiles only as SPSS files. A staged install (DESTDIR, cpack, the bundle) is left
+# without caches: the package's triggers or the system make them.
+install(CODE "set(veltrix_data_dir [[${CMAKE_INSTALL_DATADIR}]])")
+install(CODE [[
+    if(NOT IS_ABSOLUTE "${veltrix_data_dir}")
+        set(veltrix_data_dir "${CMAKE_INSTALL_PREFIX}/${veltrix_data_dir}")
+    endif()
+    set(veltrix_desktop_dirs "$ENV{XDG_DATA_HOME}")
+    if(veltrix_desktop_dirs STREQUAL "" AND NOT "$ENV{HOME}" STREQUAL "")
+        set(veltrix_desktop_dirs "$ENV{HOME}/.local/share")
+    endif()
+    if("$ENV{XDG_DATA_DIRS}" STREQUAL "")
+        list(APPEND veltrix_desktop_dirs /usr/local/share /usr/share)
+    else()
+        string(REPLACE ":" ";" veltrix_system_dirs "$ENV{XDG_DATA_DIRS}")
+        list(APPEND veltrix_desktop_dirs ${veltrix_system_dirs})
+    endif()
+    file(REAL_PATH "${veltrix_data_dir}" veltrix_data_dir)
+    set(veltrix_seen_by_desktop OFF)
+    foreach(dir IN LISTS veltrix_desktop_dirs)
+        if(IS_DIRECTORY "${dir}")
+            file(REAL_PATH "${dir}" dir)
+            if(dir STREQUAL veltrix_data_dir)
+                set(veltrix_seen_by_desktop ON)
+            endif()
+        endif()
+    endforeach()
+    if("$ENV{DESTDIR}" STREQUAL "" AND veltrix_seen_by_desktop)
+        foreach(tool_and_dir "update-mime-database;mime" "update-desktop-database;applications")
+            list(GET tool_and_dir 0 tool)
+            list(GET tool_and_dir 1 dir)
+            find_program(veltrix_tool_${tool} ${tool})
+            if(veltrix_tool_${tool})
+                message(STATUS "Updating: ${veltrix_data_dir}/${dir} (${tool})")
+                execute_process(COMMAND "${veltrix_tool_${tool}}" "${veltrix_data_dir}/${dir}"
+                                RESULT_VARIABLE status)
+                if(NOT status EQUAL 0)
+                    message(WARNING "${tool} ${veltrix_data_dir}/${dir} failed (${status})")
+                endif()
+            else()
+                message(STATUS "${tool} not found: run it on ${veltrix_data_dir}/${dir} once "
+                               "it is installed")
+            endif()
+        endforeach()
+    endif()
+]])
 
 # The Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME veltrix)
@@ -138,19 +190,40 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries' packages, from the binar
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2") # the window's "Arial"
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+# Checked when cpack starts, before it builds or installs anything.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageChecks.cmake)
+if(VELTRIX_HELP2MAN)
+    set(CPACK_VELTRIX_MAN_PAGES ON)
+else()
+    set(CPACK_VELTRIX_MAN_PAGES OFF)
+endif()
+set(CPACK_VELTRIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VELTRIX_BUILD_DIR ${PROJECT_BINARY_DIR})
 include(CPack)
 
 # The self-contained bundle for systems without Qt or apt (a Steam Deck):
 # build/veltrix-<version>-<arch>.tar.gz, made by tools/make-bundle.sh.
 set(veltrix_bundle ${PROJECT_BINARY_DIR}/veltrix-${PROJECT_VERSION}-${CMAKE_SYSTEM_PROCESSOR}.tar.gz)
-add_custom_target(bundle
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
-            ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
-    DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
-    COMMENT "Bundle ${veltrix_bundle}"
-    VERBATIM USES_TERMINAL)
 if(VELTRIX_HELP2MAN)
+    add_custom_target(bundle
+        COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
+                ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
+        DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
+                ${PROJECT_SOURCE_DIR}/tools/bundle/install-menu-entry
+                ${PROJECT_SOURCE_DIR}/tools/bundle/remove-menu-entry
+        COMMENT "Bundle ${veltrix_bundle}"
+        VERBATIM USES_TERMINAL)
     add_dependencies(bundle man_pages)
+else()
+    # Refused at once, before the programs are built, as cpack does.
+    add_custom_target(bundle
+        COMMAND ${CMAKE_COMMAND} -E echo
+                "The bundle needs the man pages, which help2man writes, and this build folder was configured without it. Install it, configure the build folder again and build the bundle again:"
+        COMMAND ${CMAKE_COMMAND} -E echo "  sudo apt-get install help2man"
+        COMMAND ${CMAKE_COMMAND} -E echo "  cmake -S ${PROJECT_SOURCE_DIR} -B ${PROJECT_BINARY_DIR}"
+        COMMAND ${CMAKE_COMMAND} -E echo "  cmake --build ${PROJECT_BINARY_DIR} --target bundle"
+        COMMAND ${CMAKE_COMMAND} -E false
+        VERBATIM)
 endif()
 
 if(VELTRIX_TESTS)

@@ -94,6 +94,18 @@ exec "\$here/bin/$program" "\$@"
 LAUNCHER
     chmod 755 "$root/$program"
 done
+
+# The menu entry, for desktops that list what is under ~/.local/share (SteamOS's Desktop Mode).
+# The bundle's own desktop entry names the program only, as an installed one does; the script
+# writes a copy that starts this folder's launcher, wherever the folder is.
+entries=("$root"/share/applications/*.desktop)
+[ ${#entries[@]} -eq 1 ] || { echo "make-bundle: wanted one desktop entry, found: ${entries[*]}" >&2; exit 1; }
+app_id=$(basename "${entries[0]}" .desktop)
+for script in install-menu-entry remove-menu-entry; do
+    sed "s/@APP_ID@/$app_id/g" "$(dirname "$0")/bundle/$script" > "$root/$script"
+    chmod 755 "$root/$script"
+done
+
 cp "$(dirname "$0")/../LICENSE" "$root/LICENSE"
 cat > "$root/README" <<'TEXT'
 Veltrix, the pilot profile editor for Halvorn, with everything it needs but the system's own
@@ -104,6 +116,11 @@ graphics and font libraries. Unpack it anywhere (on a Steam Deck, in Desktop Mod
     ./veltrix-cli --help      the command-line companion
 
 On a Steam Deck, "Add a Non-Steam Game" with the file veltrix starts it from Game Mode too.
+For the desktop's menu (with the icon, and file managers offering the editor for profiles):
+
+    ./install-menu-entry      writes them under ~/.local/share, starting this folder's veltrix
+    ./remove-menu-entry       takes them away again (run it before deleting the folder)
+
 The man pages are under share/man (man -l share/man/man1/veltrix.1.gz).
 TEXT
 

@@ -4,6 +4,9 @@
 
 # Building and running the editor (the window's font; Wayland as well as X11).
 veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberation2)
+# Making the .deb (cpack -G DEB: dpkg-shlibdeps, file; the man pages: help2man) and the bundle
+# (patchelf); the README's install line names these with the first list.
+veltrix_release_packages=(dpkg-dev file help2man patchelf)
 # The tests only: a virtual X server, a window manager and real input for the end-to-end test,
 # a headless Wayland compositor, the benchmarks, the libxcb headers of the end-to-end test, a
 # session bus with the accessibility bus and AT-SPI for Python (the screen reader's test),
@@ -12,7 +15,7 @@ veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberati
 # libFuzzer; clang only recommends it).
 veltrix_test_packages=(xvfb xauth xdotool openbox weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-                       help2man patchelf dpkg-dev file desktop-file-utils appstream
+                       "${veltrix_release_packages[@]}" desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
                        fontconfig binutils clang libclang-rt-dev)
 

@@ -132,6 +132,97 @@ expect "completion: item value" "off on" "$(complete_words veltrix-cli set f.sav
 expect "completion: medal words" "bronze gold none silver" "$(complete_words veltrix-cli set f.sav --all-medals '')"
 expect "completion: one medal" "silver" "$(complete_words veltrix-cli set f.sav --medal 2.3=s)"
 
+# desktop_exec KEY FILE: the program that KEY (Exec or TryExec) of a desktop entry names, read
+# as a desktop reads it: the file's escapes first, then Exec's quoting and its %%.
+desktop_exec() {
+    local value out="" c i quoted=0
+    value=$(grep -m1 "^$1=" "$2") || return 1
+    value=${value#*=}
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if [ "$c" = '\' ]; then
+            i=$((i + 1))
+            case ${value:i:1} in s) c=' ' ;; t) c=$'\t' ;; n) c=$'\n' ;; r) c=$'\r' ;; *) c=${value:i:1} ;; esac
+        fi
+        out+=$c
+    done
+    [ "$1" = TryExec ] && { printf '%s\n' "$out"; return; }
+    value=$out out=""
+    for ((i = 0; i < ${#value}; i++)); do
+        c=${value:i:1}
+        if [ $quoted = 1 ] && [ "$c" = '\' ]; then
+            i=$((i + 1))
+            c=${value:i:1}
+        elif [ "$c" = '"' ]; then
+            quoted=$((1 - quoted))
+            continue
+        elif [ $quoted = 0 ] && [ "$c" = ' ' ]; then
+            break
+        elif [ "$c" = % ] && [ "${value:i+1:1}" = % ]; then
+            i=$((i + 1))
+        fi
+        out+=$c
+    done
+    printf '%s\n' "$out"
+}
+
+# The bundle's install-menu-entry and remove-menu-entry, for a user whose data folder already
+# holds another program's entry and type, and in an empty XDG_DATA_HOME; from a folder whose
+# name needs Exec's quoting.
+menu_entry_checks() {
+    local odd="$scratch/deck/Games \$HOME \"x\" \\q 100% #1" label dir data env before after exec
+    mkdir -p "$odd" "$scratch/deck/home/.local/share/applications" \
+        "$scratch/deck/home/.local/share/mime/packages" "$scratch/xdg-empty"
+    cp -a "$b" "$odd/"
+    printf '[Desktop Entry]\nType=Application\nName=Other\nExec=other %%f\nMimeType=application/x-other;\n' \
+        >"$scratch/deck/home/.local/share/applications/other.desktop"
+    printf '%s\n' '<?xml version="1.0"?>' \
+        '<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">' \
+        '  <mime-type type="application/x-other"><comment>Other</comment><glob pattern="*.other"/></mime-type>' \
+        '</mime-info>' >"$scratch/deck/home/.local/share/mime/packages/other.xml"
+    update-mime-database "$scratch/deck/home/.local/share/mime" >/dev/null 2>&1
+    update-desktop-database "$scratch/deck/home/.local/share/applications"
+    echo "not text" >"$scratch/deck/file.other"
+    # label | bundle folder | HOME | XDG_DATA_HOME
+    while IFS='|' read -r label dir home xdg; do
+        data=${xdg:-$home/.local/share}
+        env=(env -u XDG_DATA_DIRS -u XDG_DATA_HOME HOME="$home" XDG_CURRENT_DESKTOP=GNOME)
+        [ -n "$xdg" ] && env+=(XDG_DATA_HOME="$xdg")
+        before=$(find "$data" | sort)
+        out=$("${env[@]}" "$dir/install-menu-entry" 2>&1) || fail "$label: install-menu-entry: $out"
+        entry=$data/applications/$app_id.desktop
+        out=$(desktop-file-validate "$entry" 2>&1)
+        if [ -f "$entry" ] && [ -z "$out" ]; then ok "$label: desktop-file-validate: clean"; else
+            fail "$label: desktop-file-validate: $out"; fi
+        for key in Exec TryExec; do
+            exec=$(desktop_exec $key "$entry")
+            if [ "$exec" = "$dir/veltrix" ] && [ -x "$exec" ]; then ok "$label: $key names the bundle's launcher"; else
+                fail "$label: $key names \"$exec\", wanted \"$dir/veltrix\": $(grep "^$key=" "$entry")"; fi
+        done
+        expect "$label: the entry starts the bundle's editor" "veltrix 2.0" "$("$(desktop_exec Exec "$entry")" --version 2>&1)"
+        for size in 16 32 48 64 128 256; do
+            cmp -s "$dir/share/icons/hicolor/${size}x$size/apps/$app_id.png" \
+                "$data/icons/hicolor/${size}x$size/apps/$app_id.png" || fail "$label: no $size px icon"
+        done
+        expect "$label: the type of profiles" "application/x-halvorn-profile" \
+            "$("${env[@]}" xdg-mime query filetype "$scratch/demo-bundle/Player_01.sav" 2>&1)"
+        expect "$label: the type's program" "$app_id.desktop" \
+            "$(grep '^application/x-halvorn-profile=' "$data/applications/mimeinfo.cache" 2>&1)"
+        out=$("${env[@]}" "$dir/remove-menu-entry" 2>&1) || fail "$label: remove-menu-entry: $out"
+        after=$(find "$data" | sort)
+        if [ "$after" = "$before" ] && ! grep -rqiE 'veltrix|halvorn' "$data"; then
+            ok "$label: remove-menu-entry leaves the data folder as it was"; else
+            fail "$label: remove-menu-entry left: $(diff <(echo "$before") <(echo "$after"))$(grep -rliE 'veltrix|halvorn' "$data")"; fi
+        [ -n "$xdg" ] && [ -e "$home" ] && fail "$label: $home was written, not XDG_DATA_HOME"
+    done <<CASES
+~/.local/share, with another program's|$odd/$(basename "$b")|$scratch/deck/home|
+an empty XDG_DATA_HOME|$b|$scratch/deck/no-home|$scratch/xdg-empty
+CASES
+    expect "the other program's type stays" "application/x-other" \
+        "$(env -u XDG_DATA_DIRS -u XDG_DATA_HOME HOME="$scratch/deck/home" XDG_CURRENT_DESKTOP=GNOME \
+               xdg-mime query filetype "$scratch/deck/file.other" 2>&1)"
+}
+
 echo "== the bundle"
 if [ ! -f "$bundle" ]; then
     echo "not built (cmake --build $build --target bundle): skipped"
@@ -153,6 +244,7 @@ else
     done
     expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"
     cli_checks bundle "$b/veltrix-cli" "$b/veltrix"
+    menu_entry_checks
     # Where the system's Qt and fonts are out of sight (a mount namespace hides them), as on a
     # system that never had them.
     qt_libs=(/usr/lib/*/libQt6*.so*)
