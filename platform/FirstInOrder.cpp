@@ -40,7 +40,8 @@ std::size_t firstInOrder(std::size_t count, unsigned threads,
     };
 
     // The calling thread is one of them; a thread the system refuses leaves the work to fewer.
-    const std::size_t helpers = count > 1 && threads > 1 ? std::min<std::size_t>(threads, count) - 1 : 0;
+    const std::size_t helpers =
+        count > 1 && threads > 1 ? std::min<std::size_t>(threads, count) - 1 : 0;
     std::vector<std::thread> pool;
     pool.reserve(helpers);
     for (std::size_t i = 0; i < helpers; ++i) {
