@@ -14,8 +14,9 @@ namespace veltrix {
 std::size_t firstInOrder(std::size_t count, unsigned threads,
                          const std::function<bool(std::size_t index)> &test)
 {
-    // Indices are handed out in order; a worker stops at the first one past the best match so
-    // far, which can only move forward in the list, so everything before the final one is done.
+    // Indices are handed out in order, and a worker stops at the first one past the best match
+    // so far. That match only moves toward the front, so every index before the final one has
+    // been handed out, and tested.
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> best{count};
     std::vector<std::exception_ptr> failures(count);
