@@ -8,12 +8,13 @@ veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberati
 # a headless Wayland compositor, the benchmarks, the libxcb headers of the end-to-end test, a
 # session bus with the accessibility bus and AT-SPI for Python (the screen reader's test),
 # what the package test builds and checks with, and clang with libFuzzer for the sanitizer build's
-# fuzz run (libclang-rt-dev holds libFuzzer; clang only recommends it).
+# fuzz run (libclang-rt-dev holds libFuzzer; clang only recommends it), and strace, which counts
+# the system calls of the profile search.
 veltrix_test_packages=(xvfb xauth xdotool openbox weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
                        help2man patchelf dpkg-dev file desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion
-                       fontconfig binutils clang libclang-rt-dev)
+                       fontconfig binutils clang libclang-rt-dev strace)
 
 veltrix_missing_packages() {
     local pkg missing=()
