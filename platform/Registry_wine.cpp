@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kMaxLibraryFileSize = 16u << 20;
 
-// Registry files read at once: past a few, the reads wait for the same memory.
+// Registry files read at once: four give most of what reading side by side gains over hundreds
+// of prefixes, and leave the other cores of a small machine to the rest of the start-up.
 constexpr unsigned kReaders = 4;
 
 // The same folder reached through different links counts once: told apart by device and inode,
