@@ -3,6 +3,7 @@
 
 #include "platform/Registry.h"
 
+#include "platform/FirstInOrder.h"
 #include "platform/KeyValues.h"
 #include "platform/ReadFile.h"
 #include "platform/WineRegistryFile.h"
@@ -13,6 +14,8 @@
 #include <optional>
 #include <set>
 #include <string>
+
+#include <sys/stat.h>
 
 // Off Windows the game's HKEY_LOCAL_MACHINE lives in the system.reg of a Wine or Proton prefix.
 // Prefixes are tried in this order: WINEPREFIX if set, else ~/.wine; then the Proton prefixes
@@ -26,12 +29,30 @@ namespace fs = std::filesystem;
 
 constexpr std::uintmax_t kMaxLibraryFileSize = 16u << 20;
 
-// The same folder reached through different links counts once.
-std::string identity(const fs::path &path)
+// Registry files read at once: four give most of what reading side by side gains over hundreds
+// of prefixes, and leave the other cores of a small machine to the rest of the start-up.
+constexpr unsigned kReaders = 4;
+
+// The same folder reached through different links counts once: told apart by device and inode,
+// which one stat() gives, where resolving the path would ask for every part of it whether it
+// is a link. A folder that is not there is known by its name.
+struct Identity
 {
-    std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    return ec ? path.lexically_normal().string() : real.string();
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+    auto operator<=>(const Identity &) const = default;
+};
+
+Identity identity(const fs::path &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(path.c_str(), &info) == 0)
+        return {true, info.st_dev, info.st_ino, {}};
+    return {false, 0, 0, path.lexically_normal().string()};
 }
 
 std::vector<fs::path> steamFolders(const fs::path &home)
@@ -98,7 +119,7 @@ std::vector<fs::path> candidatePrefixes(const RegistryEnvironment &environment,
                                         std::vector<std::string> &searched)
 {
     std::vector<fs::path> prefixes;
-    std::set<std::string> seen;
+    std::set<Identity> seen;
     const auto add = [&](const fs::path &prefix) {
         if (seen.insert(identity(prefix)).second)
             prefixes.push_back(prefix);
@@ -110,7 +131,7 @@ std::vector<fs::path> candidatePrefixes(const RegistryEnvironment &environment,
     if (environment.home.empty())
         return prefixes;
 
-    std::set<std::string> seenLibraries;
+    std::set<Identity> seenLibraries;
     for (const fs::path &steam : steamFolders(environment.home)) {
         std::error_code ec;
         if (!fs::is_directory(steam, ec))
@@ -159,9 +180,18 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
                                  const RegistryEnvironment &environment)
 {
     RegistryLookup lookup;
-    for (const fs::path &prefix : candidatePrefixes(environment, lookup.searched)) {
+    const std::vector<fs::path> prefixes = candidatePrefixes(environment, lookup.searched);
+    // A Steam library holds a prefix per game, often hundreds, each with a registry file of some
+    // megabytes: a few are read at once, and the first in order with the key still wins.
+    std::vector<WineRegistrySearch> searches(prefixes.size());
+    const std::size_t first = firstInOrder(prefixes.size(), kReaders, [&](std::size_t i) {
+        searches[i] = searchWineRegistry((prefixes[i] / "system.reg").string(), key, valueName);
+        return searches[i].keyFound;
+    });
+    for (std::size_t i = 0; i < prefixes.size() && i <= first; ++i) {
+        const fs::path &prefix = prefixes[i];
+        const WineRegistrySearch &search = searches[i];
         const std::string file = (prefix / "system.reg").string();
-        const WineRegistrySearch search = searchWineRegistry(file, key, valueName);
         if (!search.keyFound) {
             lookup.searched.push_back(file + ": " + describe(search));
             continue;

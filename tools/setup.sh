@@ -11,13 +11,14 @@ veltrix_release_packages=(dpkg-dev file help2man patchelf)
 # a headless Wayland compositor, the benchmarks, the libxcb headers of the end-to-end test, a
 # session bus with the accessibility bus and AT-SPI for Python (the screen reader's test),
 # what the package test builds and checks with, a terminal (tmux) that the completion is typed
-# into, and clang with libFuzzer for the sanitizer build's fuzz run (libclang-rt-dev holds
-# libFuzzer; clang only recommends it).
+# into, clang with libFuzzer for the sanitizer build's fuzz run (libclang-rt-dev holds
+# libFuzzer; clang only recommends it), and strace, which counts the system calls of the
+# profile search.
 veltrix_test_packages=(xvfb xauth xdotool openbox weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
                        "${veltrix_release_packages[@]}" desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
-                       fontconfig binutils clang libclang-rt-dev)
+                       fontconfig binutils clang libclang-rt-dev strace)
 
 veltrix_missing_packages() {
     local pkg missing=()

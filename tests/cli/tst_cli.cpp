@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +114,7 @@ private slots:
     void errorsAreOneLineAndNonZero();
     void locateExplainsWhereTheProfilesAre();
     void locateSaysTheNextStep();
+    void locateAsksNoLinkOfEveryPrefix();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
     void setHelpListsTheGamesNames();
@@ -452,6 +455,57 @@ void TestCli::locateSaysTheNextStep()
              qPrintable(wrong.err));
 }
 
+// A Steam library of many Proton prefixes, the game in the last: telling the prefixes apart must
+// not ask of every part of every prefix's path whether it is a link (a readlink() that fails for
+// each). Counted by strace, as a user would count it.
+void TestCli::locateAsksNoLinkOfEveryPrefix()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the game's key in its registry, not in prefixes");
+#else
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (tools/setup.sh installs it)");
+    const QString library = m_dir.filePath(u"home/.local/share/Steam"_s);
+    const auto cleanUp =
+        qScopeGuard([&] { QDir(m_dir.filePath(u"home/.local"_s)).removeRecursively(); });
+    constexpr int kPrefixes = 30;
+    for (int app = 1; app < kPrefixes; ++app) {
+        const QString prefix = library + u"/steamapps/compatdata/%1/pfx"_s.arg(200000 + app);
+        QVERIFY(QDir().mkpath(prefix));
+        writeAll(prefix + u"/system.reg"_s,
+                 "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n");
+    }
+    const QString game = library + u"/steamapps/compatdata/3000000000/pfx"_s;
+    QVERIFY(QDir().mkpath(game + u"/drive_c/Games/Halvorn/PlayerProfiles"_s));
+    QVERIFY(QDir().mkpath(game + u"/dosdevices"_s));
+    QVERIFY(QFile::link(u"../drive_c"_s, game + u"/dosdevices/c:"_s));
+    writeAll(game + u"/system.reg"_s,
+             "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n\n"
+             "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1700000000\n"
+             "#time=1d9a0b0c0d0e0f0\n\"Install Path\"=\"C:\\\\Games\\\\Halvorn\"\n");
+    QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
+
+    const QString trace = m_dir.filePath(u"readlink.trace"_s);
+    const Run r = run(strace,
+                      {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
+                       QStringLiteral(VELTRIX_CLI), u"locate"_s},
+                      {}, {});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(game + u"/system.reg"_s), qPrintable(r.out + r.err));
+    QStringList failed;
+    for (const QByteArray &line : readAll(trace).split('\n')) {
+        if (line.contains("readlink") && line.contains(" = -1 "))
+            failed << QString::fromLocal8Bit(line);
+    }
+    QVERIFY2(
+        failed.size() <= kPrefixes,
+        qPrintable(u"%1 failed readlink calls over %2 prefixes, such as:\n"_s.arg(failed.size())
+                       .arg(kPrefixes) +
+                   failed.mid(0, 5).join(u'\n')));
+#endif
+}
+
 void TestCli::helpForEveryCommand_data()
 {
     QTest::addColumn<QString>("command");
@@ -665,8 +719,7 @@ void TestCli::twoSetsAtOnceBothLand()
             QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
         }
         const QByteArray after = readAll(demo(1));
-        const bool both = quint8(after[49]) == 12 &&
-                          after.mid(83, 5) == QByteArray(5, char(0xFF));
+        const bool both = quint8(after[49]) == 12 && after.mid(83, 5) == QByteArray(5, char(0xFF));
         lost += !both;
     }
     QCOMPARE(lost, 0);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 using namespace veltrix;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -94,6 +95,8 @@ private slots:
     void unreadableFileIsNoKey();
     void triesPrefixesInOrder_data();
     void triesPrefixesInOrder();
+    void firstOfManyPrefixesWins_data();
+    void firstOfManyPrefixesWins();
 };
 
 // The key in ~/.wine's system.reg, written in the many ways Wine writes and a user may edit.
@@ -441,6 +444,11 @@ void TestRegistry::triesPrefixesInOrder_data()
         << QString() << QStringList{} << QStringList{}
         << QStringLiteral("snap/steam/common/.local/share/Steam/steamapps/compatdata/4/pfx")
         << QStringLiteral("C:\\Snap") << 1;
+    QTest::newRow("a Proton prefix that WINEPREFIX names through a link is searched once")
+        << QStringList{steam + QStringLiteral("5/pfx|#")} << QStringLiteral("games/pfx")
+        << QStringList{}
+        << QStringList{QStringLiteral("games/pfx|../") + steam + QStringLiteral("5/pfx")}
+        << QString() << QString() << 1;
     QTest::newRow("one Steam folder behind several links is searched once")
         << QStringList{steam + QStringLiteral("5/pfx|#")} << QString()
         << QStringList{QStringLiteral(".local/share/Steam/steamapps/libraryfolders.vdf|"
@@ -487,6 +495,118 @@ void TestRegistry::triesPrefixesInOrder()
              prefix.isEmpty() ? QString() : home + QLatin1Char('/') + prefix);
     QCOMPARE(text(found.value), value);
     QCOMPARE(int(found.searched.size()), searched);
+}
+
+// A Steam library of many prefixes, read several at a time: on every run the first prefix with
+// the key wins, and the places looked at before it are reported in the order of the search. A
+// prefix is given as "app number|what", what as writePrefix() takes it or "folder" (a folder in
+// the file's place), "fifo", "dword" (the value, not a string).
+void TestRegistry::firstOfManyPrefixesWins_data()
+{
+    QTest::addColumn<QStringList>("special"); // the prefixes that are not "#" (no key)
+    QTest::addColumn<int>("winner");          // its app number; 0: the key is in none
+    QTest::addColumn<QString>("value");       // "dword": the look-up throws for that prefix
+
+    QTest::newRow("the key in several: the first")
+        << QStringList{u"6|C:\\Six"_s, u"13|C:\\Thirteen"_s, u"20|C:\\Twenty"_s} << 6
+        << u"C:\\Six"_s;
+    QTest::newRow("the key only in the last")
+        << QStringList{u"40|C:\\Last"_s} << 40 << u"C:\\Last"_s;
+    QTest::newRow("the key in the first, and in all after it") << [] {
+        QStringList all;
+        for (int app = 1; app <= 40; ++app)
+            all << u"%1|C:\\App%1"_s.arg(app);
+        return all;
+    }() << 1 << u"C:\\App1"_s;
+    QTest::newRow("damaged and unreadable files before it hide nothing")
+        << QStringList{u"2|!"_s, u"4|folder"_s, u"5|fifo"_s, u"9|C:\\Nine"_s, u"15|C:\\Fifteen"_s}
+        << 9 << u"C:\\Nine"_s;
+    QTest::newRow("damaged and unreadable files after it change nothing")
+        << QStringList{u"3|C:\\Three"_s, u"4|!"_s, u"5|folder"_s, u"6|fifo"_s, u"7|C:\\Seven"_s}
+        << 3 << u"C:\\Three"_s;
+    QTest::newRow("the key without its value still wins")
+        << QStringList{u"8|"_s, u"9|C:\\Nine"_s} << 8 << QString();
+    QTest::newRow("a later value of another type does not matter")
+        << QStringList{u"11|C:\\Eleven"_s, u"12|dword"_s} << 11 << u"C:\\Eleven"_s;
+    QTest::newRow("an earlier value of another type is the answer")
+        << QStringList{u"11|dword"_s, u"12|C:\\Twelve"_s} << 11 << u"dword"_s;
+    QTest::newRow("the key in none") << QStringList{u"30|!"_s} << 0 << QString();
+}
+
+void TestRegistry::firstOfManyPrefixesWins()
+{
+    QFETCH(QStringList, special);
+    QFETCH(int, winner);
+    QFETCH(QString, value);
+    constexpr int kPrefixes = 40;
+
+    // 2 MB of keys beside ours, which the reader cannot tell from ours without decoding them.
+    QByteArray padding;
+    for (int i = 0; padding.size() < (2 << 20); ++i)
+        padding += R"([Software\\Morvane Entertainment Company LLC\\Halvorn\\Mission)" +
+                   QByteArray::number(i) + R"(] 1700000000
+#time=1da0c3b1e2f4a10
+"Briefing"="Escort the convoy past \\x00e9ch\\x00e9lon ridge"
+"Score"=dword:00000010
+)";
+
+    QTemporaryDir dir;
+    const QString home = dir.filePath(u"home"_s);
+    const auto prefix = [&](int app) {
+        return home + u"/.local/share/Steam/steamapps/compatdata/%1/pfx"_s.arg(app);
+    };
+    QStringList what(kPrefixes + 1, u"#"_s);
+    for (const QString &entry : special)
+        what[entry.section(u'|', 0, 0).toInt()] = entry.section(u'|', 1);
+    for (int app = 1; app <= kPrefixes; ++app) {
+        const QString file = prefix(app) + u"/system.reg"_s;
+        if (what[app] == u"folder"_s) {
+            QVERIFY(QDir().mkpath(file));
+        } else if (what[app] == u"fifo"_s) {
+            QVERIFY(QDir().mkpath(prefix(app)));
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (what[app] == u"dword"_s) {
+            writeFile(file, registry(withValue(kPlain, "dword:00000001")));
+        } else {
+            writePrefix(prefix(app), what[app]);
+        }
+        // The winner's file is long, the others short: read side by side, a later prefix
+        // with the key is done first, and must not win for that.
+        if (app == winner) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            f.close();
+            const qsizetype body = bytes.indexOf(kPlain.left(20));
+            QVERIFY(body > 0);
+            writeFile(file, bytes.left(body) + padding + bytes.mid(body));
+        }
+    }
+    // The files looked at without the key, in the search's order: ~/.wine (not there) first.
+    QStringList before{home + u"/.wine/system.reg"_s};
+    for (int app = 1; app <= (winner ? winner - 1 : kPrefixes); ++app)
+        before << prefix(app) + u"/system.reg"_s;
+
+    for (int run = 0; run < 20; ++run) {
+        RegistryLookup found;
+        try {
+            found = readMachineString(kKey, kValue, environmentIn(dir));
+        } catch (const RegistryTypeError &e) {
+            QCOMPARE(value, u"dword"_s);
+            QVERIFY2(QString::fromStdString(e.what()).endsWith(
+                         u"(in %1/system.reg)"_s.arg(prefix(winner))),
+                     e.what());
+            continue;
+        }
+        QVERIFY2(value != u"dword"_s, "no error raised");
+        QCOMPARE(found.keyFound, winner != 0);
+        QCOMPARE(QString::fromStdString(found.prefix), winner ? prefix(winner) : QString());
+        QCOMPARE(text(found.value), value);
+        QStringList searched;
+        for (const std::string &line : found.searched)
+            searched << QString::fromStdString(line).section(u": "_s, 0, 0);
+        QCOMPARE(searched, before);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRegistry)
