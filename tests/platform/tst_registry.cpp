@@ -566,7 +566,7 @@ void TestRegistry::firstOfManyPrefixesWins()
             QVERIFY(QDir().mkpath(prefix(app)));
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         } else if (what[app] == u"dword"_s) {
-            writeFile(file, registry(withValue(kPlain, "dword:00000001")));
+            writeFile(file, registry(withValue(kKeyLine, "dword:00000001")));
         } else {
             writePrefix(prefix(app), what[app]);
         }
@@ -577,7 +577,7 @@ void TestRegistry::firstOfManyPrefixesWins()
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QByteArray bytes = f.readAll();
             f.close();
-            const qsizetype body = bytes.indexOf(kPlain.left(20));
+            const qsizetype body = bytes.indexOf(kKeyLine.left(20));
             QVERIFY(body > 0);
             writeFile(file, bytes.left(body) + padding + bytes.mid(body));
         }
