@@ -7,11 +7,7 @@
 #   home-prefix.sh SOURCE_DIR BUILD_DIR APP_ID
 set -uo pipefail
 source_dir=$1 build=$(realpath "$2") app_id=$3
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-home-prefix.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" home-prefix
 # expect WHAT EXPECTED ACTUAL: ACTUAL must contain EXPECTED
 expect() { if [[ $3 == *"$2"* ]]; then ok "$1"; else fail "$1: wanted \"$2\", got: $3"; fi; }
 
@@ -73,8 +69,4 @@ DESTDIR into ~/.local|$home/.local|DESTDIR=$scratch/stage
 a folder the desktop does not read|$scratch/other|
 CASES
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "all passed"
+finish

@@ -6,11 +6,7 @@
 #   run-sh.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-run-sh.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" run-sh
 
 checkout=$scratch/checkout
 mkdir -p "$checkout/tools" "$scratch/stubs" "$scratch/caller/sub"
@@ -96,8 +92,4 @@ if [ $status -eq 1 ] && grep -q "no display" <<<"$out" && [ -z "$log" ]; then
     ok "no display: refused before building"; else
     fail "no display: status $status, cmake ran: \"$log\": $out"; fi
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "all passed"
+finish

@@ -5,11 +5,7 @@
 #   without-help2man.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-no-help2man.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" no-help2man
 
 # PATH as it is, less help2man; CMake looks in the system's folders of programs too, so those
 # are ignored and their programs seen through the copy.
@@ -50,8 +46,4 @@ cpack -G DEB|cpack -G DEB
 the bundle|cmake --build . --target bundle
 CASES
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "all passed"
+finish

@@ -7,11 +7,7 @@
 #   check-package.sh BUILD_DIR APP_ID BUNDLE.tar.gz
 set -uo pipefail
 build=$1 app_id=$2 bundle=$3
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/veltrix-package.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" package
 # expect WHAT EXPECTED ACTUAL: ACTUAL must contain EXPECTED
 expect() { if [[ $3 == *"$2"* ]]; then ok "$1"; else fail "$1: wanted \"$2\", got: $3"; fi; }
 
@@ -268,8 +264,4 @@ else
     fi
 fi
 
-if [ $failures -gt 0 ]; then
-    echo "$failures failed" >&2
-    exit 1
-fi
-echo "all passed"
+finish
