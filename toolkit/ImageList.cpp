@@ -7,11 +7,38 @@
 #include <QPainter>
 
 #include <algorithm>
-
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace toolkit {
+
+namespace {
+
+// Qt's raster engine splits a fill of 96 device rows or more over its thread pool and waits for
+// the pieces: for a picture that one core draws in a fraction of a millisecond, handing it to
+// another thread and back costs more than the drawing (the intro's moving frames took twice
+// the CPU of a plain widget). Bands of fewer rows are drawn where the painting is.
+constexpr int kBandDeviceRows = 64;
+
+// Draws the picture band by band, each band a part of the picture drawn where it lies in the
+// whole: unsmoothed, every device pixel shows the picture pixel one draw would show, at any
+// scale. Under a rotation or a shear, in one go.
+void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scale = std::abs(device.m22());
+    if (device.type() > QTransform::TxScale) {
+        painter.drawImage(x, y, picture);
+        return;
+    }
+    const int rows = std::max(1, int(kBandDeviceRows / scale));
+    for (int top = 0; top < picture.height(); top += rows)
+        painter.drawImage(QPoint(x, y + top), picture,
+                          QRect(0, top, picture.width(), std::min(rows, picture.height() - top)));
+}
+
+} // namespace
 
 ImageList::ImageList(QObject *parent, const QString &name) : QObject(parent)
 {
@@ -101,7 +128,7 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
         throw std::out_of_range("The image list has no image " + std::to_string(index));
     const Masked &masked = m_images[index];
     if (masked.image.format() == QImage::Format_Indexed8) {
-        painter.drawImage(x, y, masked.image);
+        drawInBands(painter, x, y, masked.image);
         return;
     }
     for (const QRect &r : masked.shown)
