@@ -15,27 +15,58 @@ namespace toolkit {
 
 namespace {
 
-// Qt's raster engine splits a fill of 96 device rows or more over its thread pool and waits for
-// the pieces: for a picture that one core draws in a fraction of a millisecond, handing it to
-// another thread and back costs more than the drawing (the intro's moving frames took twice
-// the CPU of a plain widget). Bands of fewer rows are drawn where the painting is.
-constexpr int kBandDeviceRows = 64;
+// A palette picture with a see-through entry takes Qt's slowest way: every pixel looked up and
+// blended on its own, and from 96 device rows on, split over Qt's thread pool and waited for
+// (the intro's moving frames took twice a plain widget's CPU, a third of it handing over). So
+// it is drawn in bands of a few rows, each looked up once into a small premultiplied image,
+// which Qt blends in bulk on the painting thread; only the part that can show is looked up.
+constexpr int kBandDeviceRows = 32;
 
-// Draws the picture band by band, each band a part of the picture drawn where it lies in the
-// whole: unsmoothed, every device pixel shows the picture pixel one draw would show, at any
-// scale. Under a rotation or a shear, in one go.
+bool isWhole(qreal v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+// Bands and the part's edges fall on whole device rows and columns, where a part drawn on its
+// own shows the pixels one draw of the whole would; at a scale that meets whole rows too seldom
+// (1.1), the picture is drawn in one go.
 void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
 {
     const QTransform device = painter.deviceTransform();
-    const qreal scale = std::abs(device.m22());
-    if (device.type() > QTransform::TxScale) {
+    const qreal scaleX = std::abs(device.m11());
+    const qreal scaleY = std::abs(device.m22());
+    int rows = device.type() <= QTransform::TxScale ? int(kBandDeviceRows / scaleY) : 0;
+    while (rows > 0 && !isWhole(rows * scaleY))
+        --rows;
+    if (rows == 0) {
         painter.drawImage(x, y, picture);
         return;
     }
-    const int rows = std::max(1, int(kBandDeviceRows / scale));
-    for (int top = 0; top < picture.height(); top += rows)
-        painter.drawImage(QPoint(x, y + top), picture,
-                          QRect(0, top, picture.width(), std::min(rows, picture.height() - top)));
+    const QRectF shown =
+        painter.worldTransform().inverted().mapRect(QRectF(painter.window())).translated(-x, -y);
+    QRect part = picture.rect() & shown.toAlignedRect();
+    if (part.isEmpty())
+        return;
+    while (!isWhole(part.left() * scaleX))
+        part.setLeft(part.left() - 1);
+    while (!isWhole(part.top() * scaleY))
+        part.setTop(part.top() - 1);
+    QList<QRgb> table = picture.colorTable();
+    table.resize(256, 0u);
+    for (QRgb &entry : table)
+        entry = qPremultiply(entry);
+    QImage band(part.width(), std::min(rows, part.height()), QImage::Format_ARGB32_Premultiplied);
+    for (int top = part.top(); top <= part.bottom(); top += rows) {
+        const int height = std::min(rows, part.bottom() + 1 - top);
+        for (int row = 0; row < height; ++row) {
+            const uchar *from = picture.constScanLine(top + row) + part.left();
+            auto *to = reinterpret_cast<QRgb *>(band.scanLine(row));
+            for (int i = 0; i < part.width(); ++i)
+                to[i] = table[from[i]];
+        }
+        painter.drawImage(QPoint(x + part.left(), y + top), band,
+                          QRect(0, 0, part.width(), height));
+    }
 }
 
 } // namespace

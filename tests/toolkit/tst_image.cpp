@@ -256,6 +256,9 @@ void TestImage::imageListDrawsTallPicturesAsOneDraw_data()
     QTest::newRow("1x, slid out to the left") << 1.0 << QPoint(-123, 0);
     QTest::newRow("1x, lower and to the right") << 1.0 << QPoint(211, 7);
     QTest::newRow("1.25x") << 1.25 << QPoint(-40, 0);
+    QTest::newRow("1.25x, odd column out to the left") << 1.25 << QPoint(-41, 3);
+    QTest::newRow("1x, all but a column out to the right") << 1.0 << QPoint(399, 0);
+    QTest::newRow("1x, out of sight") << 1.0 << QPoint(400, 0);
     QTest::newRow("1.5x") << 1.5 << QPoint(111, 0);
     QTest::newRow("1.5x, odd row") << 1.5 << QPoint(3, 1);
     QTest::newRow("1.75x") << 1.75 << QPoint(-17, 0);
@@ -288,7 +291,9 @@ void TestImage::imageListDrawsTallPicturesAsOneDraw()
         painter.drawImage(at, picture);
     }
     QCOMPARE(banded, whole);
-    QVERIFY(banded != QImage(canvasSize, QImage::Format_RGB32)); // something was drawn
+    QImage untouched(canvasSize, QImage::Format_RGB32);
+    untouched.fill(kRed);
+    QCOMPARE(banded == untouched, at.x() >= 400); // drawn where it shows
 }
 
 // Qt's raster engine may split a tall draw over its thread pool and wait for the pieces. With
