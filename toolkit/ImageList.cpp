@@ -55,6 +55,7 @@ void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
     table.resize(256, 0u);
     for (QRgb &entry : table)
         entry = qPremultiply(entry);
+    const QRgb *lookup = table.constData();
     QImage band(part.width(), std::min(rows, part.height()), QImage::Format_ARGB32_Premultiplied);
     for (int top = part.top(); top <= part.bottom(); top += rows) {
         const int height = std::min(rows, part.bottom() + 1 - top);
@@ -62,7 +63,7 @@ void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
             const uchar *from = picture.constScanLine(top + row) + part.left();
             auto *to = reinterpret_cast<QRgb *>(band.scanLine(row));
             for (int i = 0; i < part.width(); ++i)
-                to[i] = table[from[i]];
+                to[i] = lookup[from[i]];
         }
         painter.drawImage(QPoint(x + part.left(), y + top), band,
                           QRect(0, 0, part.width(), height));
