@@ -227,7 +227,7 @@ peak_mb() {
 
 echo "== bench_animation (Xvfb $display_a)"
 DISPLAY=$display_a QT_QPA_PLATFORM=xcb build/bench/bench_animation --runs "$runs" \
-    --results "$results" | tee "$out/bench_animation.txt"
+    --results "$results" --run-values "$runs_file" | tee "$out/bench_animation.txt"
 
 echo "== discovery: veltrix-cli locate against cat of the same registry files, $((runs * 3)) pairs"
 for n in 1 50 200; do
@@ -391,6 +391,8 @@ awk -v idle="$idle" -v md="$out/results.md" '
         row(6, "outro tick error vs timeline, median (ms)", r["anim.outro.timeline_median_abs_ms"], 5, "(goal)", "below", 5, "< 5 ms")
         row(6, "outro tick error vs timeline, largest (ms)", r["anim.outro.timeline_max_abs_ms"], 20, "(goal)", "below", 20, "< 20 ms")
         row(6, "tick interval error, median (ms) [e]", r["anim.intro.interval_median_abs_ms"] > r["anim.outro.interval_median_abs_ms"] ? r["anim.intro.interval_median_abs_ms"] : r["anim.outro.interval_median_abs_ms"], 5, "(goal)", "below", 5, "< 5 ms")
+        row(6, "intro, CPU of its moving frames, all threads (ms) [i]", r["anim.frames.cpu_ms.veltrix"], r["anim.frames.cpu_ms.plain"], "(plain QWidget, the same pictures)", "ratio", 1.2, "<= 1.2x", "anim.frames.cpu_ms.veltrix", "anim.frames.cpu_ms.plain")
+        row(6, "intro, context switches of its moving frames [i]", r["anim.frames.switches.veltrix"], r["anim.frames.switches.plain"], "(plain QWidget, the same pictures)", "", 0, "", "anim.frames.switches.veltrix", "anim.frames.switches.plain")
         row(6, "tick handler, longest (ms)", r["anim.intro.handler_max_ms"] > r["anim.outro.handler_max_ms"] ? r["anim.intro.handler_max_ms"] : r["anim.outro.handler_max_ms"], "", "", "", 0, "")
         print ""
         print "[a] reference: the minimal program'"'"'s first frame plus the designed 4262 ms of the intro"
@@ -400,6 +402,9 @@ awk -v idle="$idle" -v md="$out/results.md" '
         print "[e] the larger of intro and outro"
         print "[f] part of the first figure: controls, pictures, glyphs, masks and FormCreate"
         print "[g] all threads, from the scheduler; less disturbed by other load than the time"
+        print "[h] reference: cat of the same profiles and cat of the JSON the command printed, both to /dev/null, timed together"
+        print "[i] the four ticks that slide the title, summed; the plain widget slides its masked pixmaps the same way, run by run in turn with the editor"
+        print "[j] ratios are medians of the per-pair ratios (two programs in turn, or the k-th repetitions of two Google Benchmark figures of one program, interleaved at random); FindProfiles and readdir come from two programs and are a ratio of medians, as is the panel against minimal + 4262 ms"
     }' "$runs_file" "$results" | tee "$out/summary.txt"
 {
     cat "$out/machine.md"
@@ -408,7 +413,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
     echo
     cat "$out/results.md"
     echo
-    grep '^\[[a-g]\] ' "$out/summary.txt" | sed 's/$/./'
+    grep '^\[[a-j]\] ' "$out/summary.txt" | sed 's/$/./'
 } >"$out/summary.md"
 echo
 echo "Machine section and table for BENCHMARKS.md: $out/summary.md"
