@@ -225,6 +225,10 @@ peak_mb() {
     awk -F': ' '/Maximum resident set size/ { print $2 / 1024 }' "$out/time-v.txt"
 }
 
+gbench bench_codec
+gbench bench_scan
+QT_QPA_PLATFORM=offscreen gbench bench_window
+
 echo "== bench_animation (Xvfb $display_a)"
 DISPLAY=$display_a QT_QPA_PLATFORM=xcb build/bench/bench_animation --runs "$runs" \
     --results "$results" --run-values "$runs_file" | tee "$out/bench_animation.txt"
@@ -282,7 +286,8 @@ build/bench/bench_process --veltrix build/app/veltrix --minimal build/bench/mini
     --home empty="$homes/empty" --lane "$display_a,$pid_a" --lane "$display_b,$pid_b" \
     --wayland "$wayland_runtime,bench-wayland" --editor ghex=/usr/bin/ghex \
     --editor okteta=/usr/bin/okteta --profile "$profile" --dbus "$dbus_address" \
-    --runs "$runs" --idle-seconds "$idle" --results "$results" | tee "$out/bench_process.txt"
+    --runs "$runs" --idle-seconds "$idle" --results "$results" --run-values "$runs_file" |
+    tee "$out/bench_process.txt"
 
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$out/machine.txt"
 
