@@ -27,10 +27,11 @@ bool isWhole(qreal v)
     return std::abs(v - std::round(v)) < 1e-9;
 }
 
-// Bands and the part's edges fall on whole device rows and columns, where a part drawn on its
-// own shows the pixels one draw of the whole would; at a scale that meets whole rows too seldom
-// (1.1), the picture is drawn in one go.
-void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
+// Draws the part `seen` of the picture (outside it, every pixel is see-through). Bands and
+// the part's edges fall on whole device rows and columns, where a part drawn on its own shows
+// the pixels one draw of the whole would; at a scale that meets whole rows too seldom (1.1),
+// the picture is drawn in one go.
+void drawInBands(QPainter &painter, int x, int y, const QImage &picture, const QRect &seen)
 {
     const QTransform device = painter.deviceTransform();
     const qreal scaleX = std::abs(device.m11());
@@ -44,13 +45,17 @@ void drawInBands(QPainter &painter, int x, int y, const QImage &picture)
     }
     const QRectF shown =
         painter.worldTransform().inverted().mapRect(QRectF(painter.window())).translated(-x, -y);
-    QRect part = picture.rect() & shown.toAlignedRect();
+    QRect part = seen & shown.toAlignedRect();
     if (part.isEmpty())
         return;
     while (!isWhole(part.left() * scaleX))
         part.setLeft(part.left() - 1);
     while (!isWhole(part.top() * scaleY))
         part.setTop(part.top() - 1);
+    while (part.right() + 1 < picture.width() && !isWhole((part.right() + 1) * scaleX))
+        part.setRight(part.right() + 1);
+    while (part.bottom() + 1 < picture.height() && !isWhole((part.bottom() + 1) * scaleY))
+        part.setBottom(part.bottom() + 1);
     QList<QRgb> table = picture.colorTable();
     table.resize(256, 0u);
     for (QRgb &entry : table)
@@ -113,7 +118,27 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             image = QImage(pixels.constBits(), pixels.width(), pixels.height(),
                            pixels.bytesPerLine(), QImage::Format_Indexed8);
             image.setColorTable(table);
-            m_images.append({image, {}, pixels});
+            // The part with anything to show: the halves of the title are a third see-through.
+            bool shows[256] = {};
+            for (qsizetype c = 0; c < table.size() && c < 256; ++c)
+                shows[c] = qAlpha(table[c]) != 0;
+            int left = image.width(), right = -1, top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar *line = image.constScanLine(y);
+                int from = 0;
+                while (from < image.width() && !shows[line[from]])
+                    ++from;
+                if (from == image.width())
+                    continue;
+                int last = image.width() - 1;
+                while (!shows[line[last]])
+                    --last;
+                left = std::min(left, from);
+                right = std::max(right, last);
+                top = std::min(top, y);
+                bottom = y;
+            }
+            m_images.append({image, {}, pixels, QRect(QPoint(left, top), QPoint(right, bottom))});
             continue;
         }
         const QImage part = rgb.copy(cut);
@@ -149,7 +174,7 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             shown.append(open);
             open = runs;
         }
-        m_images.append({image, shown, {}});
+        m_images.append({image, shown, {}, {}});
     }
     return first;
 }
@@ -160,7 +185,7 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
         throw std::out_of_range("The image list has no image " + std::to_string(index));
     const Masked &masked = m_images[index];
     if (masked.image.format() == QImage::Format_Indexed8) {
-        drawInBands(painter, x, y, masked.image);
+        drawInBands(painter, x, y, masked.image, masked.seen);
         return;
     }
     for (const QRect &r : masked.shown)

@@ -30,8 +30,9 @@ QImage twoByTwo()
     return image;
 }
 
-// A palette picture of the title's size: rows of varied pixels, a transparent entry among them.
-QImage tallPalettePicture()
+// A palette picture of the title's size: rows of varied pixels, a transparent entry among them;
+// with a margin, see-through all around that (as the title's halves are at one side).
+QImage tallPalettePicture(bool margin = false)
 {
     QImage picture(289, 300, QImage::Format_Indexed8);
     QList<QRgb> table;
@@ -43,6 +44,12 @@ QImage tallPalettePicture()
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             picture.scanLine(y)[x] = uchar(random.bounded(16));
+    if (margin) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (x < 13 || x > 250 || y < 7 || y > 281)
+                    picture.scanLine(y)[x] = 5;
+    }
     return picture;
 }
 
@@ -252,26 +259,33 @@ void TestImage::imageListDrawsTallPicturesAsOneDraw_data()
 {
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("1x, at the origin") << 1.0 << QPoint(0, 0);
-    QTest::newRow("1x, slid out to the left") << 1.0 << QPoint(-123, 0);
-    QTest::newRow("1x, lower and to the right") << 1.0 << QPoint(211, 7);
-    QTest::newRow("1.25x") << 1.25 << QPoint(-40, 0);
-    QTest::newRow("1.25x, odd column out to the left") << 1.25 << QPoint(-41, 3);
-    QTest::newRow("1x, all but a column out to the right") << 1.0 << QPoint(399, 0);
-    QTest::newRow("1x, out of sight") << 1.0 << QPoint(400, 0);
-    QTest::newRow("1.5x") << 1.5 << QPoint(111, 0);
-    QTest::newRow("1.5x, odd row") << 1.5 << QPoint(3, 1);
-    QTest::newRow("1.75x") << 1.75 << QPoint(-17, 0);
-    QTest::newRow("2x") << 2.0 << QPoint(-200, 0);
-    QTest::newRow("3x") << 3.0 << QPoint(5, 2);
-    QTest::newRow("1.1x") << 1.1 << QPoint(9, 0);
+    QTest::addColumn<bool>("margin");
+    QTest::newRow("1x, at the origin") << 1.0 << QPoint(0, 0) << false;
+    QTest::newRow("1x, slid out to the left") << 1.0 << QPoint(-123, 0) << false;
+    QTest::newRow("1x, lower and to the right") << 1.0 << QPoint(211, 7) << false;
+    QTest::newRow("1.25x") << 1.25 << QPoint(-40, 0) << false;
+    QTest::newRow("1.25x, odd column out to the left") << 1.25 << QPoint(-41, 3) << false;
+    QTest::newRow("1x, all but a column out to the right") << 1.0 << QPoint(399, 0) << false;
+    QTest::newRow("1x, out of sight") << 1.0 << QPoint(400, 0) << false;
+    QTest::newRow("1.5x") << 1.5 << QPoint(111, 0) << false;
+    QTest::newRow("1.5x, odd row") << 1.5 << QPoint(3, 1) << false;
+    QTest::newRow("1.75x") << 1.75 << QPoint(-17, 0) << false;
+    QTest::newRow("2x") << 2.0 << QPoint(-200, 0) << false;
+    QTest::newRow("3x") << 3.0 << QPoint(5, 2) << false;
+    QTest::newRow("1.1x") << 1.1 << QPoint(9, 0) << false;
+    QTest::newRow("margin, 1x") << 1.0 << QPoint(-20, 0) << true;
+    QTest::newRow("margin, 1.25x") << 1.25 << QPoint(-41, 1) << true;
+    QTest::newRow("margin, 1.5x") << 1.5 << QPoint(111, 0) << true;
+    QTest::newRow("margin, 1.75x") << 1.75 << QPoint(3, 3) << true;
+    QTest::newRow("margin, 2x") << 2.0 << QPoint(-77, 0) << true;
 }
 
 void TestImage::imageListDrawsTallPicturesAsOneDraw()
 {
     QFETCH(qreal, scale);
     QFETCH(QPoint, at);
-    const QImage picture = tallPalettePicture();
+    QFETCH(bool, margin);
+    const QImage picture = tallPalettePicture(margin);
     ImageList list;
     list.setImageSize(picture.size());
     list.addMasked(picture, QColor(picture.colorTable().at(5) | 0xFF000000u));
