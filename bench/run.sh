@@ -2,8 +2,9 @@
 # Builds what is missing and runs every benchmark, then prints one table: each figure beside its
 # reference, the ratio and the goal. Not part of the test verdict; timings are never asserted.
 #
-#   bench/run.sh                      # 10 runs of everything, 10 s idle windows (about 8 min)
+#   bench/run.sh                      # 10 runs of everything, 10 s idle windows (about 12 min)
 #   BENCH_RUNS=3 BENCH_IDLE_SECONDS=2 bench/run.sh    # a quick look
+#   BENCH_JOBS=4 bench/run.sh         # build with 4 jobs (default: one a logical CPU)
 #
 # Every ratio is taken pair by pair: the two programs run in turn (A B A B ...), each pair's
 # ratio is taken, and the table gives the median of those ratios and their spread (min-max).
