@@ -264,6 +264,7 @@ struct Options
     int screenWidth = 1024;
     int screenHeight = 768;
     std::string results;
+    std::string runValues;
 };
 
 Options parse(int argc, char **argv)
@@ -309,6 +310,8 @@ Options parse(int argc, char **argv)
             std::sscanf(value.c_str(), "%dx%d", &o.screenWidth, &o.screenHeight);
         else if (key == "--results")
             o.results = value;
+        else if (key == "--run-values")
+            o.runValues = value;
         else
             throw std::runtime_error("Unknown option " + key);
     }
@@ -319,7 +322,7 @@ Options parse(int argc, char **argv)
             "--home one=DIR --home steam200=DIR --home empty=DIR "
             "--lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID [--wayland RUNTIMEDIR,SOCKET] "
             "[--editor NAME=PATH]... [--profile FILE] [--dbus ADDRESS] "
-            "[--runs N] [--idle-seconds S] [--results FILE]");
+            "[--runs N] [--idle-seconds S] [--results FILE] [--run-values FILE]");
     return o;
 }
 
@@ -329,9 +332,10 @@ public:
     explicit Bench(Options options) : m_o(std::move(options))
     {
         // The editor as a player starts it; then the same editor where Steam holds 200
-        // prefixes and where nothing is installed (first frame only), and the floors.
+        // prefixes (to its panel, which waits for the search) and where nothing is installed
+        // (first frame only), and the floors.
         m_programs = {{"veltrix", {m_o.veltrix}, "one", "panel-shown"},
-                      {"veltrix_steam200", {m_o.veltrix}, "steam200", "first-paint"},
+                      {"veltrix_steam200", {m_o.veltrix}, "steam200", "panel-shown"},
                       {"veltrix_empty", {m_o.veltrix}, "empty", "first-paint"},
                       {"minimal", {m_o.minimal}, "one", "first-paint"},
                       {"plain", {m_o.plain}, "one", "first-paint"},
@@ -399,9 +403,9 @@ public:
                 if (program.readyEvent == "panel-shown")
                     m_values["startup.panel_ms." + program.name].push_back(ms("panel-shown"));
                 if (program.name == "veltrix_steam200" || program.name == "veltrix_empty") {
-                    // Not at their peak: they end at their first frame.
-                    std::printf("run %2d %-18s first paint %6.1f ms\n", run + 1,
-                                program.name.c_str(), ms("first-paint"));
+                    // Not the editor at its usual peak: another home, or ended at the first frame.
+                    std::printf("run %2d %-18s first paint %6.1f ms  panel %7.1f ms\n", run + 1,
+                                program.name.c_str(), ms("first-paint"), ms("panel-shown"));
                     std::fflush(stdout);
                     sleepMs(100);
                     continue;
@@ -576,6 +580,17 @@ public:
             std::printf("%-32s %.4f\n", key.c_str(), bench::median(values));
             if (out)
                 out << key << " " << bench::median(values) << "\n";
+        }
+        // Every run's value in run order: the programs take turns, so the n-th values of two
+        // programs are a pair measured side by side, and a ratio is taken pair by pair.
+        if (m_o.runValues.empty())
+            return;
+        std::ofstream runs(m_o.runValues, std::ios::app);
+        for (const auto &[key, values] : m_values) {
+            runs << key;
+            for (const double v : values)
+                runs << " " << v;
+            runs << "\n";
         }
     }
 

@@ -2,20 +2,26 @@
 # Builds what is missing and runs every benchmark, then prints one table: each figure beside its
 # reference, the ratio and the goal. Not part of the test verdict; timings are never asserted.
 #
-#   bench/run.sh                      # 10 runs of everything, 10 s idle windows (about 8 min)
+#   bench/run.sh                      # 10 runs of everything, 10 s idle windows (about 12 min)
 #   BENCH_RUNS=3 BENCH_IDLE_SECONDS=2 bench/run.sh    # a quick look
+#   BENCH_JOBS=4 bench/run.sh         # build with 4 jobs (default: one a logical CPU)
+#
+# Every ratio is taken pair by pair: the two programs run in turn (A B A B ...), each pair's
+# ratio is taken, and the table gives the median of those ratios and their spread (min-max).
 #
 # Results go to build/bench-results/ (results.txt holds every median, one "key value" a line;
-# summary.md the Machine section and the table for BENCHMARKS.md). The Wine-written registry
+# runs.txt every run's value in run order, "key v1 v2 ..."; summary.md the Machine section and
+# the table for BENCHMARKS.md). The Wine-written registry
 # files the prefixes are made of come from VELTRIX_REGISTRY_FIXTURES (default: ../shared/fixtures,
 # *.reg.xz); without them the script stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
-# Only for the benchmarks, never for the build: jq reads Google Benchmark's and hyperfine's
-# JSON; weston and qt6-wayland give the Wayland figures; ghex and okteta are the editors a user
-# would otherwise open a profile with. The rest (Xvfb, xdotool, libbenchmark-dev) is the build's.
-veltrix_packages+=(jq hyperfine xz-utils weston qt6-wayland dbus ghex okteta)
+# Only for the benchmarks, never for the build: jq reads Google Benchmark's JSON; time gives
+# /usr/bin/time's peak memory; strace counts the system calls of the search; weston and
+# qt6-wayland give the Wayland figures; ghex and okteta are the editors a user would otherwise
+# open a profile with. The rest (Xvfb, xdotool, libbenchmark-dev) is the build's.
+veltrix_packages+=(jq time strace xz-utils weston qt6-wayland dbus ghex okteta)
 veltrix_ensure_packages
 fixtures=${VELTRIX_REGISTRY_FIXTURES:-../shared/fixtures}
 for f in wine8-win64-system.reg.xz wine8-win64-nokey-system.reg.xz; do
@@ -31,14 +37,17 @@ if [ ! -f build/CMakeCache.txt ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_WERROR=ON >/dev/null
 fi
 cmake -S . -B build -DVELTRIX_BENCH=ON >/dev/null
-cmake --build build -j"$(veltrix_jobs)" --target veltrix veltrix-cli minimal_qt plain_qt \
-    bench_codec bench_scan bench_window bench_animation bench_process >/dev/null
+cmake --build build -j"${BENCH_JOBS:-$(veltrix_jobs)}" --target veltrix veltrix-cli minimal_qt \
+    plain_qt make_profiles bench_codec bench_scan bench_window bench_animation bench_process \
+    >/dev/null
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' build/CMakeCache.txt)
 
 rm -rf "$out"
 mkdir -p "$out"
 results="$out/results.txt"
+runs_file="$out/runs.txt"
 : >"$results"
+: >"$runs_file"
 runtime_dir=$(mktemp -d)
 chmod 700 "$runtime_dir"
 export XDG_RUNTIME_DIR=$runtime_dir
@@ -163,36 +172,114 @@ git diff --quiet HEAD 2>/dev/null || commit="$commit with changes not committed"
          "idle windows of $idle s."
 } >"$out/machine.md"
 
-# Google Benchmark: the median of $runs repetitions of each, into results.txt in ns.
+# Google Benchmark: $runs repetitions of each, in random order among the others of the same
+# program (so that a figure and its reference alternate), the median into results.txt and
+# every repetition into runs.txt, in ns; the k-th repetitions of two benchmarks are a pair.
 gbench() {
     local program=$1
     shift
     echo "== $program"
-    "build/bench/$program" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    "build/bench/$program" --benchmark_repetitions="$runs" --benchmark_enable_random_interleaving=true \
+        --benchmark_display_aggregates_only=true \
         --benchmark_out="$out/$program.json" --benchmark_out_format=json "$@" |
         tee "$out/$program.txt" | grep -E "_median|^BM_" || true
-    jq -r '.benchmarks[] | select(.aggregate_name == "median")
-           | "gb.\(.run_name) \(.real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit]))"' \
+    local ns='.real_time * ({"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[.time_unit])'
+    jq -r ".benchmarks[] | select(.aggregate_name == \"median\") | \"gb.\\(.run_name) \\($ns)\"" \
         "$out/$program.json" >>"$results"
+    jq -r "[.benchmarks[] | select(.run_type == \"iteration\")] | group_by(.run_name)[]
+           | \"gb.\\(.[0].run_name) \" + (sort_by(.repetition_index) | map($ns | tostring) | join(\" \"))" \
+        "$out/$program.json" >>"$runs_file"
 }
+
+median_of() { # the median of the numbers on standard input, one a line
+    sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+
+# pairs KEY_A KEY_B N 'COMMAND A' 'COMMAND B': one warm-up of each, then N pairs, A B A B ...,
+# each command timed as a whole by the shell's clock (the same fork and exec for both). Every
+# run's time in ms goes into runs.txt in run order, the medians into results.txt. The commands
+# are shell words, with their own redirections.
+pairs() {
+    local key_a=$1 key_b=$2 n=$3 a=$4 b=$5 i t0 t1 t2
+    local times_a=() times_b=()
+    eval "$a" && eval "$b" || { echo "A command failed: $a / $b" >&2; exit 1; }
+    for ((i = 0; i < n; i++)); do
+        t0=${EPOCHREALTIME/[.,]/}
+        eval "$a"
+        t1=${EPOCHREALTIME/[.,]/}
+        eval "$b"
+        t2=${EPOCHREALTIME/[.,]/}
+        times_a+=("$((t1 - t0))")
+        times_b+=("$((t2 - t1))")
+    done
+    local key times
+    for key in "$key_a" "$key_b"; do
+        if [ "$key" = "$key_a" ]; then times=("${times_a[@]}"); else times=("${times_b[@]}"); fi
+        echo "$key$(printf ' %s' "${times[@]}")" | awk '{ for (i = 2; i <= NF; i++) $i = $i / 1000 } 1' >>"$runs_file"
+        echo "$key $(printf '%s\n' "${times[@]}" | median_of | awk '{ print $1 / 1000 }')" | tee -a "$results"
+    done
+}
+
+# peak_mb COMMAND...: the command's peak resident memory in MB, by /usr/bin/time -v.
+peak_mb() {
+    /usr/bin/time -v -o "$out/time-v.txt" "$@" >/dev/null
+    awk -F': ' '/Maximum resident set size/ { print $2 / 1024 }' "$out/time-v.txt"
+}
+
 gbench bench_codec
 gbench bench_scan
 QT_QPA_PLATFORM=offscreen gbench bench_window
 
 echo "== bench_animation (Xvfb $display_a)"
 DISPLAY=$display_a QT_QPA_PLATFORM=xcb build/bench/bench_animation --runs "$runs" \
-    --results "$results" | tee "$out/bench_animation.txt"
+    --results "$results" --run-values "$runs_file" | tee "$out/bench_animation.txt"
 
-echo "== discovery: veltrix-cli locate against cat of the same registry files"
+echo "== discovery: veltrix-cli locate against cat of the same registry files, $((runs * 3)) pairs"
 for n in 1 50 200; do
     files=$(find "$homes/p$n" -name system.reg | sort | tr '\n' ' ')
-    hyperfine -N --warmup 3 --runs $((runs * 3)) --export-json "$out/locate-$n.json" \
-        "env HOME=$homes/p$n build/cli/veltrix-cli locate" "env HOME=$homes/p$n cat $files" \
-        >"$out/locate-$n.txt"
-    jq -r --arg n "$n" '.results | "discovery.locate_ms.\($n) \(.[0].median * 1000)",
-                                 "discovery.cat_ms.\($n) \(.[1].median * 1000)"' \
-        "$out/locate-$n.json" | tee -a "$results"
+    pairs "discovery.locate_ms.$n" "discovery.cat_ms.$n" $((runs * 3)) \
+        "env HOME=$homes/p$n build/cli/veltrix-cli locate >/dev/null" \
+        "env HOME=$homes/p$n cat $files >/dev/null"
 done
+# Links that are not links, looked up on the way (each prefix has one drive link to read).
+HOME=$homes/p200 strace -f -qq -e trace=readlink,readlinkat -o "$out/locate-200.strace" \
+    build/cli/veltrix-cli locate >/dev/null
+echo "discovery.readlink_failed.200 $(grep -c '= -1 ' "$out/locate-200.strace" || true)" | tee -a "$results"
+
+echo "== veltrix-cli show --json and --jsonl against cat of the profiles and of the JSON"
+for n in 1000 4000; do
+    build/bench/make_profiles "$homes/show$n" "$n"
+    # The files in name order, as a shell glob gives them.
+    profiles=("$homes/show$n"/*.sav)
+    printf '%s\n' "${profiles[@]}" >"$homes/show$n.list"
+    for form in json jsonl; do
+        build/cli/veltrix-cli show --"$form" "${profiles[@]}" >"$homes/show$n.$form"
+        echo "show.${form}_bytes.$n $(stat -c %s "$homes/show$n.$form")" | tee -a "$results"
+        # Fewer pairs for the larger set: each run of it takes four times as long.
+        pairs "show.${form}_ms.$n" "show.${form}_cat_ms.$n" $((n > 1000 ? (runs + 1) / 2 : runs)) \
+            "build/cli/veltrix-cli show --$form \"\${profiles[@]}\" >/dev/null" \
+            "cat \"\${profiles[@]}\" >/dev/null; cat $homes/show$n.$form >/dev/null"
+    done
+done
+for form in json jsonl; do # the two sizes in turn, so that their ratio is taken pair by pair
+    peaks_1000=() peaks_4000=()
+    for i in 1 2 3; do
+        for n in 1000 4000; do
+            mapfile -t profiles <"$homes/show$n.list"
+            declare -n peaks=peaks_$n
+            peaks+=("$(peak_mb build/cli/veltrix-cli show --"$form" "${profiles[@]}")")
+            unset -n peaks
+        done
+    done
+    for n in 1000 4000; do
+        declare -n peaks=peaks_$n
+        echo "show.${form}_peak_mb.$n ${peaks[*]}" >>"$runs_file"
+        echo "show.${form}_peak_mb.$n $(printf '%s\n' "${peaks[@]}" | median_of)" | tee -a "$results"
+        unset -n peaks
+    done
+done
+echo "show.cat_peak_mb.1000 $(mapfile -t profiles <"$homes/show1000.list"; peak_mb cat "${profiles[@]}")" |
+    tee -a "$results"
 
 echo "== bench_process (Xvfb $display_a and $display_b, Wayland)"
 build/bench/bench_process --veltrix build/app/veltrix --minimal build/bench/minimal_qt \
@@ -200,71 +287,106 @@ build/bench/bench_process --veltrix build/app/veltrix --minimal build/bench/mini
     --home empty="$homes/empty" --lane "$display_a,$pid_a" --lane "$display_b,$pid_b" \
     --wayland "$wayland_runtime,bench-wayland" --editor ghex=/usr/bin/ghex \
     --editor okteta=/usr/bin/okteta --profile "$profile" --dbus "$dbus_address" \
-    --runs "$runs" --idle-seconds "$idle" --results "$results" | tee "$out/bench_process.txt"
+    --runs "$runs" --idle-seconds "$idle" --results "$results" --run-values "$runs_file" |
+    tee "$out/bench_process.txt"
 
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$out/machine.txt"
 
 echo
-echo "== summary (medians of $runs runs; ratio = figure / reference, compared with the goal before rounding)"
+echo "== summary (medians of $runs runs; ratio: the median of the per-pair ratios figure / reference, compared with the goal before rounding, and their spread)"
 awk -v idle="$idle" -v md="$out/results.md" '
+    FILENAME == ARGV[1] { runs[$1] = NF - 1; for (i = 2; i <= NF; i++) run[$1, i - 1] = $i; next }
     { r[$1] = $2 }
     function fmt(x) {
         if (x == "" || x == "nan") return "-"
         return (x >= 100 ? sprintf("%.0f", x) : x >= 10 ? sprintf("%.1f", x) : x >= 1 ? sprintf("%.2f", x) : sprintf("%.4f", x))
     }
-    # kind "ratio": figure / reference <= goal; "below": figure < goal; "": no goal.
-    function row(fig, label, v, ref, reftext, kind, goal, goaltext,   ratio, verdict, shown) {
+    # The ratios of the runs of ka and kb taken pair by pair (the n-th of each), sorted into
+    # pr[1..n]; returns n, 0 when the two have no runs of the same count.
+    function pairRatios(ka, kb,   n, i, j, x) {
+        n = 0
+        if (ka == "" || kb == "" || !(ka in runs) || runs[ka] != runs[kb]) return 0
+        for (i = 1; i <= runs[ka]; i++) {
+            if (run[ka, i] == "nan" || run[kb, i] == "nan" || run[kb, i] + 0 <= 0) continue
+            x = run[ka, i] / run[kb, i]
+            for (j = n; j >= 1 && pr[j] > x; j--) pr[j + 1] = pr[j]
+            pr[j + 1] = x
+            n++
+        }
+        return n
+    }
+    # kind "ratio": figure / reference <= goal; "below": figure < goal; "": no goal. With the keys
+    # ka and kb of two figures measured in turn, the ratio is the median of the per-pair ratios.
+    function row(fig, label, v, ref, reftext, kind, goal, goaltext, ka, kb,   ratio, verdict, shown, spread, n) {
         ratio = (v != "" && ref != "" && ref + 0 > 0) ? v / ref : ""
+        spread = ""
+        n = pairRatios(ka, kb)
+        if (n > 0) {
+            ratio = n % 2 ? pr[(n + 1) / 2] : (pr[n / 2] + pr[n / 2 + 1]) / 2
+            spread = sprintf("%.2f-%.2f", pr[1], pr[n])
+        }
         shown = ratio == "" ? "-" : sprintf("%.3f", ratio)
         verdict = ""
         if (kind == "ratio" && ratio != "") verdict = (ratio <= goal) ? "met" : "MISSED"
         if (kind == "below" && v != "") verdict = (v + 0 < goal) ? "met" : "MISSED"
-        printf "%-2s %-52s %9s %9s %7s  %-10s %s\n", fig, label, fmt(v), fmt(ref), shown, goaltext, verdict
-        printf "| %s | %s | %s | %s %s | %s | %s | %s |\n", fig, label, fmt(v), fmt(ref), reftext, shown, goaltext, verdict > md
+        printf "%-2s %-56s %9s %9s %7s %-11s  %-10s %s\n", fig, label, fmt(v), fmt(ref), shown, spread, goaltext, verdict
+        printf "| %s | %s | %s | %s %s | %s | %s | %s | %s |\n", fig, label, fmt(v), fmt(ref), reftext, shown, spread, goaltext, verdict > md
     }
     END {
-        printf "%-2s %-52s %9s %9s %7s  %-10s %s\n", "", "figure", "veltrix", "reference", "ratio", "goal", ""
-        print "| # | Figure | veltrix | Reference | Ratio | Goal | |" > md
-        print "|---|---|---:|---:|---:|---|---|" > md
+        printf "%-2s %-56s %9s %9s %7s %-11s  %-10s %s\n", "", "figure", "veltrix", "reference", "ratio", "spread", "goal", ""
+        print "| # | Figure | veltrix | Reference | Ratio | Spread of the pairs | Goal | |" > md
+        print "|---|---|---:|---:|---:|---|---|---|" > md
         fp = r["startup.first_paint_ms.veltrix"]
-        row(1, "first painted frame, Xvfb, one real prefix (ms)", fp, r["startup.first_paint_ms.minimal"], "(same first frame: two pictures)", "ratio", 1.15, "<= 1.15x")
-        row(1, "first painted frame (ms) against an empty QWidget", fp, r["startup.first_paint_ms.plain"], "(plain QWidget)", "", 0, "")
-        row(1, "first painted frame (ms) against one line of text", fp, r["startup.first_paint_ms.plain_text"], "(QWidget and QLabel)", "", 0, "")
-        row(1, "first frame, 200 Proton prefixes, key last (ms)", r["startup.first_paint_ms.veltrix_steam200"], r["startup.first_paint_ms.veltrix_empty"], "(veltrix, empty home)", "ratio", 1.2, "<= 1.2x")
-        row(1, "CPU time to first painted frame (ms) [g]", r["startup.first_paint_cpu_ms.veltrix"], r["startup.first_paint_cpu_ms.minimal"], "(minimal)", "", 0, "")
+        row(1, "first painted frame, Xvfb, one real prefix (ms)", fp, r["startup.first_paint_ms.minimal"], "(same first frame: two pictures)", "ratio", 1.15, "<= 1.15x", "startup.first_paint_ms.veltrix", "startup.first_paint_ms.minimal")
+        row(1, "first painted frame (ms) against an empty QWidget", fp, r["startup.first_paint_ms.plain"], "(plain QWidget)", "", 0, "", "startup.first_paint_ms.veltrix", "startup.first_paint_ms.plain")
+        row(1, "first painted frame (ms) against one line of text", fp, r["startup.first_paint_ms.plain_text"], "(QWidget and QLabel)", "", 0, "", "startup.first_paint_ms.veltrix", "startup.first_paint_ms.plain_text")
+        row(1, "first frame, 200 Proton prefixes, key last (ms)", r["startup.first_paint_ms.veltrix_steam200"], r["startup.first_paint_ms.veltrix_empty"], "(veltrix, empty home)", "ratio", 1.2, "<= 1.2x", "startup.first_paint_ms.veltrix_steam200", "startup.first_paint_ms.veltrix_empty")
+        row(1, "CPU time to first painted frame (ms) [g]", r["startup.first_paint_cpu_ms.veltrix"], r["startup.first_paint_cpu_ms.minimal"], "(minimal)", "", 0, "", "startup.first_paint_cpu_ms.veltrix", "startup.first_paint_cpu_ms.minimal")
         row(1, "start to editor panel shown (ms) [a]", r["startup.panel_ms.veltrix"], r["startup.first_paint_ms.minimal"] + 4262, "(minimal + 4262 ms)", "", 0, "")
-        row(1, "start to main() (ms)", r["startup.main_ms.veltrix"], r["startup.main_ms.minimal"], "(minimal)", "", 0, "")
+        row(1, "start to main() (ms)", r["startup.main_ms.veltrix"], r["startup.main_ms.minimal"], "(minimal)", "", 0, "", "startup.main_ms.veltrix", "startup.main_ms.minimal")
         row(1, "building TFrmMain, offscreen (ms) [f]", r["gb.BM_CreateWindow"] / 1e6, "", "", "", 0, "")
         rss = r["rss.peak_mb.veltrix"]
-        row(2, "peak RSS, panel shown, X11 (MB)", rss, r["rss.peak_mb.plain_text"], "(QWidget and QLabel)", "ratio", 1.05, "<= 1.05x")
-        row(2, "peak RSS, panel shown, X11 (MB), against the others", rss, r["rss.peak_mb.plain"], "(plain QWidget)", "", 0, "")
-        row(2, "peak RSS (MB) against the same first frame", rss, r["rss.peak_mb.minimal"], "(minimal)", "", 0, "")
-        row(2, "peak RSS, panel shown, Wayland (MB)", r["rss.peak_mb.veltrix_wayland"], rss, "(veltrix, X11)", "ratio", 1.3, "<= 1.3x")
-        row(2, "peak RSS of one line of text, Wayland (MB)", r["rss.peak_mb.plain_text_wayland"], r["rss.peak_mb.plain_text"], "(the same, X11)", "", 0, "")
-        row(2, "first painted frame, Wayland (ms)", r["startup.first_paint_ms.veltrix_wayland"], fp, "(veltrix, X11)", "", 0, "")
+        row(2, "peak RSS, panel shown, X11 (MB)", rss, r["rss.peak_mb.plain_text"], "(QWidget and QLabel)", "ratio", 1.05, "<= 1.05x", "rss.peak_mb.veltrix", "rss.peak_mb.plain_text")
+        row(2, "peak RSS, panel shown, X11 (MB), against the others", rss, r["rss.peak_mb.plain"], "(plain QWidget)", "", 0, "", "rss.peak_mb.veltrix", "rss.peak_mb.plain")
+        row(2, "peak RSS (MB) against the same first frame", rss, r["rss.peak_mb.minimal"], "(minimal)", "", 0, "", "rss.peak_mb.veltrix", "rss.peak_mb.minimal")
+        row(2, "peak RSS, panel shown, Wayland (MB)", r["rss.peak_mb.veltrix_wayland"], rss, "(veltrix, X11)", "ratio", 1.3, "<= 1.3x", "rss.peak_mb.veltrix_wayland", "rss.peak_mb.veltrix")
+        row(2, "peak RSS of one line of text, Wayland (MB)", r["rss.peak_mb.plain_text_wayland"], r["rss.peak_mb.plain_text"], "(the same, X11)", "", 0, "", "rss.peak_mb.plain_text_wayland", "rss.peak_mb.plain_text")
+        row(2, "first painted frame, Wayland (ms)", r["startup.first_paint_ms.veltrix_wayland"], fp, "(veltrix, X11)", "", 0, "", "startup.first_paint_ms.veltrix_wayland", "startup.first_paint_ms.veltrix")
         split("1 50 200", counts, " ")
         for (i = 1; i <= 3; i++) {
             n = counts[i]
-            row(7, "veltrix-cli locate, " n " real prefixes, key last (ms)", r["discovery.locate_ms." n], r["discovery.cat_ms." n], "(cat of the same files)", n == 200 ? "ratio" : "", 1.5, n == 200 ? "<= 1.5x" : "")
+            row(7, "veltrix-cli locate, " n " real prefixes, key last (ms)", r["discovery.locate_ms." n], r["discovery.cat_ms." n], "(cat of the same files)", n == 200 ? "ratio" : "", 1.0, n == 200 ? "<= 1.0x" : "", "discovery.locate_ms." n, "discovery.cat_ms." n)
         }
-        row(8, "time to a visible window, opening a profile (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.ghex"], "(ghex)", "", 0, "")
-        row(8, "the same (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.okteta"], "(okteta)", "", 0, "")
-        row(8, "peak RSS 1.5 s after the window (MB)", r["editor.rss_mb.veltrix"], r["editor.rss_mb.ghex"], "(ghex)", "", 0, "")
-        row(8, "the same (MB)", r["editor.rss_mb.veltrix"], r["editor.rss_mb.okteta"], "(okteta)", "", 0, "")
-        row(3, "CPU idle over " idle " s (% of a core)", r["idle.cpu_pct.veltrix"], r["idle.cpu_pct.minimal"], "(minimal)", "below", 0.1, "< 0.1 %")
-        row(3, "wake-ups idle (per s)", r["idle.wakeups_per_s.veltrix"], r["idle.wakeups_per_s.minimal"], "(minimal)", "", 0, "")
-        row(3, "CPU, pointer moving " idle " s (% of a core)", r["mouse.cpu_pct.veltrix"], r["mouse.cpu_pct.minimal"], "(minimal)", "", 0, "")
-        row(3, "X server CPU, pointer moving (% of a core)", r["mouse.xserver_cpu_pct.veltrix"], r["mouse.xserver_cpu_pct.minimal"], "(minimal)", "", 0, "")
+        row(7, "failing readlink calls, locate, 200 prefixes", r["discovery.readlink_failed.200"], 200, "(prefixes)", "below", 201, "<= 200")
+        row(1, "start to editor panel, 200 Proton prefixes (ms)", r["startup.panel_ms.veltrix_steam200"], r["startup.panel_ms.veltrix"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_steam200", "startup.panel_ms.veltrix")
+        split("1000 4000", shown, " ")
+        for (i = 1; i <= 2; i++) {
+            n = shown[i]
+            row(9, "veltrix-cli show --json, " n " profiles (ms) [h]", r["show.json_ms." n], r["show.json_cat_ms." n], "(cat of the profiles and of the JSON)", n == 1000 ? "ratio" : "", 3, n == 1000 ? "<= 3x" : "", "show.json_ms." n, "show.json_cat_ms." n)
+            row(9, "veltrix-cli show --jsonl, " n " profiles (ms) [h]", r["show.jsonl_ms." n], r["show.jsonl_cat_ms." n], "(cat of the profiles and of the JSON)", n == 1000 ? "ratio" : "", 3, n == 1000 ? "<= 3x" : "", "show.jsonl_ms." n, "show.jsonl_cat_ms." n)
+        }
+        row(9, "peak RSS, show --json, 1000 profiles (MB)", r["show.json_peak_mb.1000"], r["show.cat_peak_mb.1000"], "(cat of the profiles)", "below", 20, "<= 20 MB")
+        row(9, "peak RSS, show --jsonl, 1000 profiles (MB)", r["show.jsonl_peak_mb.1000"], r["show.cat_peak_mb.1000"], "(cat of the profiles)", "below", 20, "<= 20 MB")
+        row(9, "peak RSS, show --json, 4000 profiles (MB)", r["show.json_peak_mb.4000"], r["show.json_peak_mb.1000"], "(the same, 1000)", "ratio", 1.25, "<= 1.25x", "show.json_peak_mb.4000", "show.json_peak_mb.1000")
+        row(9, "peak RSS, show --jsonl, 4000 profiles (MB)", r["show.jsonl_peak_mb.4000"], r["show.jsonl_peak_mb.1000"], "(the same, 1000)", "ratio", 1.25, "<= 1.25x", "show.jsonl_peak_mb.4000", "show.jsonl_peak_mb.1000")
+        row(8, "time to a visible window, opening a profile (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.ghex"], "(ghex)", "", 0, "", "editor.window_ms.veltrix", "editor.window_ms.ghex")
+        row(8, "the same (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.okteta"], "(okteta)", "", 0, "", "editor.window_ms.veltrix", "editor.window_ms.okteta")
+        row(8, "peak RSS 1.5 s after the window (MB)", r["editor.rss_mb.veltrix"], r["editor.rss_mb.ghex"], "(ghex)", "", 0, "", "editor.rss_mb.veltrix", "editor.rss_mb.ghex")
+        row(8, "the same (MB)", r["editor.rss_mb.veltrix"], r["editor.rss_mb.okteta"], "(okteta)", "", 0, "", "editor.rss_mb.veltrix", "editor.rss_mb.okteta")
+        row(3, "CPU idle over " idle " s (% of a core)", r["idle.cpu_pct.veltrix"], r["idle.cpu_pct.minimal"], "(minimal)", "below", 0.1, "< 0.1 %", "idle.cpu_pct.veltrix", "idle.cpu_pct.minimal")
+        row(3, "wake-ups idle (per s)", r["idle.wakeups_per_s.veltrix"], r["idle.wakeups_per_s.minimal"], "(minimal)", "", 0, "", "idle.wakeups_per_s.veltrix", "idle.wakeups_per_s.minimal")
+        row(3, "CPU, pointer moving " idle " s (% of a core)", r["mouse.cpu_pct.veltrix"], r["mouse.cpu_pct.minimal"], "(minimal)", "", 0, "", "mouse.cpu_pct.veltrix", "mouse.cpu_pct.minimal")
+        row(3, "X server CPU, pointer moving (% of a core)", r["mouse.xserver_cpu_pct.veltrix"], r["mouse.xserver_cpu_pct.minimal"], "(minimal)", "", 0, "", "mouse.xserver_cpu_pct.veltrix", "mouse.xserver_cpu_pct.minimal")
         row(4, "LoadProfile step, handler (us) [b]", r["gb.BM_LoadProfileStep"] / 1e3, 1000, "(goal)", "below", 1000, "< 1000 us")
         row(4, "LoadProfile step and its paints (us) [b]", r["gb.BM_LoadProfileStepPainted"] / 1e3, 1000, "(goal)", "below", 1000, "< 1000 us")
-        row(4, "ReadProfile + WriteProfile (us) [c]", r["gb.BM_ReadWriteProfile"] / 1e3, r["gb.BM_FloorOpenPreadPwrite"] / 1e3, "(open, pread, pwrite, fsync)", "ratio", 3, "<= 3x")
+        row(4, "ReadProfile + WriteProfile (us) [c]", r["gb.BM_ReadWriteProfile"] / 1e3, r["gb.BM_FloorOpenPreadPwrite"] / 1e3, "(open, pread, pwrite, fsync)", "ratio", 3, "<= 3x", "gb.BM_ReadWriteProfile", "gb.BM_FloorOpenPreadPwrite")
         row(4, "ReadProfile (us) [c]", r["gb.BM_ReadProfile"] / 1e3, "", "", "", 0, "")
         row(4, "WriteProfile (us) [c]", r["gb.BM_WriteProfile"] / 1e3, "", "", "", 0, "")
         row(4, "pread + pwrite, descriptor kept open (us)", r["gb.BM_FloorPreadPwriteOnly"] / 1e3, "", "", "", 0, "")
         split("10 1000 100000", sizes, " ")
         for (i = 1; i <= 3; i++) {
             n = sizes[i]
-            row(5, "scanFolder, " n " files (ms) [d]", r["gb.BM_ScanFolder/" n] / 1e6, r["gb.BM_FloorReaddir/" n] / 1e6, "(readdir)", n == 100000 ? "below" : "", 500, n == 100000 ? "< 500 ms" : "")
+            row(5, "scanFolder, " n " files (ms) [d]", r["gb.BM_ScanFolder/" n] / 1e6, r["gb.BM_FloorReaddir/" n] / 1e6, "(readdir)", n == 100000 ? "below" : "", 500, n == 100000 ? "< 500 ms" : "", "gb.BM_ScanFolder/" n, "gb.BM_FloorReaddir/" n)
         }
         for (i = 1; i <= 3; i++) {
             n = sizes[i]
@@ -275,6 +397,8 @@ awk -v idle="$idle" -v md="$out/results.md" '
         row(6, "outro tick error vs timeline, median (ms)", r["anim.outro.timeline_median_abs_ms"], 5, "(goal)", "below", 5, "< 5 ms")
         row(6, "outro tick error vs timeline, largest (ms)", r["anim.outro.timeline_max_abs_ms"], 20, "(goal)", "below", 20, "< 20 ms")
         row(6, "tick interval error, median (ms) [e]", r["anim.intro.interval_median_abs_ms"] > r["anim.outro.interval_median_abs_ms"] ? r["anim.intro.interval_median_abs_ms"] : r["anim.outro.interval_median_abs_ms"], 5, "(goal)", "below", 5, "< 5 ms")
+        row(6, "intro, CPU of its moving frames, all threads (ms) [i]", r["anim.frames.cpu_ms.veltrix"], r["anim.frames.cpu_ms.plain"], "(plain QWidget, the same pictures)", "ratio", 1.2, "<= 1.2x", "anim.frames.cpu_ms.veltrix", "anim.frames.cpu_ms.plain")
+        row(6, "intro, context switches of its moving frames [i]", r["anim.frames.switches.veltrix"], r["anim.frames.switches.plain"], "(plain QWidget, the same pictures)", "", 0, "", "anim.frames.switches.veltrix", "anim.frames.switches.plain")
         row(6, "tick handler, longest (ms)", r["anim.intro.handler_max_ms"] > r["anim.outro.handler_max_ms"] ? r["anim.intro.handler_max_ms"] : r["anim.outro.handler_max_ms"], "", "", "", 0, "")
         print ""
         print "[a] reference: the minimal program'"'"'s first frame plus the designed 4262 ms of the intro"
@@ -284,7 +408,10 @@ awk -v idle="$idle" -v md="$out/results.md" '
         print "[e] the larger of intro and outro"
         print "[f] part of the first figure: controls, pictures, glyphs, masks and FormCreate"
         print "[g] all threads, from the scheduler; less disturbed by other load than the time"
-    }' "$results" | tee "$out/summary.txt"
+        print "[h] reference: cat of the same profiles and cat of the JSON the command printed, both to /dev/null, timed together"
+        print "[i] the four ticks that slide the title, summed; the plain widget slides its masked pixmaps the same way, run by run in turn with the editor"
+        print "[j] ratios are medians of the per-pair ratios (two programs in turn, or the k-th repetitions of two Google Benchmark figures of one program, interleaved at random); FindProfiles and readdir come from two programs and are a ratio of medians, as is the panel against minimal + 4262 ms"
+    }' "$runs_file" "$results" | tee "$out/summary.txt"
 {
     cat "$out/machine.md"
     echo
@@ -292,7 +419,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
     echo
     cat "$out/results.md"
     echo
-    grep '^\[[a-g]\] ' "$out/summary.txt" | sed 's/$/./'
+    grep '^\[[a-j]\] ' "$out/summary.txt" | sed 's/$/./'
 } >"$out/summary.md"
 echo
 echo "Machine section and table for BENCHMARKS.md: $out/summary.md"

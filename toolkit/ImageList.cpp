@@ -7,11 +7,75 @@
 #include <QPainter>
 
 #include <algorithm>
-
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
 namespace toolkit {
+
+namespace {
+
+// A palette picture with a see-through entry takes Qt's slowest way: every pixel looked up and
+// blended on its own, and from 96 device rows on, split over Qt's thread pool and waited for
+// (the intro's moving frames took twice a plain widget's CPU, a third of it handing over). So
+// it is drawn in bands of a few rows, each looked up once into a small premultiplied image,
+// which Qt blends in bulk on the painting thread; only the part that can show is looked up.
+constexpr int kBandDeviceRows = 32;
+
+bool isWhole(qreal v)
+{
+    return std::abs(v - std::round(v)) < 1e-9;
+}
+
+// Draws the part `seen` of the picture (outside it, every pixel is see-through). Bands and
+// the part's edges fall on whole device rows and columns, where a part drawn on its own shows
+// the pixels one draw of the whole would; at a scale that meets whole rows too seldom (1.1),
+// the picture is drawn in one go.
+void drawInBands(QPainter &painter, int x, int y, const QImage &picture, const QRect &seen)
+{
+    const QTransform device = painter.deviceTransform();
+    const qreal scaleX = std::abs(device.m11());
+    const qreal scaleY = std::abs(device.m22());
+    int rows = device.type() <= QTransform::TxScale ? int(kBandDeviceRows / scaleY) : 0;
+    while (rows > 0 && !isWhole(rows * scaleY))
+        --rows;
+    if (rows == 0) {
+        painter.drawImage(x, y, picture);
+        return;
+    }
+    const QRectF shown =
+        painter.worldTransform().inverted().mapRect(QRectF(painter.window())).translated(-x, -y);
+    QRect part = seen & shown.toAlignedRect();
+    if (part.isEmpty())
+        return;
+    while (!isWhole(part.left() * scaleX))
+        part.setLeft(part.left() - 1);
+    while (!isWhole(part.top() * scaleY))
+        part.setTop(part.top() - 1);
+    while (part.right() + 1 < picture.width() && !isWhole((part.right() + 1) * scaleX))
+        part.setRight(part.right() + 1);
+    while (part.bottom() + 1 < picture.height() && !isWhole((part.bottom() + 1) * scaleY))
+        part.setBottom(part.bottom() + 1);
+    QList<QRgb> table = picture.colorTable();
+    table.resize(256, 0u);
+    for (QRgb &entry : table)
+        entry = qPremultiply(entry);
+    const QRgb *lookup = table.constData();
+    QImage band(part.width(), std::min(rows, part.height()), QImage::Format_ARGB32_Premultiplied);
+    for (int top = part.top(); top <= part.bottom(); top += rows) {
+        const int height = std::min(rows, part.bottom() + 1 - top);
+        for (int row = 0; row < height; ++row) {
+            const uchar *from = picture.constScanLine(top + row) + part.left();
+            auto *to = reinterpret_cast<QRgb *>(band.scanLine(row));
+            for (int i = 0; i < part.width(); ++i)
+                to[i] = lookup[from[i]];
+        }
+        painter.drawImage(QPoint(x + part.left(), y + top), band,
+                          QRect(0, 0, part.width(), height));
+    }
+}
+
+} // namespace
 
 ImageList::ImageList(QObject *parent, const QString &name) : QObject(parent)
 {
@@ -54,7 +118,27 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             image = QImage(pixels.constBits(), pixels.width(), pixels.height(),
                            pixels.bytesPerLine(), QImage::Format_Indexed8);
             image.setColorTable(table);
-            m_images.append({image, {}, pixels});
+            // The part with anything to show: the halves of the title are a third see-through.
+            bool shows[256] = {};
+            for (qsizetype c = 0; c < table.size() && c < 256; ++c)
+                shows[c] = qAlpha(table[c]) != 0;
+            int left = image.width(), right = -1, top = image.height(), bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                const uchar *line = image.constScanLine(y);
+                int from = 0;
+                while (from < image.width() && !shows[line[from]])
+                    ++from;
+                if (from == image.width())
+                    continue;
+                int last = image.width() - 1;
+                while (!shows[line[last]])
+                    --last;
+                left = std::min(left, from);
+                right = std::max(right, last);
+                top = std::min(top, y);
+                bottom = y;
+            }
+            m_images.append({image, {}, pixels, QRect(QPoint(left, top), QPoint(right, bottom))});
             continue;
         }
         const QImage part = rgb.copy(cut);
@@ -90,7 +174,7 @@ int ImageList::addMasked(const QImage &bitmap, const QColor &maskColour)
             shown.append(open);
             open = runs;
         }
-        m_images.append({image, shown, {}});
+        m_images.append({image, shown, {}, {}});
     }
     return first;
 }
@@ -101,7 +185,7 @@ void ImageList::draw(QPainter &painter, int x, int y, int index) const
         throw std::out_of_range("The image list has no image " + std::to_string(index));
     const Masked &masked = m_images[index];
     if (masked.image.format() == QImage::Format_Indexed8) {
-        painter.drawImage(x, y, masked.image);
+        drawInBands(painter, x, y, masked.image, masked.seen);
         return;
     }
     for (const QRect &r : masked.shown)

@@ -42,6 +42,7 @@ private:
         QList<QRect> shown; // the pixels not of the mask colour, as rectangles; none for a
                             // palette image, whose colour table holds the mask
         QImage pixels;      // a palette image's pixels, which `image` reads without owning
+        QRect seen;         // a palette image's part that is not all see-through
     };
     QSize m_size{16, 16};
     QList<Masked> m_images;

@@ -5,8 +5,12 @@
 #include "toolkit/ImageList.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace toolkit;
@@ -36,6 +40,29 @@ QImage drawnOnRed(const ImageList &list, QSize size, int x, int y, int index)
     return canvas;
 }
 
+// A palette picture of the title's size: rows of varied pixels, a transparent entry among them;
+// with a margin, see-through all around that (as the title's halves are at one side).
+QImage tallPalettePicture(bool margin = false)
+{
+    QImage picture(289, 300, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table.append(qRgb(i * 16, 255 - i * 16, (i * 77) % 256));
+    table[5] = 0; // see-through
+    picture.setColorTable(table);
+    QRandomGenerator random(42);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.scanLine(y)[x] = uchar(random.bounded(16));
+    if (margin) {
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (x < 13 || x > 250 || y < 7 || y > 281)
+                    picture.scanLine(y)[x] = 5;
+    }
+    return picture;
+}
+
 } // namespace
 
 class TestImage : public QObject
@@ -51,6 +78,9 @@ private slots:
     void doubleClickClicksOnce();
     void imageListDrawsThroughTheMask();
     void imageListCutsWideBitmaps();
+    void imageListDrawsTallPicturesAsOneDraw_data();
+    void imageListDrawsTallPicturesAsOneDraw();
+    void imageListDrawsOnThePaintingThread();
 };
 
 void TestImage::pictureIsStretchedWithoutSmoothing()
@@ -220,6 +250,97 @@ void TestImage::imageListCutsWideBitmaps()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                              list.addMasked(QImage(2, 2, QImage::Format_RGB32), QColor(kBlue)));
     QCOMPARE(list.count(), 2);
+}
+
+// The intro's halves are drawn in bands; each device pixel shows what one draw of the whole
+// picture shows, at every scale a screen may have and wherever the half has slid to.
+void TestImage::imageListDrawsTallPicturesAsOneDraw_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("margin");
+    QTest::newRow("1x, at the origin") << 1.0 << QPoint(0, 0) << false;
+    QTest::newRow("1x, slid out to the left") << 1.0 << QPoint(-123, 0) << false;
+    QTest::newRow("1x, lower and to the right") << 1.0 << QPoint(211, 7) << false;
+    QTest::newRow("1.25x") << 1.25 << QPoint(-40, 0) << false;
+    QTest::newRow("1.25x, odd column out to the left") << 1.25 << QPoint(-41, 3) << false;
+    QTest::newRow("1x, all but a column out to the right") << 1.0 << QPoint(399, 0) << false;
+    QTest::newRow("1x, out of sight") << 1.0 << QPoint(400, 0) << false;
+    QTest::newRow("1.5x") << 1.5 << QPoint(111, 0) << false;
+    QTest::newRow("1.5x, odd row") << 1.5 << QPoint(3, 1) << false;
+    QTest::newRow("1.75x") << 1.75 << QPoint(-17, 0) << false;
+    QTest::newRow("2x") << 2.0 << QPoint(-200, 0) << false;
+    QTest::newRow("3x") << 3.0 << QPoint(5, 2) << false;
+    QTest::newRow("1.1x") << 1.1 << QPoint(9, 0) << false;
+    QTest::newRow("margin, 1x") << 1.0 << QPoint(-20, 0) << true;
+    QTest::newRow("margin, 1.25x") << 1.25 << QPoint(-41, 1) << true;
+    QTest::newRow("margin, 1.5x") << 1.5 << QPoint(111, 0) << true;
+    QTest::newRow("margin, 1.75x") << 1.75 << QPoint(3, 3) << true;
+    QTest::newRow("margin, 2x") << 2.0 << QPoint(-77, 0) << true;
+}
+
+void TestImage::imageListDrawsTallPicturesAsOneDraw()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QPoint, at);
+    QFETCH(bool, margin);
+    const QImage picture = tallPalettePicture(margin);
+    ImageList list;
+    list.setImageSize(picture.size());
+    list.addMasked(picture, QColor(picture.colorTable().at(5) | 0xFF000000u));
+
+    const QSize canvasSize(qCeil(400 * scale), qCeil(300 * scale));
+    QImage banded(canvasSize, QImage::Format_RGB32);
+    banded.fill(kRed);
+    QImage whole = banded;
+    {
+        QPainter painter(&banded);
+        painter.scale(scale, scale);
+        list.draw(painter, at.x(), at.y(), 0);
+    }
+    {
+        QPainter painter(&whole);
+        painter.scale(scale, scale);
+        painter.drawImage(at, picture);
+    }
+    QCOMPARE(banded, whole);
+    QImage untouched(canvasSize, QImage::Format_RGB32);
+    untouched.fill(kRed);
+    QCOMPARE(banded == untouched, at.x() >= 400); // drawn where it shows
+}
+
+// Qt's raster engine may split a tall draw over its thread pool and wait for the pieces. With
+// the pool's one thread held here, such a draw would wait until the holder gives up; drawn where
+// the painting is, it never waits.
+void TestImage::imageListDrawsOnThePaintingThread()
+{
+    const QImage picture = tallPalettePicture();
+    ImageList list;
+    list.setImageSize(picture.size());
+    list.addMasked(picture, QColor(picture.colorTable().at(5) | 0xFF000000u));
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    QSemaphore holding;
+    std::atomic<bool> gaveUp = false;
+    pool->start([&] {
+        holding.release();
+        // Bounded, so that a draw that waits for the pool ends, and the test with it.
+        gaveUp = !release.tryAcquire(1, 20000);
+    });
+    holding.acquire();
+    QImage canvas(400, 300, QImage::Format_RGB32);
+    canvas.fill(kRed);
+    {
+        QPainter painter(&canvas);
+        list.draw(painter, 0, 0, 0);
+    }
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+    QVERIFY2(!gaveUp, "the draw waited for the thread pool");
 }
 
 QTEST_MAIN(TestImage)
