@@ -302,23 +302,45 @@ SaveResult saveEditsAs(const SaveRequest &request, const std::string &target)
                   std::span<std::uint8_t, layout::kMinimumSize>(bytes.data(), layout::kMinimumSize));
     removeLeftoverTemporaries(folderPart(target));
     result.copy = writeFileBytes(bytes, target);
-    if (!result.copy)
+    if (!result.copy) {
+        // Said as a copy of the shown file, which is what Save As makes.
+        const std::string written = "Cannot write " + target;
+        if (result.copy.reason.starts_with(written))
+            result.copy.reason.replace(0, written.size(),
+                                       "Cannot copy " + request.path + " to " + target);
         throw SaveCopyError(result.copy.reason + "; " + nothing);
+    }
     result.status = SaveStatus::Written;
     result.written = true;
     return result;
 }
 
-std::vector<std::string> targetDoubts(const std::string &target)
+std::string doubtText(const std::string &path, const std::vector<std::string> &doubts)
 {
-    if (!exists(target))
+    if (doubts.empty())
+        return {};
+    std::string text = path + " does not look like a player profile: ";
+    for (std::size_t i = 0; i < doubts.size(); ++i)
+        text += (i ? "; " : "") + doubts[i];
+    return text + ".";
+}
+
+std::string targetDoubt(const std::string &target)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(pathFromUtf8(target), ec);
+    // Not there, or not to be written anyway: the copy says what is wrong with it.
+    if (ec || !fs::is_regular_file(st) ||
+        (st.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                             fs::perms::others_write)) == fs::perms::none)
         return {};
     try {
-        return profileDoubts(ReadProfileState(target).profile);
+        return doubtText(target, profileDoubts(ReadProfileState(target).profile));
     } catch (const ProfileFormatError &e) {
-        return {e.what()};
+        return e.what() + std::string(".");
     } catch (const std::exception &) {
-        return {}; // the copy itself will say what is wrong with it
+        return {};
     }
 }
 

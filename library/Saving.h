@@ -131,9 +131,14 @@ struct SaveRequest
 // not kept and the file cannot be used.
 [[nodiscard]] SaveResult saveEditsAs(const SaveRequest &request, const std::string &target);
 
+// "<path> does not look like a player profile: <doubt>; <doubt>."; empty without doubts.
+[[nodiscard]] std::string doubtText(const std::string &path,
+                                    const std::vector<std::string> &doubts);
+
 // Whether a Save As onto `target` would replace a file that does not look like a player
-// profile: why not, or empty (also for a target that does not exist or cannot be read).
-[[nodiscard]] std::vector<std::string> targetDoubts(const std::string &target);
+// profile: the sentence that says why, or empty (also for a target that does not exist, or
+// that the copy will refuse and say why: read-only, a folder, unreadable).
+[[nodiscard]] std::string targetDoubt(const std::string &target);
 
 // saveEdits() with the fields in which `edited` differs from `loaded`; OtherPilot and
 // StillChanging are thrown (OtherPilotError, FileIoError) with their messages.
