@@ -274,19 +274,21 @@ void TestSession::gameWritesAtEachStepOfASave()
     QCOMPARE(readFile(profile()).mid(161), byGame.mid(161));
 }
 
-// The game rewrites the file at every reading of the save: nothing is written, and the backup
-// still holds the file before the last save that changed it.
+// The game rewrites the file at every other reading of the save, so that each attempt finds it
+// changed just before its write: nothing is written, and the backup still holds the file
+// before the last save that changed it.
 void TestSession::rewritesDuringASaveKeepTheBackup()
 {
     const QByteArray loaded = profileBytes(pilot());
     writeFile(profile(), loaded);
     const QByteArray oldBackup = patternBytes(200, 9);
     writeFile(path(u"Player_01.prv"_s), oldBackup);
-    PlayerProfile edited = pilot();
+    PlayerProfile edited = recordOf(loaded);
     edited.Rank = 12;
     int version = 0;
+    int reads = 0;
     Faults faults([&](FileOperation op, const std::string &file, std::size_t) {
-        if (op == FileOperation::Read && file == profile().toStdString()) {
+        if (op == FileOperation::Read && file == profile().toStdString() && ++reads % 2 == 0) {
             PlayerProfile p = afterAMission();
             p.Medals[0] = std::uint8_t(++version % 4);
             p.HighestMission = std::uint8_t(version % 19);
@@ -296,7 +298,7 @@ void TestSession::rewritesDuringASaveKeepTheBackup()
     });
     QString message;
     try {
-        (void)saveProfile(profile().toStdString(), pilot(), edited);
+        (void)saveProfile(profile().toStdString(), recordOf(loaded), edited);
     } catch (const FileIoError &e) {
         message = QString::fromUtf8(e.what());
     }
