@@ -20,18 +20,18 @@
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
+#include "toolkit/WaitAside.h"
 #include "veltrix/BuildInfo.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUrl>
 
-#include <atomic>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -637,46 +637,27 @@ void TFrmMain::dropEvent(QDropEvent *event)
 veltrix::SaveResult
 TFrmMain::whileWaiting(const std::function<veltrix::SaveResult(const veltrix::Waiting &)> &work)
 {
-    // Given up when the program ends meanwhile: no lock or file is waited for after that.
-    auto giveUp = std::make_shared<std::atomic<bool>>(false);
-    veltrix::Waiting waiting = m_session.waiting();
-    waiting.pause = [giveUp](std::chrono::milliseconds ms) {
-        std::this_thread::sleep_for(ms);
-        return !giveUp->load();
-    };
-    std::optional<veltrix::SaveResult> result;
-    std::exception_ptr error;
-    QEventLoop loop;
-    std::atomic<bool> done = false;
     m_busy = true;
-    std::thread worker([&] {
-        try {
-            result = work(waiting);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    const auto done = qScopeGuard([this] {
+        m_busy = false;
+        DisplayHint(nullptr); // the note goes
+        if (std::exchange(m_followPending, false))
+            m_lookAgain->start(0);
     });
-    QTimer note;
-    note.setSingleShot(true);
-    connect(&note, &QTimer::timeout, this, [this] {
+    const auto note = [this] {
         LblHint->setCaption(u" Waiting for another program to finish with %1"_s.arg(
             qtPath(veltrix::namePart(m_session.currentPath()))));
-    });
-    note.start(kNoteAfterMs);
-    while (!done)
-        if (loop.exec() != 0 || !done)
-            giveUp->store(true); // the program is ending
-    worker.join();
-    m_busy = false;
-    if (!note.isActive())
-        DisplayHint(nullptr);
-    if (std::exchange(m_followPending, false))
-        m_lookAgain->start(0);
-    if (error)
-        std::rethrow_exception(error);
-    return *result;
+    };
+    return toolkit::runAside<veltrix::SaveResult>(
+        [&](const std::function<bool()> &stillWanted) {
+            veltrix::Waiting waiting = m_session.waiting();
+            waiting.pause = [stillWanted](std::chrono::milliseconds ms) {
+                std::this_thread::sleep_for(ms);
+                return stillWanted();
+            };
+            return work(waiting);
+        },
+        kNoteAfterMs, note);
 }
 
 // What the user learns of a save that did not fail.
