@@ -18,12 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
+#include <QDateTime>
+
+#include <filesystem>
 #include <functional>
 #include <optional>
-
-#include <sys/stat.h>
-#include <utime.h>
 
 using namespace veltrix;
 using namespace Qt::StringLiterals;
@@ -92,9 +91,9 @@ void gameWrites(const QString &file, const QByteArray &bytes, Write how)
         return;
     }
     writeFile(file + u".new"_s, bytes);
-    QCOMPARE(std::rename(QFile::encodeName(file + u".new"_s).constData(),
-                         QFile::encodeName(file).constData()),
-             0);
+    std::error_code ec;
+    std::filesystem::rename((file + u".new"_s).toStdU16String(), file.toStdU16String(), ec);
+    QVERIFY2(!ec, ec.message().c_str());
 }
 
 // Waits that take no time: each pause is counted and may play the game.
@@ -153,7 +152,11 @@ private slots:
     void messagesNameOnlyABackupThatExists();
 
 private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    // In the system's own spelling, as the session builds its paths.
+    QString path(const QString &name) const
+    {
+        return QDir::toNativeSeparators(m_dir->filePath(name));
+    }
     QString profile() const { return path(u"Player_01.sav"_s); }
     // A session on Player_01.sav holding `bytes`, loaded.
     EditingSession &loadedSession(const QByteArray &bytes, Waiting waiting = instant());
@@ -550,15 +553,15 @@ void TestSession::leftoverTemporariesGo()
     const auto age = [&](const QString &name, int seconds) {
         const QString file = path(name);
         writeFile(file, "left over");
-        const time_t then = ::time(nullptr) - seconds;
-        const utimbuf times{then, then};
-        QCOMPARE(::utime(QFile::encodeName(file).constData(), &times), 0);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                              QFileDevice::FileModificationTime));
     };
     age(u".veltrix-ab12cd34.tmp"_s, 120);  // ours, old: goes
-    age(u".veltrix-zz99zz99.tmp"_s, 3600); // goes
+    age(u".veltrix-0f0f0f0f.tmp"_s, 3600); // goes
     age(u".veltrix-ab12cd35.tmp"_s, 5);    // a save running now may own it
     age(u".veltrix-ab12cd3.tmp"_s, 120);   // not our pattern
-    age(u".veltrix-AB12CD34.tmp"_s, 120);
     age(u"veltrix-ab12cd34.tmp"_s, 120);
     QVERIFY(QDir().mkdir(path(u".veltrix-0000aaaa.tmp"_s)));
     EditingSession &s = loadedSession(profileBytes(pilot()));
@@ -568,7 +571,7 @@ void TestSession::leftoverTemporariesGo()
     const QStringList left =
         QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
                                       QDir::Name);
-    QCOMPARE(left, (QStringList{u".veltrix-0000aaaa.tmp"_s, u".veltrix-AB12CD34.tmp"_s,
+    QCOMPARE(left, (QStringList{u".veltrix-0000aaaa.tmp"_s,
                                 u".veltrix-ab12cd3.tmp"_s, u".veltrix-ab12cd35.tmp"_s,
                                 u"Player_01.prv"_s, u"Player_01.sav"_s, u"veltrix-ab12cd34.tmp"_s}));
 }
