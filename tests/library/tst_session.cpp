@@ -220,16 +220,27 @@ void TestSession::gameWritesAtEachStepOfASave_data()
     QTest::addColumn<bool>("editKept"); // the game wrote before our write: both are kept
     for (const Write how : {Write::InPlace, Write::RenamedOver}) {
         const char *h = how == Write::InPlace ? "in place" : "renamed over";
-        QTest::addRow("%s, at the first reading", h) << FileOperation::Read << 1 << how << true;
-        QTest::addRow("%s, at the reading before the write", h)
-            << FileOperation::Read << 2 << how << true;
+#ifdef Q_OS_WIN
+        // Windows replaces no file that is open, and the save holds the profile open: there
+        // the game's rename waits for the save, and meets no race.
+        const bool whileOpen = how == Write::InPlace;
+#else
+        const bool whileOpen = true;
+#endif
+        if (whileOpen) {
+            QTest::addRow("%s, at the first reading", h)
+                << FileOperation::Read << 1 << how << true;
+            QTest::addRow("%s, at the reading before the write", h)
+                << FileOperation::Read << 2 << how << true;
+        }
         // (Written in place at that very moment, the game's bytes and ours would interleave:
         // no program can tell that from outside.)
-        if (how == Write::RenamedOver)
+        if (how == Write::RenamedOver && whileOpen)
             QTest::addRow("%s, just before the write", h)
                 << FileOperation::Write << 1 << how << true;
-        QTest::addRow("%s, between the write and the flush", h)
-            << FileOperation::Sync << 1 << how << true;
+        if (whileOpen)
+            QTest::addRow("%s, between the write and the flush", h)
+                << FileOperation::Sync << 1 << how << true;
         // After the save is done: the game's file has no edit of ours, and must not lose its
         // own change to the next save.
         QTest::addRow("%s, after the flush", h) << FileOperation::Close << 1 << how << false;
