@@ -645,8 +645,8 @@ TFrmMain::whileWaiting(const std::function<veltrix::SaveResult(const veltrix::Wa
             m_lookAgain->start(0);
     });
     const auto note = [this] {
-        LblHint->setCaption(u" Waiting for another program to finish with %1"_s.arg(
-            qtPath(veltrix::namePart(m_session.currentPath()))));
+        // Short enough for the status line.
+        LblHint->setCaption(u" Saving waits for another program to let go"_s);
     };
     return toolkit::runAside<veltrix::SaveResult>(
         [&](const std::function<bool()> &stillWanted) {

@@ -1095,7 +1095,7 @@ void TestEndToEnd::saveWaitsForTheLockWithoutFreezing()
     STEP(clickAt(kSpdBtnRankR.center()));
     QTest::qWait(150);
     STEP(clickAt(kBitBtnSave.center()));
-    STEP(expectStatusLine(u" Waiting for another program to finish with Player_01.sav"_s,
+    STEP(expectStatusLine(u" Saving waits for another program to let go"_s,
                           u"while another program holds the lock"_s));
     STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold, on the screen
     STEP(waitForMedal(2, 1, m_gold, u"a click while the save waits"_s));
