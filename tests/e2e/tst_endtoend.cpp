@@ -281,6 +281,7 @@ private slots:
     void fileThatIsNoProfileAsksBeforeSave();
     void keyboardAloneEditsAndSaves();
     void saveWaitsForTheLockWithoutFreezing();
+    void profileBeingWrittenWhenSteppedTo();
 
 private:
     enum class Frame
@@ -1111,6 +1112,38 @@ void TestEndToEnd::saveWaitsForTheLockWithoutFreezing()
     CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
                                  byteDifferences(expected, after)));
     QCOMPARE(readAll(backup), before);
+    QCOMPARE(editorWindows(), QStringList{QString::number(m_windowId)}); // and no message
+}
+
+// The user steps to a profile that the game has just emptied and is writing anew (another
+// process): no message meanwhile, and the profile is shown once it is whole.
+void TestEndToEnd::profileBeingWrittenWhenSteppedTo()
+{
+    const QString second = QFileInfo(profilePath()).path() + u"/Player_02.sav"_s;
+    QVERIFY(writeAll(second, QByteArray()));
+    STEP(startToTheEditorPanel());
+    QByteArray whole = profileBytes();
+    whole[83] = char(quint8(whole[83]) | 0x03); // gold in chapter 1 mission 1
+    const QString written = fixturePath(u"by-the-game.sav"_s);
+    QVERIFY(writeAll(written, whole));
+    // The game, a process of its own, finishes its write when the test says so.
+    QProcess game;
+    game.start(u"/bin/sh"_s, {u"-c"_s, u"read line && cp \"$1\" \"$2\""_s, u"game"_s, written, second});
+    QVERIFY(game.waitForStarted(10000));
+    STEP(clickAt(kSpdBtnNameR.center()));
+    // Meanwhile the editor waits, and says nothing of a broken file.
+    QElapsedTimer meanwhile;
+    meanwhile.start();
+    while (meanwhile.elapsed() < 1500) {
+        CHECK(editorWindows().size() == 1,
+              u"a message while the game writes the profile (%1)"_s.arg(
+                  screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"message"_s)));
+        QTest::qWait(50);
+    }
+    game.write("\n");
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitCode(), 0);
+    STEP(waitForMedal(0, 0, m_gold, u"the profile once the game wrote it"_s));
     QCOMPARE(editorWindows(), QStringList{QString::number(m_windowId)}); // and no message
 }
 
