@@ -113,8 +113,7 @@ veltrix::FieldLookup fieldNamed(veltrix::FieldKind kind, const QString &name)
 
 // The options of one kind: a kind of one field takes its value by number or name; a kind of
 // many takes one value for all, then one field at a time.
-void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind,
-               Asked &p)
+void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind, Asked &p)
 {
     const QString option = text(kind.option);
     const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);

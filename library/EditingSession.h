@@ -99,15 +99,13 @@ public:
     [[nodiscard]] PlayerProfile saved(const SaveResult &result, const PlayerProfile &editedAtSave,
                                       const PlayerProfile &editedNow);
     // The same for Save As, which changes the shown file only when it was its target.
-    [[nodiscard]] PlayerProfile savedAs(const SaveResult &result,
-                                        const PlayerProfile &editedAtSave,
+    [[nodiscard]] PlayerProfile savedAs(const SaveResult &result, const PlayerProfile &editedAtSave,
                                         const PlayerProfile &editedNow);
 
     // The record shown when `base` replaces `before`: `base` with the fields in which `now`
     // differs from `before` (the user's edits) kept.
-    [[nodiscard]] static PlayerProfile keepingEdits(const PlayerProfile &base,
-                                                    const PlayerProfile &before,
-                                                    const PlayerProfile &now);
+    [[nodiscard]] static PlayerProfile
+    keepingEdits(const PlayerProfile &base, const PlayerProfile &before, const PlayerProfile &now);
 
 private:
     LookResult readCurrent(const PlayerProfile &edited);

@@ -164,8 +164,7 @@ bool wouldChangeNothing(const SaveRequest &request)
     try {
         const ProfileState now = ReadProfileState(request.path, ProfileRead::Whole);
         return samePilot(now.profile, request.loaded.profile) &&
-               changedFields(now.profile, withFieldsOf(now.profile, request.edited,
-                                                       request.fields))
+               changedFields(now.profile, withFieldsOf(now.profile, request.edited, request.fields))
                    .empty();
     } catch (const std::exception &) {
         return false;
@@ -198,8 +197,9 @@ SaveResult saveEdits(const SaveRequest &request)
         bool replaced = false;
         // Still a whole profile of the same pilot: a file cut short, half-written or replaced
         // since it was loaded must not take the place of the last good backup.
-        const std::optional<ProfileState> now = withOutcome(
-            outcome(), [&] { return settledReading(*file, request.loaded, request.waiting, replaced); });
+        const std::optional<ProfileState> now = withOutcome(outcome(), [&] {
+            return settledReading(*file, request.loaded, request.waiting, replaced);
+        });
         if (replaced)
             continue; // a new file renamed over it: merged onto that one
         if (!now) {
@@ -229,16 +229,15 @@ SaveResult saveEdits(const SaveRequest &request)
         }
         // Written by another program since the reading, or replaced: merge again. The
         // prepared backup goes with this attempt, the old one stays.
-        const bool same = withOutcome(outcome(), [&] {
-            return file->read().sameBytes(*now) && file->stillNamed();
-        });
+        const bool same = withOutcome(
+            outcome(), [&] { return file->read().sameBytes(*now) && file->stillNamed(); });
         if (!same)
             continue;
         if (backup)
             result.copy = backup->commit();
-        const std::string kept =
-            result.copy ? " Its backup " + result.copyTarget + " holds it as it was before this save."
-                        : std::string();
+        const std::string kept = result.copy ? " Its backup " + result.copyTarget +
+                                                   " holds it as it was before this save."
+                                             : std::string();
         try {
             result.file = file->write(result.saved, *now);
             // Renamed over, or written by the game, while we wrote: the edits are merged again
@@ -267,8 +266,8 @@ SaveResult saveEditsAs(const SaveRequest &request, const std::string &target)
         into.backup = Backup::Skip;
         SaveResult result = saveEdits(into);
         result.copyTarget = target;
-        result.copy = {false, "Cannot copy " + request.path + " to " + target +
-                                  ": they are the same file",
+        result.copy = {false,
+                       "Cannot copy " + request.path + " to " + target + ": they are the same file",
                        true};
         return result;
     }
@@ -298,8 +297,8 @@ SaveResult saveEditsAs(const SaveRequest &request, const std::string &target)
         result.saved = request.edited;
         bytes = loaded.bytes;
     }
-    encodeProfile(result.saved,
-                  std::span<std::uint8_t, layout::kMinimumSize>(bytes.data(), layout::kMinimumSize));
+    encodeProfile(result.saved, std::span<std::uint8_t, layout::kMinimumSize>(
+                                    bytes.data(), layout::kMinimumSize));
     removeLeftoverTemporaries(folderPart(target));
     result.copy = writeFileBytes(bytes, target);
     if (!result.copy) {
@@ -369,8 +368,8 @@ SaveResult saveProfileAs(const std::string &from, const std::string &to,
     request.loaded = withOutcome("Nothing was saved.",
                                  [&] { return ReadProfileState(from, ProfileRead::Whole); });
     if (!samePilot(request.loaded.profile, loaded))
-        throw OtherPilotError(otherPilot(from, request.loaded.profile, loaded,
-                                         "Nothing was saved."));
+        throw OtherPilotError(
+            otherPilot(from, request.loaded.profile, loaded, "Nothing was saved."));
     request.loaded.profile = loaded;
     request.edited = edited;
     request.fields = changedFields(loaded, edited);

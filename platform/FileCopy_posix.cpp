@@ -7,16 +7,16 @@
 
 #include <array>
 #include <cerrno>
-#include <dirent.h>
-#include <string_view>
-#include <vector>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace veltrix {
 
@@ -455,11 +455,11 @@ PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::str
     }
     const std::vector<std::uint8_t> *data = &s.bytes;
     const struct stat *attributes = &s.like;
-    s.content = Content{[data](int to) {
-                            return writeAll(to, reinterpret_cast<const char *>(data->data()),
-                                            data->size());
-                        },
-                        [attributes](int to) { return keepAttributes(to, *attributes); }, 0600};
+    s.content =
+        Content{[data](int to) {
+                    return writeAll(to, reinterpret_cast<const char *>(data->data()), data->size());
+                },
+                [attributes](int to) { return keepAttributes(to, *attributes); }, 0600};
     s.prepared = prepare(target, s.t, s.content, s.failed, s.temporary, s.inPlace);
     return backup;
 }

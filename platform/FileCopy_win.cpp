@@ -113,9 +113,9 @@ HANDLE createTemporary(const std::string &target, std::wstring &path)
     const std::string folder = folderOf(target);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId())
-                                         << 32) ^
-                                        ::GetTickCount64() ^ (++counter * 0x9E3779B9ull);
+        const unsigned long long seed =
+            (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64() ^
+            (++counter * 0x9E3779B9ull);
         std::string tail(8, '0');
         for (int i = 0; i < 8; ++i)
             tail[static_cast<std::size_t>(i)] = "0123456789abcdef"[(seed >> (4 * i)) & 0xF];
@@ -344,15 +344,14 @@ PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::str
     }
     const std::vector<std::uint8_t> *data = &s.bytes;
     const FILETIME *modified = &s.modified;
-    const Content content{[data](HANDLE out) {
-                              return writeAll(out, reinterpret_cast<const char *>(data->data()),
-                                              data->size());
-                          },
-                          [modified](HANDLE out) -> DWORD {
-                              return ::SetFileTime(out, nullptr, nullptr, modified)
-                                         ? ERROR_SUCCESS
-                                         : ::GetLastError();
-                          }};
+    const Content content{
+        [data](HANDLE out) {
+            return writeAll(out, reinterpret_cast<const char *>(data->data()), data->size());
+        },
+        [modified](HANDLE out) -> DWORD {
+            return ::SetFileTime(out, nullptr, nullptr, modified) ? ERROR_SUCCESS
+                                                                  : ::GetLastError();
+        }};
     s.prepared = prepare(target, t, content, s.failed, s.temporary);
     return backup;
 }
@@ -363,9 +362,9 @@ void removeLeftoverTemporaries(const std::string &folder, std::chrono::seconds o
     if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')
         prefix += '\\';
     WIN32_FIND_DATAW found{};
-    const HANDLE search = ::FindFirstFileExW(widePath(prefix + ".veltrix-????????.tmp").c_str(),
-                                             FindExInfoBasic, &found, FindExSearchNameMatch,
-                                             nullptr, 0);
+    const HANDLE search =
+        ::FindFirstFileExW(widePath(prefix + ".veltrix-????????.tmp").c_str(), FindExInfoBasic,
+                           &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return;
     FILETIME nowTime{};
@@ -377,12 +376,12 @@ void removeLeftoverTemporaries(const std::string &folder, std::chrono::seconds o
         static_cast<unsigned long long>(olderThan.count()) * 10'000'000ull; // 100 ns units
     do {
         const std::wstring name = found.cFileName;
-        const bool hex = name.size() == 21 &&
-                         std::all_of(name.begin() + 9, name.begin() + 17, [](wchar_t c) {
-                             return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
-                         });
-        if (!hex || (found.dwFileAttributes &
-                     (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+        const bool hex =
+            name.size() == 21 && std::all_of(name.begin() + 9, name.begin() + 17, [](wchar_t c) {
+                return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
+            });
+        if (!hex ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
             ticks(nowTime) - ticks(found.ftLastWriteTime) < limit)
             continue;
         ::DeleteFileW(widePath(prefix + narrow(name)).c_str());

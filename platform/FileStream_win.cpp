@@ -62,7 +62,8 @@ FileStream::FileStream(const std::string &path, Mode mode, Link link) : m_path(p
                             ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                         : mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE
                                              : FILE_SHARE_READ;
-    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (link == Link::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    const DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (link == Link::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags,
                              nullptr);
     if (h == INVALID_HANDLE_VALUE)

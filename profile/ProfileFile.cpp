@@ -160,24 +160,21 @@ bool WriteProfileIfUnchanged(const std::string &FileName, const PlayerProfile &p
 
 OpenProfile::OpenProfile(const std::string &path,
                          const std::optional<FileStream::Identity> &linkedTo)
-    : m_file(
-          [&]() -> FileStream {
-              try {
-                  return FileStream(path, FileStream::Mode::ReadWriteShared,
-                                    FileStream::Link::Refuse);
-              } catch (const FileOpenError &refused) {
-                  // A link the user made, to the very file read before, is theirs to keep.
-                  if (!linkedTo || refused.reason() != kSymbolicLinkReason)
-                      throw;
-                  FileStream followed(path, FileStream::Mode::ReadWriteShared);
-                  if (followed.identity() != *linkedTo)
-                      throw;
-                  return followed;
-              }
-          }()),
+    : m_file([&]() -> FileStream {
+          try {
+              return FileStream(path, FileStream::Mode::ReadWriteShared, FileStream::Link::Refuse);
+          } catch (const FileOpenError &refused) {
+              // A link the user made, to the very file read before, is theirs to keep.
+              if (!linkedTo || refused.reason() != kSymbolicLinkReason)
+                  throw;
+              FileStream followed(path, FileStream::Mode::ReadWriteShared);
+              if (followed.identity() != *linkedTo)
+                  throw;
+              return followed;
+          }
+      }()),
       m_identity(m_file.identity())
-{
-}
+{}
 
 ProfileState OpenProfile::read()
 {

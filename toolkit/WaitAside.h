@@ -23,10 +23,10 @@ namespace toolkit {
 
 // Runs `work` on a thread of its own while the calling thread's event loop goes on, and returns
 // what it returned (or throws what it threw). Work done within `graceMs` (most of it) returns
-// before the event loop runs at all, as if it had run on the calling thread. `stillWanted` tells the work whether it is still
-// wanted: false once the program is ending, so that it gives its waits up. `note` runs once
-// when the work takes longer than `noteAfterMs`. The caller keeps its own handlers from
-// starting other such work meanwhile.
+// before the event loop runs at all, as if it had run on the calling thread. `stillWanted` tells
+// the work whether it is still wanted: false once the program is ending, so that it gives its waits
+// up. `note` runs once when the work takes longer than `noteAfterMs`. The caller keeps its own
+// handlers from starting other such work meanwhile.
 template<typename Result>
 Result runAside(const std::function<Result(const std::function<bool()> &stillWanted)> &work,
                 int noteAfterMs, const std::function<void()> &note, int graceMs = 200)

@@ -45,10 +45,10 @@ QByteArray profileBytes(const PlayerProfile &p, int size = 300, int seed = 1)
 PlayerProfile recordOf(const QByteArray &bytes)
 {
     PlayerProfile p;
-    decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(
-                      reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                      layout::kMinimumSize),
-                  p);
+    decodeProfile(
+        std::span<const std::uint8_t, layout::kMinimumSize>(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), layout::kMinimumSize),
+        p);
     return p;
 }
 
@@ -228,8 +228,7 @@ void TestSession::gameWritesAtEachStepOfASave_data()
         const bool whileOpen = true;
 #endif
         if (whileOpen) {
-            QTest::addRow("%s, at the first reading", h)
-                << FileOperation::Read << 1 << how << true;
+            QTest::addRow("%s, at the first reading", h) << FileOperation::Read << 1 << how << true;
             QTest::addRow("%s, at the reading before the write", h)
                 << FileOperation::Read << 2 << how << true;
         }
@@ -394,7 +393,8 @@ void TestSession::lockOfAnotherProgramIsWaitedFor()
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
             QCOMPARE(int(recordOf(readFile(profile())).Rank), 3);
         } else {
-            QCOMPARE(failure, profile() + u" is being saved by another program. Nothing was saved."_s);
+            QCOMPARE(failure,
+                     profile() + u" is being saved by another program. Nothing was saved."_s);
             QCOMPARE(readFile(profile()), bytes);
         }
     }
@@ -415,11 +415,11 @@ void TestSession::saveAsHasTheLoadedBytes()
     QFETCH(QString, change);
     const QByteArray loaded = profileBytes(pilot());
     int version = 0;
-    EditingSession &s = loadedSession(loaded, instant([&](int) {
-                                          if (change == u"changing"_s)
-                                              writeFile(profile(),
-                                                        profileBytes(pilot(), 300, ++version));
-                                      }));
+    EditingSession &s =
+        loadedSession(loaded, instant([&](int) {
+                          if (change == u"changing"_s)
+                              writeFile(profile(), profileBytes(pilot(), 300, ++version));
+                      }));
     if (change == u"deleted"_s) {
         QVERIFY(QFile::remove(profile()));
     } else if (change == u"other pilot"_s) {
@@ -580,11 +580,11 @@ void TestSession::leftoverTemporariesGo()
     edited.Rank = 1;
     QCOMPARE(saveEdits(s.saveRequest(edited)).status, SaveStatus::Written);
     const QStringList left =
-        QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                      QDir::Name);
-    QCOMPARE(left, (QStringList{u".veltrix-0000aaaa.tmp"_s,
-                                u".veltrix-ab12cd3.tmp"_s, u".veltrix-ab12cd35.tmp"_s,
-                                u"Player_01.prv"_s, u"Player_01.sav"_s, u"veltrix-ab12cd34.tmp"_s}));
+        QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QCOMPARE(left, (QStringList{u".veltrix-0000aaaa.tmp"_s, u".veltrix-ab12cd3.tmp"_s,
+                                u".veltrix-ab12cd35.tmp"_s, u"Player_01.prv"_s, u"Player_01.sav"_s,
+                                u"veltrix-ab12cd34.tmp"_s}));
 }
 
 void TestSession::messagesNameOnlyABackupThatExists_data()
@@ -621,7 +621,8 @@ void TestSession::messagesNameOnlyABackupThatExists()
         QCOMPARE(result.status, SaveStatus::NothingToChange);
         return;
     }
-    QCOMPARE(message, u"Cannot open file "_s + profile() + u": it is read-only. Nothing was saved"_s +
+    QCOMPARE(message, u"Cannot open file "_s + profile() +
+                          u": it is read-only. Nothing was saved"_s +
                           (backupExists ? u", and the backup "_s + path(u"Player_01.prv"_s) +
                                               u" was left as it was."_s
                                         : u"."_s));

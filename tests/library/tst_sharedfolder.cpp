@@ -103,8 +103,7 @@ void TestSharedFolder::linkSwappedInDuringASaveIsNotWrittenThrough()
 {
     QFETCH(FileOperation, op);
     if (!::getgrnam(kGroup))
-        QCOMPARE(QProcess::execute(u"groupadd"_s, {u"--system"_s, QString::fromLatin1(kGroup)}),
-                 0);
+        QCOMPARE(QProcess::execute(u"groupadd"_s, {u"--system"_s, QString::fromLatin1(kGroup)}), 0);
     const std::optional<User> editor = user(kEditor);
     const std::optional<User> other = user(kOther);
     QVERIFY2(editor && other, "the two users could not be made");
