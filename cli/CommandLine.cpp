@@ -215,11 +215,11 @@ QString globalHelp(std::span<const Command> commands)
             u"Exit status:\n"
             u"  0  done (diff: the profiles are the same)\n"
             u"  1  a file could not be read or written (show: at least one of them), or set\n"
-            u"     refused a file that does not look like a profile; locate: no profile\n"
-            u"     found; diff: the profiles differ\n"
+            u"     refused a file that does not look like a profile; restore: no backup, or\n"
+            u"     one refused; locate: no profile found; diff: the profiles differ\n"
             u"  2  a wrong command line, or a value the game does not have; nothing was\n"
             u"     written (diff: any trouble)\n"
-            u"  3  set saved, but no backup could be made\n"_s;
+            u"  3  set saved, or restore put the backup back, but no backup could be made\n"_s;
 #ifndef _WIN32 // Windows has its registry, where no prefix is chosen
     text += u"\n"
             u"Environment:\n"
