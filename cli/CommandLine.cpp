@@ -117,9 +117,13 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
     }
     if (parser.isSet(help)) {
         QString text = helpText(parser);
-        if (command.maxPositional != 0)
-            text += wrapped(u"\nEverything after \"--\" is an argument, also a file name that "
-                            u"starts with \"-\": veltrix-cli %1 -- -x.sav\n"_s.arg(command.name));
+        if (command.maxPositional != 0) {
+            const bool folder = command.positionals.value(0).syntax == u"DIR"_s;
+            text += wrapped(u"\nEverything after \"--\" is an argument, also a %1 name that "
+                            u"starts with \"-\": veltrix-cli %2 -- %3\n"_s.arg(
+                                folder ? u"folder"_s : u"file"_s, command.name,
+                                folder ? u"-pilots"_s : u"-x.sav"_s));
+        }
         say(text + wrapped(command.moreHelp));
         throw HelpShown{};
     }

@@ -16,7 +16,9 @@ command -v patchelf >/dev/null || { echo "make-bundle: patchelf is missing (Debi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/$name
-cmake --install "$build" --prefix "$root" --strip >/dev/null
+# The man pages name the documents as they lie in the bundle, wherever it is unpacked.
+VELTRIX_MAN_DOCS="the bundle's share/doc/veltrix" \
+    cmake --install "$build" --prefix "$root" --strip >/dev/null
 
 plugins=(platforms/libqxcb.so platforms/libqwayland-generic.so platforms/libqwayland-egl.so
          platforms/libqoffscreen.so

@@ -517,20 +517,32 @@ void TestCli::helpForEveryCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("usage");
-    QTest::newRow("locate") << u"locate"_s << u"Usage: veltrix-cli locate [options]\n"_s;
-    QTest::newRow("show") << u"show"_s << u"Usage: veltrix-cli show [options] FILE...\n"_s;
-    QTest::newRow("set") << u"set"_s << u"Usage: veltrix-cli set [options] FILE\n"_s;
-    QTest::newRow("diff") << u"diff"_s << u"Usage: veltrix-cli diff [options] A B\n"_s;
-    QTest::newRow("demo") << u"demo"_s << u"Usage: veltrix-cli demo [options] DIR\n"_s;
+    QTest::addColumn<QString>("dashed"); // how its help shows an argument that starts with "-"
+    QTest::newRow("locate") << u"locate"_s << u"Usage: veltrix-cli locate [options]\n"_s
+                            << QString();
+    QTest::newRow("show") << u"show"_s << u"Usage: veltrix-cli show [options] FILE...\n"_s
+                          << u"a file name that starts with \"-\": veltrix-cli show -- -x.sav"_s;
+    QTest::newRow("set") << u"set"_s << u"Usage: veltrix-cli set [options] FILE\n"_s
+                         << u"veltrix-cli set -- -x.sav"_s;
+    QTest::newRow("restore") << u"restore"_s << u"Usage: veltrix-cli restore [options] FILE\n"_s
+                             << u"veltrix-cli restore -- -x.sav"_s;
+    QTest::newRow("diff") << u"diff"_s << u"Usage: veltrix-cli diff [options] A B\n"_s
+                          << u"veltrix-cli diff -- -x.sav"_s;
+    QTest::newRow("demo") << u"demo"_s << u"Usage: veltrix-cli demo [options] DIR\n"_s
+                          << u"a folder name that starts with \"-\": veltrix-cli demo -- -pilots"_s;
 }
 
 void TestCli::helpForEveryCommand()
 {
     QFETCH(QString, command);
     QFETCH(QString, usage);
+    QFETCH(QString, dashed);
     const Run r = cli({command, u"--help"_s});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+    QVERIFY2(dashed.isEmpty() ? !r.out.contains(u"Everything after"_s)
+                              : r.out.simplified().contains(dashed),
+             qPrintable(r.out));
     QVERIFY(r.err.isEmpty());
     // Only what works is offered: no --help-all, and asking for it is a wrong option.
     QVERIFY2(!r.out.contains(u"--help-all"_s), qPrintable(r.out));
@@ -1073,7 +1085,7 @@ void TestCli::unknownNamesGetTheMostSimilar()
 void TestCli::helpCommandIsTheCommandsHelp_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"locate", "show", "set", "diff", "demo"})
+    for (const char *command : {"locate", "show", "set", "restore", "diff", "demo"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 

@@ -240,6 +240,9 @@ else
     done
     expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"
     cli_checks bundle "$b/veltrix-cli" "$b/veltrix"
+    expect "bundle: man -l veltrix-cli names the bundle's profile-json.md" \
+        "(described in the bundle's share/doc/veltrix/profile-json.md)" \
+        "$(MANWIDTH=200 man -l "$b/share/man/man1/veltrix-cli.1.gz" | tr -s ' \n' '  ')"
     menu_entry_checks
     # Where the system's Qt and fonts are out of sight (a mount namespace hides them), as on a
     # system that never had them.
