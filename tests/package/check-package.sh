@@ -119,7 +119,7 @@ complete_words() { # the words bash offers for the command line "$*"
              _veltrix_cli veltrix-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
              printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@"
 }
-expect "completion: commands" "demo diff locate set show" "$(complete_words veltrix-cli '')"
+expect "completion: commands" "demo diff help locate restore set show" "$(complete_words veltrix-cli '')"
 expect "completion: show's options" "--help --json --jsonl" "$(complete_words veltrix-cli show --)"
 expect "completion: set's options" "--all-items --all-medals --all-passcodes" "$(complete_words veltrix-cli set f.sav --all)"
 expect "completion: set --force" "--force --from-json" "$(complete_words veltrix-cli set f.sav --f)"
