@@ -440,10 +440,10 @@ void TestCli::locateSaysTheNextStep()
     QVERIFY2(!none.err.contains(u"WINEPREFIX"_s), qPrintable(none.err));
     QVERIFY(!cli({u"locate"_s, u"--help"_s}).out.contains(u"WINEPREFIX"_s));
 #else
-    const QStringList steps = {u"veltrix-cli locate: no install path found"_s,
-                               u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
-                               u"steamapps/compatdata/<appid>/pfx"_s,
-                               u"veltrix-cli show /path/to/Player_01.sav"_s};
+    const QStringList steps = {
+        u"veltrix-cli locate: no install path found"_s,
+        u"WINEPREFIX=/path/to/prefix veltrix-cli locate"_s,
+        u"steamapps/compatdata/<appid>/pfx"_s, u"veltrix-cli show /path/to/Player_01.sav"_s};
 #endif
     for (const QString &step : steps)
         QVERIFY2(none.err.contains(step), qPrintable(none.err));
