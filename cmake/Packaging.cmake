@@ -223,7 +223,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELTRIX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries' packages, from the binaries
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2") # the window's "Arial"
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n") # Qt's texts translated
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 # Checked when cpack starts, before it builds or installs anything.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageChecks.cmake)
@@ -243,6 +243,7 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(bundle
         COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
                 ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
+                ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}
         DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
                 ${PROJECT_SOURCE_DIR}/tools/bundle/install-menu-entry
                 ${PROJECT_SOURCE_DIR}/tools/bundle/remove-menu-entry

@@ -3,6 +3,8 @@
 
 #include "toolkit/FileDialog.h"
 
+#include "toolkit/DialogPlace.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -28,34 +30,13 @@ namespace toolkit {
 
 namespace {
 
-// The frame the window system puts around a window, as one shown now has it: the dialog's own
-// is not known before it shows, and the main window has none. Failing that, the frame Qt's own
-// placing of dialogs assumes.
-QSize frameAllowance()
-{
-    for (const QWidget *window : QApplication::topLevelWidgets()) {
-        const QSize frame = window->frameGeometry().size() - window->geometry().size();
-        if (window->isVisible() && !frame.isEmpty())
-            return frame;
-    }
-    return {10, 40};
-}
-
 // Qt's own size for the dialog where the screen has room for it, else the room there is,
 // frame included; centred on the window, wholly on the window's screen.
 void fitToScreen(QFileDialog &dialog, const QWidget *window)
 {
     const QRect area = (window ? window->screen() : dialog.screen())->availableGeometry();
-    const QSize frame = frameAllowance();
-    const QSize size = dialog.size().boundedTo(area.size() - frame);
-    dialog.resize(size);
-    QRect placed(QPoint(), size + frame);
-    placed.moveCenter(window ? window->frameGeometry().center() : area.center());
-    placed.moveLeft(
-        std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
-    placed.moveTop(
-        std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
-    dialog.move(placed.topLeft()); // a window's position is its frame's
+    dialog.resize(dialog.size().boundedTo(area.size() - frameAllowance()));
+    centreOn(dialog, window, false);
 }
 
 // Keeps the detail view's columns as wide as their text ("512 bytes", dates in the locale's

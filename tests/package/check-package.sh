@@ -235,6 +235,8 @@ else
         [ -z "$missing" ] || fail "$elf loads from outside the bundle: $missing"
     done
     ok "every library and plugin of the bundle: \$ORIGIN-relative, Qt from the bundle"
+    [ -f "$b/translations/qtbase_de.qm" ] && ok "bundle holds Qt's translations" ||
+        fail "bundle lacks translations/qtbase_de.qm"
     for plugin in platforms/libqxcb.so platforms/libqwayland-generic.so; do
         [ -f "$b/plugins/$plugin" ] && ok "bundle holds $plugin" || fail "bundle lacks $plugin"
     done
