@@ -145,9 +145,7 @@ RestoreResult restoreBackup(const std::string &path, RestoreChecks checks)
     std::error_code ec;
     if (result.backup == path ||
         std::filesystem::equivalent(pathFromUtf8(path), pathFromUtf8(result.backup), ec))
-        throw RestoreRefusal(path +
-                             " is a backup itself: name the profile it is the backup "
-                             "of. " +
+        throw RestoreRefusal(path + " is a backup itself: name the profile it is the backup of. " +
                              kNothing);
 
     if (!exists(path)) {
@@ -178,9 +176,9 @@ RestoreResult restoreBackup(const std::string &path, RestoreChecks checks)
             if (earlier != backup) {
                 if (profile != backup)
                     throw RestoreRefusal(kept +
-                                         " is left from a restore that was cut short, "
-                                         "and holds neither the profile nor its backup: "
-                                         "move it away and try again. " +
+                                         " is left from a restore that was cut short, and "
+                                         "holds neither the profile nor its backup: move "
+                                         "it away and try again. " +
                                          kNothing);
                 replaceWith(earlier, result.backup,
                             "The profile has been put back from " + result.backup + "; " + kept +
