@@ -204,6 +204,10 @@ RestoreResult restoreBackup(const std::string &path, RestoreChecks checks)
         return result;
 
     replaceWith(profile, kept, kNothing);
+    // Where the lock's handle would keep the profile from being replaced, it goes now: any
+    // other program's handle (a save under its own lock) still keeps it, and the restore stops.
+    if (!kLockedFileReplaceable)
+        lock.reset();
     try {
         // The game takes no lock: what it wrote since the reading above must not be replaced.
         if (beforeWriting([&] { return wholeFile(path); }) != profile)

@@ -1344,7 +1344,7 @@ void TestCli::restorePutsTheBackupBack()
     const auto named = [&](QString text) {
         return text.replace(u"BACKUP"_s, backup(1)).replace(u"FILE"_s, demo(1));
     };
-    QCOMPARE(r.status, status);
+    QVERIFY2(r.status == status, qPrintable(u"exit status %1: "_s.arg(r.status) + r.err));
     if (out.isEmpty())
         QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
     else
