@@ -240,8 +240,8 @@ private:
     // Runs `work` on a thread of its own while the window goes on (it repaints and answers the
     // pointer; Save, Save As, the steppers, Open and the watch wait), with a note in the status
     // line when it takes more than a moment; returns what it returned, or throws what it threw.
-    [[nodiscard]] veltrix::SaveResult
-    whileWaiting(const std::function<veltrix::SaveResult(const veltrix::Waiting &)> &work);
+    [[nodiscard]] veltrix::SaveResult whileWaiting(
+        const std::function<veltrix::SaveResult(const veltrix::Waiting &)> &work);
     void tellSaved(const std::string &path, const veltrix::SaveResult &saved);
     void updateNameSteppers();
     void ShowRankAndMission();
