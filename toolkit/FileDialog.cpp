@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -154,6 +155,39 @@ private:
     QSplitter *m_splitter;
 };
 
+// Names of our own for places of the sidebar. Qt's sidebar shows a folder's own name, and puts
+// it back whenever its file system model learns more of the folder: ours follow each time.
+class SidebarNames : public QObject
+{
+public:
+    SidebarNames(QAbstractItemView *sidebar, QHash<QUrl, QString> names)
+        : QObject(sidebar), m_model(sidebar->model()), m_names(std::move(names))
+    {
+        if (!m_model)
+            return;
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &SidebarNames::apply);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarNames::apply);
+        apply();
+    }
+
+private:
+    // The role in which Qt's sidebar keeps each place's URL.
+    static constexpr int kUrlRole = Qt::UserRole + 1;
+
+    void apply()
+    {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex index = m_model->index(row, 0);
+            const auto name = m_names.constFind(index.data(kUrlRole).toUrl());
+            if (name != m_names.cend() && index.data(Qt::DisplayRole).toString() != *name)
+                m_model->setData(index, *name, Qt::DisplayRole);
+        }
+    }
+
+    QAbstractItemModel *m_model;
+    QHash<QUrl, QString> m_names;
+};
+
 } // namespace
 
 FileDialog::FileDialog(QWidget *parent, const QString &name, bool save, Options options)
@@ -220,14 +254,17 @@ void FileDialog::configure(QFileDialog &dialog) const
     // Each folder once, however it is spelled or linked (~/.steam/steam is ~/.local/share/Steam).
     QList<QUrl> places = dialog.sidebarUrls();
     QStringList known;
+    QHash<QUrl, QString> names;
     for (const QUrl &place : places)
         known.append(QFileInfo(place.toLocalFile()).canonicalFilePath());
-    for (const QString &folder : m_sidebarFolders) {
-        const QFileInfo info(folder);
+    for (qsizetype i = 0; i < m_sidebarFolders.size(); ++i) {
+        const QFileInfo info(m_sidebarFolders[i]);
         if (!info.isDir() || known.contains(info.canonicalFilePath()))
             continue;
         known.append(info.canonicalFilePath());
         places.append(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
+        if (i < m_sidebarNames.size() && !m_sidebarNames[i].isEmpty())
+            names.insert(places.back(), m_sidebarNames[i]);
     }
     dialog.setSidebarUrls(places);
 
@@ -235,6 +272,8 @@ void FileDialog::configure(QFileDialog &dialog) const
         new ColumnFit(details);
     auto *sidebar = dialog.findChild<QAbstractItemView *>(u"sidebar"_s);
     auto *splitter = dialog.findChild<QSplitter *>(u"splitter"_s);
+    if (sidebar && !names.isEmpty())
+        new SidebarNames(sidebar, std::move(names));
     if (sidebar && splitter)
         new SidebarFit(sidebar, splitter);
     fitToScreen(dialog, parentWidget() ? parentWidget()->window() : nullptr);

@@ -169,6 +169,9 @@ private:
     // names that lie there and not in the copy.
     std::string m_originalFolder;
     std::unordered_set<std::string> m_onlyInOriginal;
+    // What the start-up search found besides: the prefixes there are, and where Open starts.
+    std::vector<veltrix::PrefixDrive> m_prefixes;
+    std::string m_openStart;
     // The shown profile's file as it was last loaded, saved or followed; the user's edits are
     // the fields in which the controls differ from it. Empty while no profile is shown.
     std::optional<veltrix::ProfileState> m_loaded;
