@@ -24,11 +24,17 @@ Json parseJson(std::string_view text)
             text.begin(), text.end(),
             [](int depth, Json::parse_event_t, Json &) { return depth <= kMaxJsonDepth; });
     } catch (const Json::exception &e) {
-        // "[json.exception.parse_error.101] parse error at line 2, column 1: ..."
-        std::string_view message = e.what();
-        if (message.starts_with('[') && message.find("] ") != std::string_view::npos)
-            message.remove_prefix(message.find("] ") + 2);
-        throw LauncherConfigError(std::string(message));
+        // "[json.exception.parse_error.101] parse error at line 2, column 1: syntax error while
+        // parsing value - invalid literal; last read: '<the file's bytes>'; expected ...": said
+        // without the number and the bytes, which may be anything.
+        std::string message = e.what();
+        if (message.starts_with('[') && message.find("] ") != std::string::npos)
+            message.erase(0, message.find("] ") + 2);
+        if (const std::size_t read = message.find("; last read: '"); read != std::string::npos) {
+            const std::size_t end = message.find("'; expected", read + 14);
+            message.erase(read, end == std::string::npos ? std::string::npos : end + 1 - read);
+        }
+        throw LauncherConfigError(message);
     }
 }
 

@@ -114,10 +114,12 @@ std::vector<fs::path> entries(const fs::path &folder, std::string_view extension
     return out;
 }
 
-void heroic(Places &places, const fs::path &config, const std::string &launcher, bool always)
+// The prefixes an installation of Heroic names in its files; the folder it makes new ones in.
+fs::path heroicNamed(Places &places, const fs::path &config, const std::string &launcher)
 {
-    if (!always && !isDirectory(config))
-        return;
+    const fs::path standard = places.home() / "Games/Heroic/Prefixes";
+    if (!isDirectory(config))
+        return standard;
     HeroicDefaults defaults;
     std::string problem;
     const fs::path settings = config / "config.json";
@@ -148,10 +150,14 @@ void heroic(Places &places, const fs::path &config, const std::string &launcher,
     }
     if (defaults.prefix)
         places.named(launcher, settings, *defaults.prefix);
+    return defaults.prefixFolder && defaults.prefixFolder->starts_with('/')
+               ? pathFromUtf8(*defaults.prefixFolder)
+               : standard;
+}
 
-    const fs::path folder = defaults.prefixFolder && defaults.prefixFolder->starts_with('/')
-                                ? pathFromUtf8(*defaults.prefixFolder)
-                                : places.home() / "Games/Heroic/Prefixes";
+// The prefixes in Heroic's folder of them: a folder holding `pfx` is a Proton prefix's.
+void heroicFolder(Places &places, const fs::path &folder, const std::string &launcher)
+{
     for (const fs::path &prefix : entries(folder))
         places.prefix(launcher, isDirectory(prefix / "pfx") ? prefix / "pfx" : prefix);
 }
@@ -250,8 +256,15 @@ std::vector<LauncherPlace> launcherPlaces(const fs::path &home)
 {
     Places places(home);
     const fs::path flatpak = home / ".var/app";
-    heroic(places, home / ".config/heroic", "Heroic", true);
-    heroic(places, flatpak / "com.heroicgameslauncher.hgl/config/heroic", "Heroic (Flatpak)", false);
+    // What each installation's files name first, so that a prefix is told by the one that uses
+    // it; both make their prefixes in ~/Games/Heroic/Prefixes unless told otherwise.
+    const fs::path folder = heroicNamed(places, home / ".config/heroic", "Heroic");
+    const fs::path flatpakFolder =
+        heroicNamed(places, flatpak / "com.heroicgameslauncher.hgl/config/heroic",
+                    "Heroic (Flatpak)");
+    heroicFolder(places, folder, "Heroic");
+    if (flatpakFolder != folder)
+        heroicFolder(places, flatpakFolder, "Heroic (Flatpak)");
     lutris(places, home / ".config/lutris/games", "Lutris");
     lutris(places, home / ".local/share/lutris/games", "Lutris");
     lutris(places, flatpak / "net.lutris.Lutris/config/lutris/games", "Lutris (Flatpak)");
