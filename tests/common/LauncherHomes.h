@@ -237,6 +237,41 @@ inline QList<Layout> layouts()
     };
 }
 
+// A home with a prefix of another game in each place of every launcher, native and Flatpak, and
+// one of Steam: returns them in the order of the search, ~/.wine (not there) left out. Those of
+// the Flatpak Lutris and PlayOnLinux are the 8th and the 11th.
+inline QStringList writeEveryLauncher(const QString &home, const QString &outside)
+{
+    write(home + u"/.config/heroic/GamesConfig/1.json"_s,
+          heroicGameConfig(u"1"_s, u"~/Games/Heroic/Prefixes/A"_s, u"wine"_s));
+    write(home + u"/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/2.json"_s,
+          heroicGameConfig(u"2"_s, u"~/Games/Heroic/Prefixes/B"_s, u"wine"_s));
+    const QStringList lutris = {
+        u"/.config/lutris/games/c.yml|"_s + outside + u"/c"_s,
+        u"/.local/share/lutris/games/d.yml|~/Games/d"_s,
+        u"/.var/app/net.lutris.Lutris/config/lutris/games/e.yml|~/Games/e"_s,
+        u"/.var/app/net.lutris.Lutris/data/lutris/games/f.yml|"_s + outside + u"/f"_s};
+    for (const QString &game : lutris)
+        write(home + game.section(u'|', 0, 0), lutrisGameConfig(game.section(u'|', 1), {}));
+    const QStringList prefixes = {
+        home + u"/.local/share/Steam/steamapps/compatdata/10/pfx"_s,
+        home + u"/Games/Heroic/Prefixes/A"_s,
+        home + u"/Games/Heroic/Prefixes/B"_s,
+        home + u"/Games/Heroic/Prefixes/C"_s,
+        outside + u"/c"_s,
+        home + u"/Games/d"_s,
+        home + u"/Games/e"_s,
+        outside + u"/f"_s,
+        home + u"/.local/share/bottles/bottles/G"_s,
+        home + u"/.var/app/com.usebottles.bottles/data/bottles/bottles/H"_s,
+        home + u"/.PlayOnLinux/wineprefix/I"_s,
+        home + u"/.cxoffice/J"_s};
+    for (const QString &prefix : prefixes)
+        writeOtherPrefix(prefix);
+    write(home + u"/.cxoffice/J/cxbottle.conf"_s, "[Bottle]\n");
+    return prefixes;
+}
+
 // The Proton prefix of Steam that holds the game in writeBrokenLaunchers()' home.
 inline QString brokenLaunchersGame(const QString &home)
 {

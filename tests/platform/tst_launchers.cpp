@@ -286,29 +286,9 @@ void TestLaunchers::triesTheLaunchersInTheirOrder()
     using namespace launcherhomes;
     QTemporaryDir dir;
     const QString home = dir.filePath(u"home"_s);
-    const QString heroic = u"/.config/heroic/GamesConfig/"_s;
-    const QString heroicFlatpak = u"/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/"_s;
-    write(home + heroic + u"1.json"_s, heroicGameConfig(u"1"_s, u"~/Games/Heroic/Prefixes/A"_s, u"wine"_s));
-    write(home + heroicFlatpak + u"2.json"_s,
-          heroicGameConfig(u"2"_s, u"~/Games/Heroic/Prefixes/B"_s, u"wine"_s));
-    const QString lutrisFlatpak = dir.filePath(u"f"_s);
-    const QStringList lutris = {u"/.config/lutris/games/c.yml|"_s + dir.filePath(u"c"_s),
-                                u"/.local/share/lutris/games/d.yml|~/Games/d"_s,
-                                u"/.var/app/net.lutris.Lutris/config/lutris/games/e.yml|~/Games/e"_s,
-                                u"/.var/app/net.lutris.Lutris/data/lutris/games/f.yml|"_s + lutrisFlatpak};
-    for (const QString &game : lutris)
-        write(home + game.section(u'|', 0, 0), lutrisGameConfig(game.section(u'|', 1), {}));
-    const QString playOnLinux = home + u"/.PlayOnLinux/wineprefix/I"_s;
-    QStringList prefixes = {
-        home + u"/.local/share/Steam/steamapps/compatdata/10/pfx"_s,
-        home + u"/Games/Heroic/Prefixes/A"_s, home + u"/Games/Heroic/Prefixes/B"_s,
-        home + u"/Games/Heroic/Prefixes/C"_s, dir.filePath(u"c"_s), home + u"/Games/d"_s,
-        home + u"/Games/e"_s, lutrisFlatpak, home + u"/.local/share/bottles/bottles/G"_s,
-        home + u"/.var/app/com.usebottles.bottles/data/bottles/bottles/H"_s, playOnLinux,
-        home + u"/.cxoffice/J"_s};
-    for (const QString &prefix : prefixes)
-        writeOtherPrefix(prefix);
-    write(home + u"/.cxoffice/J/cxbottle.conf"_s, "[Bottle]\n");
+    const QStringList prefixes = writeEveryLauncher(home, dir.filePath(u"disk"_s));
+    const QString lutrisFlatpak = prefixes[7];
+    const QString playOnLinux = prefixes[10];
 
     const RegistryLookup none = search(home);
     QVERIFY(!none.keyFound);
