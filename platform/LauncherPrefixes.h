@@ -5,11 +5,12 @@
 // launcher's files hold is in LauncherConfig.h; where they lie:
 //
 //   Heroic        ~/.config/heroic, Flatpak ~/.var/app/com.heroicgameslauncher.hgl/config/heroic
-//                 (Electron's appData, which the Flatpak moves): config.json, then each
+//                 (Electron's appData, which the Flatpak moves): of each, config.json and each
 //                 GamesConfig/*.json; then every folder of the prefix folder, which config.json
 //                 names and which is ~/Games/Heroic/Prefixes otherwise (constants/paths.ts; in
 //                 the Flatpak too, as its home folder is the user's). A folder there holding
-//                 `pfx` is a Proton prefix's.
+//                 `pfx` is a Proton prefix's. The files come first, so that a prefix is named
+//                 by the installation whose game uses it.
 //   Lutris        games/*.yml of ~/.config/lutris, which Lutris uses where it exists, and of
 //                 ~/.local/share/lutris, which it uses otherwise (lutris/settings.py); Flatpak:
 //                 ~/.var/app/net.lutris.Lutris/config/lutris and .../data/lutris.

@@ -158,7 +158,12 @@ YamlTree YamlTree::parse(std::string_view input)
             node.text = text(event.data.scalar.value, event.data.scalar.length);
             node.quoted = event.data.scalar.style != YAML_PLAIN_SCALAR_STYLE &&
                           event.data.scalar.style != YAML_ANY_SCALAR_STYLE;
-            node.kind = !node.quoted && isPlainNull(node.text) ? Kind::Null : Kind::Scalar;
+            if (!node.quoted && isPlainNull(node.text)) {
+                node.kind = Kind::Null;
+                node.text.clear();
+            } else {
+                node.kind = Kind::Scalar;
+            }
             tree.m_nodes.push_back(std::move(node));
             anchor(event.data.scalar.anchor, tree.m_nodes.size() - 1);
             place(tree.m_nodes.size() - 1);

@@ -42,6 +42,10 @@ public:
     };
 
     [[nodiscard]] const Node &root() const { return m_nodes[m_root]; }
+    // The node a child's index names, below size(). An alias shares the node its anchor named,
+    // so a tree of aliases may lead back to a node it came from.
+    [[nodiscard]] const Node &node(std::size_t index) const { return m_nodes.at(index); }
+    [[nodiscard]] std::size_t size() const { return m_nodes.size(); }
     // The value of `key` in the mapping `node`: the last one, as PyYAML keeps it. Null when
     // `node` is none, or no mapping, or has no such key.
     [[nodiscard]] const Node *value(const Node *node, std::string_view key) const;
