@@ -57,8 +57,8 @@ int locate(const QCommandLineParser &)
     std::error_code ec;
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
-        warn(u"WINEPREFIX is %1, which does not exist; looking in Steam's Proton prefixes "
-             u"instead"_s.arg(fromLocal(*environment.winePrefix)));
+        warn(u"WINEPREFIX is %1, which does not exist; looking in the prefixes of Steam and "
+             u"the launchers instead"_s.arg(fromLocal(*environment.winePrefix)));
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());

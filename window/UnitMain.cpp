@@ -344,8 +344,11 @@ void TFrmMain::showProfiles()
         const QDir at(QString::fromStdString(prefix.prefix));
         if (launcher.startsWith(u"Steam"_s)) {
             // .../steamapps/compatdata/<app>/pfx
-            places << QDir::cleanPath(at.filePath(u"../.."_s));
-            names << QString();
+            const QString compatdata = QDir::cleanPath(at.filePath(u"../.."_s));
+            if (!places.contains(compatdata)) {
+                places << compatdata;
+                names << QString();
+            }
             continue;
         }
         // A Proton prefix is the `pfx` folder of the one its launcher names.
