@@ -3,10 +3,10 @@
 // the KeyValues reader (as Steam's libraryfolders.vdf), to the readers of the game launchers'
 // files (Heroic's JSON, Lutris' and Bottles' YAML, and the YAML tree beneath them) and, by their
 // first line, to the mapping of a Windows path into a prefix; a path found in the registry is
-// mapped as well, as at start-up. The registry search runs with each of its mark searches, which must agree. Any
-// bytes: nothing throws what the functions do not promise, nothing hangs, and
-// what comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp
-// as a plain program that runs the saved inputs given on its command line.
+// mapped as well, as at start-up. The registry search runs with each of its mark searches, which
+// must agree. Any bytes: nothing throws what the functions do not promise, nothing hangs, and what
+// comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp as a plain
+// program that runs the saved inputs given on its command line.
 
 #include "FuzzCheck.h"
 

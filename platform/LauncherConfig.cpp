@@ -20,9 +20,9 @@ constexpr int kMaxJsonDepth = 16;
 Json parseJson(std::string_view text)
 {
     try {
-        return Json::parse(
-            text.begin(), text.end(),
-            [](int depth, Json::parse_event_t, Json &) { return depth <= kMaxJsonDepth; });
+        return Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t, Json &) {
+            return depth <= kMaxJsonDepth;
+        });
     } catch (const Json::exception &e) {
         // "[json.exception.parse_error.101] parse error at line 2, column 1: syntax error while
         // parsing value - invalid literal; last read: '<the file's bytes>'; expected ...": said
@@ -109,7 +109,8 @@ std::optional<std::string> yamlText(const YamlTree &tree, const YamlTree::Node *
                                     std::string_view name)
 {
     const YamlTree::Node *value = tree.value(node, name);
-    if (value && (value->kind == YamlTree::Kind::Mapping || value->kind == YamlTree::Kind::Sequence))
+    if (value &&
+        (value->kind == YamlTree::Kind::Mapping || value->kind == YamlTree::Kind::Sequence))
         throw LauncherConfigError("\"" + std::string(name) + "\" is no text");
     return YamlTree::string(value);
 }
@@ -150,7 +151,8 @@ std::optional<std::string> heroicGamePrefix(std::string_view text, std::string_v
     if (settings && !settings->is_null() && !settings->is_object())
         throw LauncherConfigError("the settings of \"" + std::string(app) + "\" are " +
                                   settings->type_name() + ", not an object");
-    std::optional<std::string> prefix = settings ? textMember(*settings, "winePrefix") : std::nullopt;
+    std::optional<std::string> prefix =
+        settings ? textMember(*settings, "winePrefix") : std::nullopt;
     if (prefix && !prefix->empty())
         prefix = heroicExpanded(std::move(*prefix), home);
     else

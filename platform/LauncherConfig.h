@@ -56,7 +56,8 @@ struct HeroicDefaults
 // The Wine prefix that the game `app` runs in by Heroic's GamesConfig file `text` (named after
 // the game, with ".json"): its own winePrefix, or the default one of `defaults`; for Proton the
 // `pfx` folder in it. Nothing when there is neither, or the game runs in a CrossOver bottle.
-[[nodiscard]] std::optional<std::string> heroicGamePrefix(std::string_view text, std::string_view app,
+[[nodiscard]] std::optional<std::string> heroicGamePrefix(std::string_view text,
+                                                          std::string_view app,
                                                           std::string_view home,
                                                           const HeroicDefaults &defaults);
 

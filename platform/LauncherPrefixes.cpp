@@ -89,8 +89,8 @@ std::optional<std::string> readConfig(const fs::path &file, std::string &problem
         return std::nullopt;
     }
     if (std::uintmax_t(info.st_size) > kMaxLauncherConfigSize) {
-        problem = "too large for a launcher's settings (" + std::to_string(info.st_size) +
-                  " bytes)";
+        problem =
+            "too large for a launcher's settings (" + std::to_string(info.st_size) + " bytes)";
         return std::nullopt;
     }
     std::optional<std::string> text = readSmallFile(file, kMaxLauncherConfigSize);
@@ -106,8 +106,7 @@ std::vector<fs::path> entries(const fs::path &folder, std::string_view extension
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path &path = it->path();
-        if (extension.empty() ? isDirectory(path)
-                              : path.filename().string().ends_with(extension))
+        if (extension.empty() ? isDirectory(path) : path.filename().string().ends_with(extension))
             out.push_back(path);
     }
     std::sort(out.begin(), out.end());
@@ -259,9 +258,8 @@ std::vector<LauncherPlace> launcherPlaces(const fs::path &home)
     // What each installation's files name first, so that a prefix is told by the one that uses
     // it; both make their prefixes in ~/Games/Heroic/Prefixes unless told otherwise.
     const fs::path folder = heroicNamed(places, home / ".config/heroic", "Heroic");
-    const fs::path flatpakFolder =
-        heroicNamed(places, flatpak / "com.heroicgameslauncher.hgl/config/heroic",
-                    "Heroic (Flatpak)");
+    const fs::path flatpakFolder = heroicNamed(
+        places, flatpak / "com.heroicgameslauncher.hgl/config/heroic", "Heroic (Flatpak)");
     heroicFolder(places, folder, "Heroic");
     if (flatpakFolder != folder)
         heroicFolder(places, flatpakFolder, "Heroic (Flatpak)");

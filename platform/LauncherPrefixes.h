@@ -39,9 +39,9 @@ inline constexpr std::uintmax_t kMaxLauncherConfigSize = 1u << 20;
 // One place a launcher's files lead to: a prefix to search, or a file that led nowhere.
 struct LauncherPlace
 {
-    std::string launcher;          // "Heroic", "Lutris (Flatpak)", ...
-    std::filesystem::path prefix;  // empty for a file that led nowhere
-    std::string problem;           // then: "<file>: <why>"
+    std::string launcher;         // "Heroic", "Lutris (Flatpak)", ...
+    std::filesystem::path prefix; // empty for a file that led nowhere
+    std::string problem;          // then: "<file>: <why>"
 };
 
 // The places of every launcher in `home`, in search order. A prefix may come more than once.

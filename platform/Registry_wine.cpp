@@ -78,7 +78,7 @@ struct Place
 };
 
 std::vector<fs::path> namedLibraries(const fs::path &steam, const std::string &launcher,
-                                    std::vector<Place> &places)
+                                     std::vector<Place> &places)
 {
     const fs::path file = steam / "steamapps" / "libraryfolders.vdf";
     std::error_code ec;

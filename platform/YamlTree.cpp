@@ -81,8 +81,8 @@ std::optional<std::string> YamlTree::string(const Node *node)
         return std::nullopt;
     if (!node->quoted) {
         static constexpr std::array<std::string_view, 18> kBooleans = {
-            "yes",  "Yes",  "YES",   "no",    "No",    "NO", "true", "True", "TRUE",
-            "false", "False", "FALSE", "on",    "On",    "ON", "off",  "Off",  "OFF"};
+            "yes",   "Yes",   "YES",   "no", "No", "NO", "true", "True", "TRUE",
+            "false", "False", "FALSE", "on", "On", "ON", "off",  "Off",  "OFF"};
         for (const std::string_view b : kBooleans) {
             if (node->text == b)
                 return std::nullopt;
@@ -96,8 +96,8 @@ YamlTree YamlTree::parse(std::string_view input)
     const std::unique_ptr<yaml_parser_t, ParserDeleter> parser(new yaml_parser_t{});
     if (!yaml_parser_initialize(parser.get()))
         throw YamlError("out of memory");
-    yaml_parser_set_input_string(parser.get(), reinterpret_cast<const unsigned char *>(input.data()),
-                                 input.size());
+    yaml_parser_set_input_string(
+        parser.get(), reinterpret_cast<const unsigned char *>(input.data()), input.size());
 
     YamlTree tree;
     tree.m_nodes.emplace_back(); // index 0: the null that an empty document and a lost alias are

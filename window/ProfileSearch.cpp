@@ -23,8 +23,8 @@ ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry
             result.names.push_back(std::move(profile.name));
         }
         result.prefixes = veltrix::prefixDrives(found.registry);
-        result.openStart = veltrix::likelyProfilePlace(
-            found, result.prefixes, toolkit::nativePath(QDir::homePath()));
+        result.openStart = veltrix::likelyProfilePlace(found, result.prefixes,
+                                                       toolkit::nativePath(QDir::homePath()));
     } catch (...) {
         result.error = std::current_exception();
     }

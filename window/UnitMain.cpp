@@ -352,9 +352,8 @@ void TFrmMain::showProfiles()
             continue;
         }
         // A Proton prefix is the `pfx` folder of the one its launcher names.
-        const QString name = at.dirName() == u"pfx"_s
-                                 ? QFileInfo(at.absolutePath()).fileName()
-                                 : at.dirName();
+        const QString name =
+            at.dirName() == u"pfx"_s ? QFileInfo(at.absolutePath()).fileName() : at.dirName();
         places << QString::fromStdString(prefix.drive);
         names << launcher + u": "_s + name;
     }

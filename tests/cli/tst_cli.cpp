@@ -552,9 +552,9 @@ void TestCli::locateFindsTheGameOfEveryLauncher()
     const Run r = cli({u"locate"_s});
     QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
     QVERIFY2(r.out.contains(u" in %1: %2/system.reg"_s.arg(launcher, prefix)), qPrintable(r.out));
-    QVERIFY2(r.out.contains(u"Profile folder: %1/drive_c/Games/Halvorn/PlayerProfiles\n"_s.arg(
-                 prefix)),
-             qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(u"Profile folder: %1/drive_c/Games/Halvorn/PlayerProfiles\n"_s.arg(prefix)),
+        qPrintable(r.out));
     QVERIFY2(r.out.endsWith(u"profiles: 1\n  Player_01.sav\n"_s), qPrintable(r.out));
 #endif
 }

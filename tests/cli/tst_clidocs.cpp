@@ -67,9 +67,9 @@ QString manSection(const QString &page, const QString &heading)
 // Who keeps each place, in the order `text` first names them; WINEPREFIX and ~/.wine are Wine's.
 QStringList placesNamed(const QString &text)
 {
-    const QStringList names = {u"Wine"_s,    u"WINEPREFIX"_s, u"~/.wine"_s,     u"Steam"_s,
-                               u"Heroic"_s,  u"Lutris"_s,     u"Bottles"_s,     u"PlayOnLinux"_s,
-                               u"CrossOver"_s};
+    const QStringList names = {u"Wine"_s,    u"WINEPREFIX"_s,  u"~/.wine"_s,
+                               u"Steam"_s,   u"Heroic"_s,      u"Lutris"_s,
+                               u"Bottles"_s, u"PlayOnLinux"_s, u"CrossOver"_s};
     QList<std::pair<qsizetype, QString>> found;
     for (const QString &name : names) {
         if (const qsizetype at = text.indexOf(name); at >= 0)

@@ -69,9 +69,10 @@ inline void writeOtherPrefix(const QString &prefix)
 inline QByteArray heroicGameConfig(const QString &app, const QString &prefix,
                                    const QString &wineType)
 {
-    const QString bin = wineType == u"proton"_s
-                            ? u"/home/player/.steam/steam/steamapps/common/Proton 8.0/proton"_s
-                            : u"/home/player/.config/heroic/tools/wine/Wine-GE-Proton8-26/bin/wine"_s;
+    const QString bin =
+        wineType == u"proton"_s
+            ? u"/home/player/.steam/steam/steamapps/common/Proton 8.0/proton"_s
+            : u"/home/player/.config/heroic/tools/wine/Wine-GE-Proton8-26/bin/wine"_s;
     return uR"({
   "%1": {
     "autoInstallDxvk": true,
@@ -95,7 +96,9 @@ inline QByteArray heroicGameConfig(const QString &app, const QString &prefix,
   },
   "version": "v0",
   "explicit": true
-})"_s.arg(app, prefix, bin, wineType == u"proton"_s ? u"Proton - Proton 8.0"_s : u"Wine - Wine-GE-Proton8-26"_s, wineType)
+})"_s.arg(app, prefix, bin,
+          wineType == u"proton"_s ? u"Proton - Proton 8.0"_s : u"Wine - Wine-GE-Proton8-26"_s,
+          wineType)
         .toUtf8();
 }
 
@@ -159,9 +162,9 @@ inline QList<Layout> layouts()
             write(home + u'/' + config + u"/GamesConfig/1207658924.json"_s,
                   heroicGameConfig(u"1207658924"_s, u"~/Games/Heroic/Prefixes/Anno 1602"_s,
                                    u"wine"_s));
-            write(home + u'/' + config + u"/GamesConfig/1453375253.json"_s,
-                  heroicGameConfig(u"1453375253"_s, u"~/Games/Heroic/Prefixes/Halvorn"_s,
-                                   wineType));
+            write(
+                home + u'/' + config + u"/GamesConfig/1453375253.json"_s,
+                heroicGameConfig(u"1453375253"_s, u"~/Games/Heroic/Prefixes/Halvorn"_s, wineType));
             const QString prefix =
                 games + (wineType == u"proton"_s ? u"Halvorn/pfx"_s : u"Halvorn"_s);
             writeGamePrefix(prefix);
@@ -228,7 +231,8 @@ inline QList<Layout> layouts()
         {u"CrossOver"_s, u"CrossOver"_s,
          [](const QString &home, const QString &) {
              writeOtherPrefix(home + u"/.cxoffice/Anno"_s);
-             write(home + u"/.cxoffice/Anno/cxbottle.conf"_s, "[Bottle]\n\"Template\" = \"win10_64\"\n");
+             write(home + u"/.cxoffice/Anno/cxbottle.conf"_s,
+                   "[Bottle]\n\"Template\" = \"win10_64\"\n");
              writeGamePrefix(home + u"/.cxoffice/Halvorn"_s);
              write(home + u"/.cxoffice/Halvorn/cxbottle.conf"_s,
                    "[Bottle]\n\"Template\" = \"win10_64\"\n");
@@ -253,19 +257,19 @@ inline QStringList writeEveryLauncher(const QString &home, const QString &outsid
         u"/.var/app/net.lutris.Lutris/data/lutris/games/f.yml|"_s + outside + u"/f"_s};
     for (const QString &game : lutris)
         write(home + game.section(u'|', 0, 0), lutrisGameConfig(game.section(u'|', 1), {}));
-    const QStringList prefixes = {
-        home + u"/.local/share/Steam/steamapps/compatdata/10/pfx"_s,
-        home + u"/Games/Heroic/Prefixes/A"_s,
-        home + u"/Games/Heroic/Prefixes/B"_s,
-        home + u"/Games/Heroic/Prefixes/C"_s,
-        outside + u"/c"_s,
-        home + u"/Games/d"_s,
-        home + u"/Games/e"_s,
-        outside + u"/f"_s,
-        home + u"/.local/share/bottles/bottles/G"_s,
-        home + u"/.var/app/com.usebottles.bottles/data/bottles/bottles/H"_s,
-        home + u"/.PlayOnLinux/wineprefix/I"_s,
-        home + u"/.cxoffice/J"_s};
+    const QStringList prefixes = {home + u"/.local/share/Steam/steamapps/compatdata/10/pfx"_s,
+                                  home + u"/Games/Heroic/Prefixes/A"_s,
+                                  home + u"/Games/Heroic/Prefixes/B"_s,
+                                  home + u"/Games/Heroic/Prefixes/C"_s,
+                                  outside + u"/c"_s,
+                                  home + u"/Games/d"_s,
+                                  home + u"/Games/e"_s,
+                                  outside + u"/f"_s,
+                                  home + u"/.local/share/bottles/bottles/G"_s,
+                                  home +
+                                      u"/.var/app/com.usebottles.bottles/data/bottles/bottles/H"_s,
+                                  home + u"/.PlayOnLinux/wineprefix/I"_s,
+                                  home + u"/.cxoffice/J"_s};
     for (const QString &prefix : prefixes)
         writeOtherPrefix(prefix);
     write(home + u"/.cxoffice/J/cxbottle.conf"_s, "[Bottle]\n");
@@ -287,8 +291,7 @@ inline void writeBrokenLaunchers(const QString &home)
     write(home + u"/.var/app/com.heroicgameslauncher.hgl/config/heroic/GamesConfig/a.json"_s,
           "[{\"winePrefix\": \"/nowhere\"}]");
     write(home + u"/.config/lutris/games/halvorn-1.yml"_s, "game:\n  prefix: [unclosed\n");
-    write(home + u"/.config/lutris/games/halvorn-2.yml"_s,
-          "game:\n  prefix: /no/such/prefix\n");
+    write(home + u"/.config/lutris/games/halvorn-2.yml"_s, "game:\n  prefix: /no/such/prefix\n");
     QVERIFY(QDir().mkpath(home + u"/.local/share/lutris/games"_s));
     const QString pipe = home + u"/.local/share/lutris/games/pipe.yml"_s;
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);

@@ -108,10 +108,12 @@ void TestLaunchers::readsWhatEachLauncherWrites_data()
     QTest::addColumn<QString>("found");
 
     const auto heroicGame = [](const QByteArray &settings) {
-        return "{\n  \"1453375253\": {\n" + settings + "\n  },\n  \"version\": \"v0\",\n"
+        return "{\n  \"1453375253\": {\n" + settings +
+               "\n  },\n  \"version\": \"v0\",\n"
                "  \"explicit\": true\n}\n";
     };
-    const QByteArray wine = R"("wineVersion": {"bin": "/usr/bin/wine", "name": "Wine", "type": "wine"})";
+    const QByteArray wine =
+        R"("wineVersion": {"bin": "/usr/bin/wine", "name": "Wine", "type": "wine"})";
     const QString none;
 
     // Heroic's GamesConfig/<app>.json, the app here 1453375253.
@@ -122,8 +124,7 @@ void TestLaunchers::readsWhatEachLauncherWrites_data()
         << u"/home/player/Games/Heroic/Prefixes/Halvorn"_s;
     QTest::newRow("Heroic: Proton keeps the prefix in pfx")
         << u"heroic"_s
-        << launcherhomes::heroicGameConfig(u"1453375253"_s, u"/mnt/games/Halvorn"_s,
-                                           u"proton"_s)
+        << launcherhomes::heroicGameConfig(u"1453375253"_s, u"/mnt/games/Halvorn"_s, u"proton"_s)
         << u"/mnt/games/Halvorn/pfx"_s;
     QTest::newRow("Heroic: the first \"~\" anywhere, as Heroic replaces it")
         << u"heroic"_s << heroicGame(R"("winePrefix": "/media/~/Halvorn~2", )" + wine)
@@ -192,7 +193,8 @@ void TestLaunchers::readsWhatEachLauncherWrites_data()
         << u"~player/Games/halvorn"_s;
     for (const char *value : {"~", "null", "false", "no", "''"})
         QTest::addRow("Lutris: a prefix of %s is none", value)
-            << u"lutris"_s << "game:\n  prefix: " + QByteArray(value) + "\n" << none;
+            << u"lutris"_s << "game:\n  prefix: " + QByteArray(value) + "\n"
+            << none;
     QTest::newRow("Lutris: a quoted \"false\" is text")
         << u"lutris"_s << QByteArray("game:\n  prefix: 'false'\n") << u"false"_s;
     QTest::newRow("Lutris: two documents, which PyYAML refuses")
@@ -294,8 +296,8 @@ void TestLaunchers::triesTheLaunchersInTheirOrder()
     QVERIFY(!none.keyFound);
     QCOMPARE(launchersOf(none),
              (QStringList{u"Wine"_s, u"Steam"_s, u"Heroic"_s, u"Heroic (Flatpak)"_s, u"Heroic"_s,
-                          u"Lutris"_s, u"Lutris (Flatpak)"_s, u"Bottles"_s,
-                          u"Bottles (Flatpak)"_s, u"PlayOnLinux"_s, u"CrossOver"_s}));
+                          u"Lutris"_s, u"Lutris (Flatpak)"_s, u"Bottles"_s, u"Bottles (Flatpak)"_s,
+                          u"PlayOnLinux"_s, u"CrossOver"_s}));
     // Every prefix is known, in the search's order, ~/.wine first.
     QStringList known;
     for (const RegistryPrefix &p : none.prefixes)

@@ -139,8 +139,8 @@ void TestDialogs::sidebarOffersWhereProfilesLive()
 
 void TestDialogs::openStartsWhereTheProfilesMostLikelyAre_data()
 {
-    QTest::addColumn<QString>("home");   // what it holds
-    QTest::addColumn<QString>("start");  // where Open starts, in the home folder; "~": itself
+    QTest::addColumn<QString>("home");      // what it holds
+    QTest::addColumn<QString>("start");     // where Open starts, in the home folder; "~": itself
     QTest::addColumn<QStringList>("named"); // places of the sidebar with names of ours
     QTest::newRow("nothing: the home folder") << u"empty"_s << u"~"_s << QStringList{};
 #ifndef Q_OS_WIN
@@ -192,7 +192,9 @@ void TestDialogs::openStartsWhereTheProfilesMostLikelyAre()
     Seen seen;
     w.OpenDlg->setExecutor(note(seen));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
-    QCOMPARE(seen.folder, QDir::toNativeSeparators(start == u"~"_s ? folder : folder + u'/' + start));
+    // The home folder as the program knows it: HOME, where that is the home folder.
+    QCOMPARE(seen.folder,
+             QDir::toNativeSeparators(start == u"~"_s ? QDir::homePath() : folder + u'/' + start));
     QStringList ours;
     for (const QString &name : seen.names) {
         if (name.contains(u": "_s))
