@@ -27,6 +27,7 @@
 // are other programs': only regular files of at most kMaxLauncherConfigSize bytes are read, so
 // that a pipe, a device or a huge file in a config's place costs nothing.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,14 @@
 namespace veltrix {
 
 inline constexpr std::uintmax_t kMaxLauncherConfigSize = 1u << 20;
+
+// The folders, below the home folder, of which one at least is there where a launcher is.
+inline constexpr std::array<const char *, 10> kLauncherFolders = {
+    ".config/heroic",       ".var/app/com.heroicgameslauncher.hgl",
+    "Games/Heroic",         ".config/lutris",
+    ".local/share/lutris",  ".var/app/net.lutris.Lutris",
+    ".local/share/bottles", ".var/app/com.usebottles.bottles",
+    ".PlayOnLinux",         ".cxoffice"};
 
 // One place a launcher's files lead to: a prefix to search, or a file that led nowhere.
 struct LauncherPlace
@@ -45,6 +54,8 @@ struct LauncherPlace
 };
 
 // The places of every launcher in `home`, in search order. A prefix may come more than once.
+// Called only where one of kLauncherFolders is there (Registry_wine.cpp): the code of the walk
+// and of the readers then stays out of memory in a home without launchers.
 [[nodiscard]] std::vector<LauncherPlace> launcherPlaces(const std::filesystem::path &home);
 
 } // namespace veltrix

@@ -159,6 +159,15 @@ std::vector<Place> candidatePlaces(const RegistryEnvironment &environment)
                 add(launcher, prefix);
         }
     }
+    const auto there = [&](const char *folder) {
+        struct stat info
+        {
+        };
+        return ::stat((fs::path(environment.home) / folder).c_str(), &info) == 0 &&
+               S_ISDIR(info.st_mode);
+    };
+    if (std::none_of(kLauncherFolders.begin(), kLauncherFolders.end(), there))
+        return places;
     for (LauncherPlace &place : launcherPlaces(environment.home)) {
         if (place.prefix.empty())
             places.push_back({std::move(place.launcher), {}, std::move(place.problem)});

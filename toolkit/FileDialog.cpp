@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHash>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -160,7 +159,7 @@ private:
 class SidebarNames : public QObject
 {
 public:
-    SidebarNames(QAbstractItemView *sidebar, QHash<QUrl, QString> names)
+    SidebarNames(QAbstractItemView *sidebar, QList<std::pair<QUrl, QString>> names)
         : QObject(sidebar), m_model(sidebar->model()), m_names(std::move(names))
     {
         if (!m_model)
@@ -178,14 +177,16 @@ private:
     {
         for (int row = 0; row < m_model->rowCount(); ++row) {
             const QModelIndex index = m_model->index(row, 0);
-            const auto name = m_names.constFind(index.data(kUrlRole).toUrl());
-            if (name != m_names.cend() && index.data(Qt::DisplayRole).toString() != *name)
-                m_model->setData(index, *name, Qt::DisplayRole);
+            const QUrl url = index.data(kUrlRole).toUrl();
+            for (const auto &[place, name] : m_names) {
+                if (place == url && index.data(Qt::DisplayRole).toString() != name)
+                    m_model->setData(index, name, Qt::DisplayRole);
+            }
         }
     }
 
     QAbstractItemModel *m_model;
-    QHash<QUrl, QString> m_names;
+    QList<std::pair<QUrl, QString>> m_names;
 };
 
 } // namespace
@@ -254,7 +255,7 @@ void FileDialog::configure(QFileDialog &dialog) const
     // Each folder once, however it is spelled or linked (~/.steam/steam is ~/.local/share/Steam).
     QList<QUrl> places = dialog.sidebarUrls();
     QStringList known;
-    QHash<QUrl, QString> names;
+    QList<std::pair<QUrl, QString>> names;
     for (const QUrl &place : places)
         known.append(QFileInfo(place.toLocalFile()).canonicalFilePath());
     for (qsizetype i = 0; i < m_sidebarFolders.size(); ++i) {
@@ -264,7 +265,7 @@ void FileDialog::configure(QFileDialog &dialog) const
         known.append(info.canonicalFilePath());
         places.append(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
         if (i < m_sidebarNames.size() && !m_sidebarNames[i].isEmpty())
-            names.insert(places.back(), m_sidebarNames[i]);
+            names.append({places.back(), m_sidebarNames[i]});
     }
     dialog.setSidebarUrls(places);
 
