@@ -54,8 +54,8 @@ struct LauncherPlace
 };
 
 // The places of every launcher in `home`, in search order. A prefix may come more than once.
-// Called only where one of kLauncherFolders is there (Registry_wine.cpp): the code of the walk
-// and of the readers then stays out of memory in a home without launchers.
+// Called only where one of kLauncherFolders is there (Registry_wine.cpp), so that a home without
+// launchers costs ten looks and no walk.
 [[nodiscard]] std::vector<LauncherPlace> launcherPlaces(const std::filesystem::path &home);
 
 } // namespace veltrix
