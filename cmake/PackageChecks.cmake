@@ -28,3 +28,8 @@ if(NOT CPACK_DEBIAN_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
         "  cd ${CPACK_VELTRIX_BUILD_DIR} && cpack -G DEB\n")
 endif()
 set(CPACK_PACKAGE_CONTACT "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+
+# Every file in the package dated by the sources, not by the build (CPack reads
+# SOURCE_DATE_EPOCH).
+include(${CPACK_VELTRIX_SOURCE_DIR}/cmake/SourceDate.cmake)
+veltrix_source_date_epoch("${CPACK_VELTRIX_SOURCE_DIR}" "${CPACK_VELTRIX_RELEASE_DATE}")

@@ -11,11 +11,22 @@ set(VELTRIX_HOMEPAGE "" CACHE STRING "The project's home page (https://...), or 
 set(VELTRIX_BUG_TRACKER "" CACHE STRING "Where bugs are reported (https://...), or empty")
 set(VELTRIX_MAINTAINER "" CACHE STRING
     "Who answers for the Debian package: \"Name <address>\"; empty: the developers, by name")
+# Build folders configured before these were options hold an address that leads nowhere.
+foreach(url VELTRIX_HOMEPAGE VELTRIX_SCREENSHOT_URL)
+    if(${url} MATCHES "^https://veltrix\\.example/")
+        message(STATUS "${url}: ${${url}} leads nowhere; left out")
+        set(${url} "" CACHE STRING "" FORCE)
+    endif()
+endforeach()
 foreach(url VELTRIX_HOMEPAGE VELTRIX_BUG_TRACKER)
     if(NOT ${url} STREQUAL "" AND NOT ${url} MATCHES "^https?://[^ ]+$")
         message(FATAL_ERROR "${url} must be a web address (https://...), not \"${${url}}\"")
     endif()
 endforeach()
+
+# The day this version is released, for the metainfo and the changelog; the date of files in
+# the packages when the sources have no commit to date them (SourceDate.cmake).
+set(VELTRIX_RELEASE_DATE 2026-12-20)
 
 # The Windows release (target release): the portable zip, the installer and their checksums in
 # release/, made by tools/windows/make-release.sh with Debian's makensis.
@@ -38,7 +49,6 @@ if(NOT UNIX OR APPLE OR CMAKE_CROSSCOMPILING)
     return()
 endif()
 
-set(VELTRIX_RELEASE_DATE 2026-12-20)
 set(VELTRIX_SCREENSHOT_URL "" CACHE STRING
     "Where the PNGs of docs/screenshots are published (https://.../screenshots), or empty")
 # The metainfo's addresses, only those that were given.
@@ -167,11 +177,12 @@ if(VELTRIX_HELP2MAN)
             OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DNAME=${name}"
                     -DOUTPUT=${page} "-DCOMMANDS=${commands}"
-                    # The help names the documents of the sources; the page, the Debian
+                    # The help names the build folder's documents; the page, the Debian
                     # package's (cpack installs under /usr).
-                    -DSOURCE_DOCS=${PROJECT_SOURCE_DIR}/docs
+                    -DSOURCE_DOCS=${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}/doc/veltrix
                     -DINSTALLED_DOCS=/usr/${CMAKE_INSTALL_DATADIR}/doc/veltrix
                     -DEXTRA=${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
+                    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRELEASE_DATE=${VELTRIX_RELEASE_DATE}
                     -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
             DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
                     ${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
@@ -279,6 +290,7 @@ else()
     set(CPACK_VELTRIX_MAN_PAGES OFF)
 endif()
 set(CPACK_VELTRIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VELTRIX_RELEASE_DATE ${VELTRIX_RELEASE_DATE})
 set(CPACK_VELTRIX_BUILD_DIR ${PROJECT_BINARY_DIR})
 include(CPack)
 
@@ -289,6 +301,7 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(bundle
         COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
                 ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
+                ${VELTRIX_RELEASE_DATE}
         DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
                 ${PROJECT_SOURCE_DIR}/tools/bundle/install-menu-entry
                 ${PROJECT_SOURCE_DIR}/tools/bundle/remove-menu-entry

@@ -112,11 +112,12 @@ void TestCliDocs::manPageSaysWhatTheHelpSays()
 void TestCliDocs::helpNamesTheInstalledDocument()
 {
     const QString document = u"profile-json.md"_s;
-    // From the build folder: the sources' copy.
+    // From the build folder: the build folder's copy, laid out as installed.
     const Output built = run(QStringLiteral(VELTRIX_CLI), {u"show"_s, u"--help"_s});
     QCOMPARE(built.status, 0);
+    const QString copy = QStringLiteral(VELTRIX_BUILD_DIR "/share/doc/veltrix/") + document;
+    QVERIFY2(words(built.out).contains(copy), qPrintable(built.out));
     const QString sources = QStringLiteral(VELTRIX_SOURCE_DIR "/docs/") + document;
-    QVERIFY2(words(built.out).contains(sources), qPrintable(built.out));
 
     // Installed: the installed copy, found from the program's folder.
     QTemporaryDir prefix;
@@ -132,7 +133,7 @@ void TestCliDocs::helpNamesTheInstalledDocument()
     QCOMPARE(a.readAll(), b.readAll());
     const Output help = run(prefix.filePath(u"bin/veltrix-cli"_s), {u"show"_s, u"--help"_s});
     QCOMPARE(help.status, 0);
-    QVERIFY2(words(help.out).contains(u"(described in "_s + installed + u')'),
+    QVERIFY2(words(help.out).contains(u"described in "_s + installed + u" Exit"_s),
              qPrintable(help.out));
 }
 
