@@ -126,6 +126,8 @@ private slots:
     void hiddenFoldersShowAndComplete();
     void textFitsAtTheDefaultSize();
     void sidebarOffersTheGivenFolders();
+    void qtSettingsStayAsTheyWere_data();
+    void qtSettingsStayAsTheyWere();
     void saveStartsWithTheGivenName();
 
 private:
@@ -447,6 +449,49 @@ void TestFileDialog::sidebarOffersTheGivenFolders()
     QCOMPARE(offered,
              before + (QList<QUrl>{QUrl::fromLocalFile(profiles), QUrl::fromLocalFile(prefix)}));
     QCOMPARE(qtPlaces(), before);
+}
+
+// Qt's dialog writes its history and last folder into the settings of all Qt programs when it
+// is destroyed; after ours, they are as they were: none where there were none, another
+// program's untouched.
+void TestFileDialog::qtSettingsStayAsTheyWere_data()
+{
+    QTest::addColumn<QVariantMap>("before");
+    QTest::newRow("none") << QVariantMap();
+    QTest::newRow("another program's") << QVariantMap{
+        {u"FileDialog/lastVisited"_s, u"file:///elsewhere"_s},
+        {u"FileDialog/viewMode"_s, u"Detail"_s},
+        {u"Other/key"_s, u"7"_s}};
+}
+
+void TestFileDialog::qtSettingsStayAsTheyWere()
+{
+    QFETCH(QVariantMap, before);
+    const QString store = QSettings(QSettings::UserScope, u"QtProject"_s).fileName();
+    QFile::remove(store);
+    if (!before.isEmpty()) {
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    for (const bool accept : {false, true}) {
+        OpenDialog open;
+        open.setInitialDir(dir.path());
+        open.setExecutor([&](QFileDialog &dialog) {
+            dialog.setDirectory(dir.filePath(u"sub"_s)); // history and last folder
+            return accept;
+        });
+        (void)open.execute();
+    }
+    QCOMPARE(QFileInfo::exists(store), !before.isEmpty());
+    QSettings settings(QSettings::UserScope, u"QtProject"_s);
+    QVariantMap after;
+    for (const QString &key : settings.allKeys())
+        after.insert(key, settings.value(key));
+    QCOMPARE(after, before);
 }
 
 // Save As beside a file: the dialog starts in its folder with its name filled in, and
