@@ -84,7 +84,7 @@ cmake -S "$root" -B "$root/build-windows" -G Ninja \
     -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=OFF \
-    -DCMAKE_EXE_LINKER_FLAGS="-static -s" \
+    -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp -Wl,-Map=map.txt" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/run-test.sh" >/dev/null
 echo "== building build-windows"
 cmake --build "$root/build-windows" -j"${VELTRIX_JOBS:-4}"
