@@ -121,9 +121,10 @@ QString absolutePath(const QString &path)
     // A path the system takes as it stands (\\?\C:\..., \\.\...) is shown as given: the
     // standard library's absolute() would read its "\\?" as a share and lose it.
 #ifdef _WIN32
-    if (path.startsWith(u"\\\\?\\"_s) || path.startsWith(u"\\\\.\\"_s) ||
-        path.startsWith(u"//?/"_s) || path.startsWith(u"//./"_s))
-        return path;
+    for (const char16_t *prefix : {u"\\\\?\\", u"\\\\.\\", u"//?/", u"//./"}) {
+        if (path.startsWith(QStringView(prefix)))
+            return path;
+    }
 #endif
     std::error_code ec;
     const std::filesystem::path absolute =

@@ -19,10 +19,28 @@ veltrix_windows_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cm
 
 qt_version=6.4.2
 
-build_qt() {
-    local work src
-    work=$(dirname "$veltrix_qt_windows")/qt-windows-work
-    rm -rf "$work" && mkdir -p "$work/apt/parts" "$work/apt/lists/partial"
+# The source the static Qt is built from, kept beside it for the release (the LGPL's
+# corresponding source and its notices): Debian's qt6-base source package as it is, the configure
+# line, and the parts the notices are made from (tools/windows/notices.sh): each
+# qt_attribution.json with the licence files it names, Qt's own licences, the list of the
+# tarball's files.
+qt_source=$(dirname "$veltrix_qt_windows")/qt6-base-$qt_version-source
+# The configure line, with the folders named as the release names them.
+qt_configure=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="<veltrix source>/cmake/mingw-w64.cmake"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="<prefix>"
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_doubleconversion=OFF)
+
+fetch_qt_source() {
+    [ -f "$qt_source/complete" ] && return 0
+    local work
+    work=$(mktemp -d "$(dirname "$veltrix_qt_windows")/.qt-source.XXXXXX")
+    mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/out"
     # A private apt set-up that asks for source packages, leaving the system's alone.
     local f
     for f in /etc/apt/sources.list.d/*.sources; do
@@ -38,8 +56,35 @@ build_qt() {
     [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
     echo "== fetching Debian's qt6-base source"
     apt-get "${apt_opts[@]}" -qq update
-    (cd "$work" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-base)
-    tar -C "$work" -xf "$work"/qt6-base_"$qt_version"*.orig.tar.*
+    (cd "$work/out" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-base)
+    local orig
+    orig=$(ls "$work"/out/qt6-base_"$qt_version"*.orig.tar.*)
+    tar -tf "$orig" | sort > "$work/out/files.txt"
+    mkdir -p "$work/out/notices"
+    tar -C "$work/out/notices" -xf "$orig" --wildcards '*/qt_attribution.json' '*/LICENSES/*'
+    # The licence files each attribution names, beside it.
+    local json dir name
+    while IFS= read -r json; do
+        dir=$(dirname "$json")
+        for name in $(sed -n 's/.*"LicenseFiles\{0,1\}" *: *//p' "$json" | tr -d '[]",' ); do
+            tar -C "$work/out/notices" -xf "$orig" "${dir#"$work/out/notices/"}/$name" 2>/dev/null || true
+        done
+    done < <(find "$work/out/notices" -name qt_attribution.json)
+    printf 'cmake -S qtbase-everywhere-src-%s -B build' "$qt_version" >"$work/out/configure.txt"
+    printf ' %s' "${qt_configure[@]}" >>"$work/out/configure.txt"
+    printf '\ncmake --build build && cmake --install build\n' >>"$work/out/configure.txt"
+    touch "$work/out/complete"
+    rm -rf "$qt_source"
+    mv "$work/out" "$qt_source"
+    rm -rf "$work"
+}
+
+build_qt() {
+    local work src
+    fetch_qt_source
+    work=$(dirname "$veltrix_qt_windows")/qt-windows-work
+    rm -rf "$work" && mkdir -p "$work"
+    tar -C "$work" -xf "$qt_source"/qt6-base_"$qt_version"*.orig.tar.*
     src=$(find "$work" -maxdepth 1 -type d -name "qtbase-*$qt_version*" | head -n1)
     [ -n "$src" ] || { echo "qt6-base source: no qtbase folder in the tarball" >&2; exit 1; }
 
@@ -47,16 +92,10 @@ build_qt() {
     # Only what the editor and its tests use; OpenGL stays on (turning it off breaks the
     # Windows platform plugin in 6.4; it is loaded at run time anyway). Third-party libraries
     # come from Qt's own copies so that nothing but system DLLs is needed.
-    cmake -S "$src" -B "$work/build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$veltrix_qt_windows" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DBUILD_SHARED_LIBS=OFF -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF \
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-        -DFEATURE_system_doubleconversion=OFF >"$work/configure.log" ||
+    local configure=("${qt_configure[@]}")
+    configure=("${configure[@]//<veltrix source>/$root}")
+    configure=("${configure[@]//<prefix>/$veltrix_qt_windows}")
+    cmake -S "$src" -B "$work/build" "${configure[@]}" >"$work/configure.log" ||
         { tail -n 40 "$work/configure.log" >&2; exit 1; }
     cmake --build "$work/build" -j"${VELTRIX_QT_JOBS:-10}"
     rm -rf "$veltrix_qt_windows"
@@ -67,6 +106,8 @@ build_qt() {
 
 if veltrix_qt_windows_ready; then
     echo "== static Qt for Windows: $veltrix_qt_windows (cached)"
+    # A Qt built before its source was kept: the same source, once (what the release ships).
+    fetch_qt_source
 else
     start=$(date +%s)
     build_qt
