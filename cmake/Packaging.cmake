@@ -28,18 +28,23 @@ endforeach()
 # the packages when the sources have no commit to date them (SourceDate.cmake).
 set(VELTRIX_RELEASE_DATE 2026-12-20)
 
-# The Windows release (target release): the portable zip, the installer and their checksums in
-# release/, made by tools/windows/make-release.sh with Debian's makensis.
+# The Windows release (target release): the portable zip, the installer, the sources and their
+# checksums in release/, made by tools/windows/make-release.sh with Debian's makensis.
 if(WIN32)
     set(veltrix_release_inputs
         ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh
+        ${PROJECT_SOURCE_DIR}/tools/windows/notices.py
         ${PROJECT_SOURCE_DIR}/resources/windows/installer.nsi
+        ${PROJECT_SOURCE_DIR}/resources/windows/uninstaller.nsi
+        ${PROJECT_SOURCE_DIR}/resources/windows/common.nsh
         ${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
         ${PROJECT_SOURCE_DIR}/resources/pictures/MAINICON.ico
+        ${PROJECT_SOURCE_DIR}/docs/profile-json.md
         ${PROJECT_SOURCE_DIR}/LICENSE)
     add_custom_target(release
         COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh ${PROJECT_BINARY_DIR}
-                ${PROJECT_VERSION} "${VELTRIX_HOMEPAGE}" "${VELTRIX_BUG_TRACKER}"
+                ${PROJECT_VERSION} ${QT6_INSTALL_PREFIX} ${Qt6_VERSION}
+                "${VELTRIX_HOMEPAGE}" "${VELTRIX_BUG_TRACKER}"
         DEPENDS veltrix veltrix-cli ${veltrix_release_inputs}
         COMMENT "Windows release in ${PROJECT_BINARY_DIR}/release"
         VERBATIM USES_TERMINAL)

@@ -40,36 +40,56 @@ fetch_qt_source() {
     [ -f "$qt_source/complete" ] && return 0
     local work
     work=$(mktemp -d "$(dirname "$veltrix_qt_windows")/.qt-source.XXXXXX")
-    mkdir -p "$work/apt/parts" "$work/apt/lists/partial" "$work/out"
-    # A private apt set-up that asks for source packages, leaving the system's alone.
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/parts/base.list"
+    mkdir -p "$work/out"
+    if ls "$qt_source"/qt6-base_"$qt_version"*.dsc >/dev/null 2>&1; then
+        cp "$qt_source"/qt6-base_"$qt_version"* "$work/out/" # fetched before: derived anew
+    else
+        mkdir -p "$work/apt/parts" "$work/apt/lists/partial"
+        # A private apt set-up that asks for source packages, leaving the system's alone.
+        local f
+        for f in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" > "$work/apt/parts/$(basename "$f")"
+        done
+        if [ -f /etc/apt/sources.list ]; then
+            sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "$work/apt/parts/base.list"
+        fi
+        local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
+                        -o "Dir::State::Lists=$work/apt/lists" -o Dir::Cache::pkgcache=
+                        -o Dir::Cache::srcpkgcache=)
+        # Root downloads into a root-owned folder: no hand-over to the _apt user.
+        [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
+        echo "== fetching Debian's qt6-base source"
+        apt-get "${apt_opts[@]}" -qq update
+        (cd "$work/out" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-base)
     fi
-    local apt_opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts"
-                    -o "Dir::State::Lists=$work/apt/lists" -o Dir::Cache::pkgcache=
-                    -o Dir::Cache::srcpkgcache=)
-    # Root downloads into a root-owned folder: no hand-over to the _apt user.
-    [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
-    echo "== fetching Debian's qt6-base source"
-    apt-get "${apt_opts[@]}" -qq update
-    (cd "$work/out" && apt-get "${apt_opts[@]}" -qq source --download-only qt6-base)
+    echo "== the parts of Qt's source its notices are made from"
     local orig
     orig=$(ls "$work"/out/qt6-base_"$qt_version"*.orig.tar.*)
-    tar -tf "$orig" | sort > "$work/out/files.txt"
+    # One pass through the tarball: Qt's licences, every attribution with the licence files
+    # beside it, and the sources of the modules, plugins and bundled libraries the programs
+    # can link (for what each source file includes).
+    mkdir -p "$work/tree"
+    tar -C "$work/tree" -xf "$orig" --wildcards --no-wildcards-match-slash \
+        '*/LICENSES/*' '*/src/*' >/dev/null
+    local top
+    top=$(find "$work/tree" -mindepth 1 -maxdepth 1 -type d | head -n1)
+    (cd "$top" && find . -type f | sed 's|^\./||' | sort) > "$work/out/files.txt"
     mkdir -p "$work/out/notices"
-    tar -C "$work/out/notices" -xf "$orig" --wildcards '*/qt_attribution.json' '*/LICENSES/*'
-    # The licence files each attribution names, beside it.
-    local json dir name
-    while IFS= read -r json; do
-        dir=$(dirname "$json")
-        for name in $(sed -n 's/.*"LicenseFiles\{0,1\}" *: *//p' "$json" | tr -d '[]",' ); do
-            tar -C "$work/out/notices" -xf "$orig" "${dir#"$work/out/notices/"}/$name" 2>/dev/null || true
+    (cd "$top" && {
+        find LICENSES -type f
+        find . -name qt_attribution.json | sed 's|^\./||'
+        find . -path '*3rdparty*' -type f \( -iname '*LICEN[CS]E*' -o -iname '*COPYING*' \
+             -o -iname '*NOTICE*' -o -iname 'README*' \)
+        find . -name qt_attribution.json -exec dirname {} \; | while read -r d; do
+            find "$d" -maxdepth 1 -type f \( -iname '*LICEN[CS]E*' -o -iname '*COPYING*' \)
         done
-    done < <(find "$work/out/notices" -name qt_attribution.json)
+    } | sed 's|^\./||' | sort -u | tar -cf - -T - | tar -C "$work/out/notices" -xf -)
+    # "<source file> <file it includes>", for sources of bundled libraries compiled into
+    # Qt's own files (TinyCBOR into qcborstreamreader.cpp, ...).
+    (cd "$top" && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]+[>"]' \
+        --include='*.c' --include='*.cpp' --include='*.cc' --include='*.h' src |
+        sed -E 's/:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/ /; s/[>"]$//' |
+        sort -u) > "$work/out/includes.txt"
     printf 'cmake -S qtbase-everywhere-src-%s -B build' "$qt_version" >"$work/out/configure.txt"
     printf ' %s' "${qt_configure[@]}" >>"$work/out/configure.txt"
     printf '\ncmake --build build && cmake --install build\n' >>"$work/out/configure.txt"
