@@ -327,9 +327,18 @@ endif()
 
 if(VELTRIX_TESTS)
     # Needs dpkg-dev, desktop-file-utils, appstream, shared-mime-info, xdg-utils,
-    # libglib2.0-bin, man-db, bash-completion, fontconfig (tools/setup.sh, for the tests).
+    # libglib2.0-bin, man-db, bash-completion, fontconfig, lintian, and for the dialog Xvfb,
+    # openbox and xdotool (tools/setup.sh, for the tests).
     add_test(NAME package
              COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${PROJECT_BINARY_DIR}
                      ${VELTRIX_APP_ID} ${veltrix_bundle})
-    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
+    # Both cpack from the build folder, and with it write its install_manifest.txt.
+    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RESOURCE_LOCK build_folder)
+    # A second Release build of what is shipped, from a copy of the sources: the same .deb and
+    # bundle. Skipped (77) where the build folder is not a Release build.
+    add_test(NAME package_reproducible
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/package/reproducible.sh ${PROJECT_SOURCE_DIR}
+                     ${PROJECT_BINARY_DIR} ${veltrix_bundle})
+    set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 1800
+                         SKIP_RETURN_CODE 77 RESOURCE_LOCK build_folder)
 endif()

@@ -24,6 +24,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/$name
 cmake --install "$build" --prefix "$root" --strip >/dev/null
+# Debian's changelog names the package's maintainer, whom the install takes from the
+# environment: the bundle is no Debian package, and the same whoever makes it.
+rm -f "$root/share/doc/veltrix/changelog.gz"
 
 plugins=(platforms/libqxcb.so platforms/libqwayland-generic.so platforms/libqwayland-egl.so
          platforms/libqoffscreen.so

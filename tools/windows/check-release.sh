@@ -95,15 +95,15 @@ echo "   zip: both programs the build's and answering from the unpacked folder"
 
 # The command line as cmd gives it: wildcards expanded by the program, /? for help, the
 # document named where it lies.
-cli_w=$(winepath -w "$unpacked/veltrix-cli.exe" | tr -d '\r')
 wine "$unpacked/veltrix-cli.exe" demo 'C:\veltrix-demo' >/dev/null 2>&1 || fail "veltrix-cli demo failed"
-out=$(wine cmd /c "cd /d C:\veltrix-demo && \"$cli_w\" show Player_0*.sav" 2>&1 | tr -d '\r')
+in_cmd() { (cd "$unpacked" && wine cmd /c "$@" 2>&1 | tr -d '\r') || true; }
+out=$(in_cmd veltrix-cli show 'C:\veltrix-demo\Player_0*.sav')
 for pilot in 'Nova Calder' 'Ryn Ostrava' 'Tamsin Vey'; do
     [[ $out == *"$pilot"* ]] || fail "cmd: veltrix-cli show Player_0*.sav did not show $pilot: $out"
 done
-out=$(wine cmd /c "\"$cli_w\" /?" 2>&1 | tr -d '\r')
+out=$(in_cmd veltrix-cli '/?')
 [[ $out == *"Usage: veltrix-cli COMMAND"* ]] || fail "cmd: veltrix-cli /? is not the help: $out"
-out=$(wine cmd /c "\"$cli_w\" show /?" 2>&1 | tr -d '\r' | tr -s ' \n' '  ')
+out=$(in_cmd veltrix-cli show '/?' | tr -s ' \n' '  ')
 [[ $out == *"$(winepath -w "$unpacked/docs/profile-json.md" | tr -d '\r')"* ]] ||
     fail "cmd: veltrix-cli show /? does not name the zip's docs\\profile-json.md: $out"
 rm -rf "$(winepath -u 'C:\veltrix-demo')"
@@ -186,7 +186,9 @@ while_in_use() { # UNINSTALLER
     [ -n "$window" ] || fail "the installed veltrix.exe showed no window within 30 s"
     expect_refused "setup.exe /S with Veltrix running" "$release/$name-setup.exe" /S
     expect_refused "Uninstall.exe /S with Veltrix running" "$uninstaller" /S
-    xdotool key --window "$window" ctrl+q
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    sleep 2
+    xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
     wait $editor || true
 
     rm -f "$check/hold.in" && mkfifo "$check/hold.in"
@@ -293,21 +295,22 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "the zip's veltrix.exe showed no window within 30 s"
-sleep 2 # the title picture slides apart before the buttons take keys
-xdotool key --window "$window" ctrl+o
+sleep 2 # the title picture slides apart before the buttons take clicks
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 33)) $((Y + 16)) click 1 # OPEN
 dialog=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     dialog=$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -n1 || true)
     [ -n "$dialog" ] && break
     sleep 0.1
 done
 [ -n "$dialog" ] || { import -window root "$check/no-dialog.png"; fail "OPEN showed no dialog ($check/no-dialog.png)"; }
-xdotool key --window "$dialog" Escape
+xdotool windowactivate --sync "$dialog" key Escape 2>/dev/null || xdotool key Escape
 for _ in $(seq 100); do
     xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || break
     sleep 0.1
 done
-xdotool key --window "$window" ctrl+q
+xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
 wait $editor || fail "the zip's veltrix.exe failed: $(cat "$check/editor.log")"
 wineserver -w
 snapshot "$check/dialog-after" HKCU
