@@ -15,6 +15,8 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
+; Windows 10 tells its version only to a program whose manifest names it.
+ManifestSupportedOS all
 
 !include MUI2.nsh
 !include FileFunc.nsh

@@ -3,7 +3,9 @@
 ; A program of its own rather than NSIS's built-in uninstaller, which starts a copy of itself
 ; from the temporary folder and ends at once: "Uninstall.exe /S" here returns when everything
 ; is gone, with an exit code that says whether it is. Windows does not let a running program be
-; deleted, but it may be moved: Uninstall.exe moves itself into the temporary folder first.
+; deleted, but it may be moved: Uninstall.exe moves itself into the temporary folder at the end.
+; Where not even that is allowed (Wine), a copy of it in the temporary folder takes
+; Uninstall.exe and the folder away the moment this one has ended.
 ;
 ; Exit codes of Uninstall.exe /S: 0 removed, 3 Windows older than 10, 4 Veltrix running or a
 ; program file in use (nothing was removed), 5 not in a Veltrix install folder.
@@ -13,8 +15,11 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
+; Windows 10 tells its version only to a program whose manifest names it.
+ManifestSupportedOS all
 
 !include MUI2.nsh
+!include FileFunc.nsh
 !include common.nsh
 
 Name "Veltrix ${VERSION}"
@@ -43,6 +48,23 @@ VIAddVersionKey "LegalCopyright" "The Veltrix developers; GNU GPL version 3 or l
 !insertmacro WAIT_UNTIL_CLOSED "" "remove it"
 
 Function .onInit
+    ; The copy that takes Uninstall.exe away: /cleanup=<the uninstaller's process id> in the
+    ; folder of /dir=.
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/cleanup=" $1
+    ${IfNot} ${Errors}
+        ${GetOptions} $0 "/dir=" $2
+        System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i r1) p .r3'
+        ${If} $3 != 0
+            System::Call 'kernel32::WaitForSingleObject(p r3, i 60000)'
+            System::Call 'kernel32::CloseHandle(p r3)'
+        ${EndIf}
+        Delete "$2\Uninstall.exe"
+        RMDir "$2"
+        RMDir "$LOCALAPPDATA\Programs"
+        Quit
+    ${EndIf}
     !insertmacro REFUSE_OLD_WINDOWS
     ; The folder it lies in is the one it removes, and only when it holds Veltrix.
     StrCpy $INSTDIR "$EXEDIR"
@@ -77,6 +99,13 @@ Section
         GetTempFileName $0
         Delete $0
         Rename "$EXEPATH" "$0"
+    ${EndIf}
+    ${If} ${FileExists} "$EXEPATH"
+        GetTempFileName $0
+        Delete $0
+        CopyFiles /SILENT "$EXEPATH" "$0.exe"
+        System::Call 'kernel32::GetCurrentProcessId() i .r1'
+        Exec '"$0.exe" /cleanup=$1 /dir="$INSTDIR"'
     ${EndIf}
     RMDir "$INSTDIR"
     ; The install made it if it was missing; RMDir takes it only when it is empty.

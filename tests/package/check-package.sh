@@ -277,11 +277,16 @@ dialog_checks() {
         "$scratch/demo-bundle/Player_01.sav" >"$scratch/dialog.log" 2>&1 &
     editor=$!
     window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Veltrix 2\.0$' | head -n1)
-    sleep 2 # the title picture slides apart before the buttons take clicks
     local X=0 Y=0 WIDTH HEIGHT SCREEN WINDOW
     eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
-    DISPLAY=$display xdotool mousemove $((X + 33)) $((Y + 16)) click 1 # OPEN
-    dialog=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Open' | head -n1)
+    # OPEN, clicked again until the dialog shows: the buttons take clicks once the title picture
+    # has slid apart.
+    dialog=
+    for _ in $(seq 40); do
+        DISPLAY=$display xdotool mousemove $((X + 33)) $((Y + 16)) click 1
+        dialog=$(DISPLAY=$display timeout 3 xdotool search --sync --onlyvisible --name '^Open' | head -n1)
+        [ -n "$dialog" ] && break
+    done
     if [ -n "$dialog" ]; then
         DISPLAY=$display xdotool windowactivate --sync "$dialog" key Escape
         for _ in $(seq 50); do DISPLAY=$display xdotool search --onlyvisible --name '^Open' >/dev/null || break; sleep 0.1; done

@@ -135,18 +135,10 @@ else
 fi
 [ "$qt_only" = 1 ] && exit 0
 
-# Everything links statically (-static: the compiler's own runtime too), so that each .exe
-# stands alone, and without its symbol table (-s), which halves veltrix.exe; without the link's
-# time in its header (--no-insert-timestamp), so that the same sources give the same bytes. -O2 as the Linux build: GCC 12's -O3 warns falsely about some std::copy calls.
 # The test programs run under Wine through tools/windows/run-test.sh.
 start=$(date +%s)
 echo "== configuring build-windows"
-cmake -S "$root" -B "$root/build-windows" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$veltrix_qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-    -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=OFF \
-    -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" \
+veltrix_configure_windows "$root" "$root/build-windows" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/run-test.sh" >/dev/null
 echo "== building build-windows"
 cmake --build "$root/build-windows" -j"${VELTRIX_JOBS:-4}"

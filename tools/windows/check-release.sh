@@ -270,7 +270,17 @@ $expected"
     [ -n "$uninstaller" ] || fail "$round: QuietUninstallString is $quiet"
     [ "$2" = no_seed ] && while_in_use "$(winepath -u "$uninstaller")"
     (cd "$check" && wine "$(winepath -u "$uninstaller")" /S) || fail "$round: the uninstaller failed"
-    # Checked at once: Uninstall.exe /S returns when it is done.
+    # Uninstall.exe /S returns when it is done: at once, every file but itself is gone, and the
+    # registry's entries (Windows lets it move itself away; under Wine, where a running program
+    # cannot even be moved, a copy of it removes it as soon as it has ended).
+    snapshot "$check/returned" HKCU
+    diff -u "$check/before.HKCU.txt" "$check/returned.HKCU.txt" >"$check/left.returned" ||
+        fail "$round: Uninstall.exe /S returned before the registry was as it was:
+$(head -n 40 "$check/left.returned")"
+    local rest
+    rest=$(cd "$installed" 2>/dev/null && find . -mindepth 1 | grep -vx './Uninstall.exe' || true)
+    [ -z "$rest" ] || fail "$round: Uninstall.exe /S returned and left $rest"
+    wineserver -w
     # (It wrote nothing into HKEY_LOCAL_MACHINE, checked above, and so takes nothing from it.)
     snapshot "$check/after" HKCU
     local what
@@ -295,14 +305,17 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "the zip's veltrix.exe showed no window within 30 s"
-sleep 2 # the title picture slides apart before the buttons take clicks
+# OPEN, clicked again until the dialog shows: the buttons take clicks once the title picture has
+# slid apart.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 33)) $((Y + 16)) click 1 # OPEN
 dialog=
-for _ in $(seq 600); do
-    dialog=$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -n1 || true)
-    [ -n "$dialog" ] && break
-    sleep 0.1
+for _ in $(seq 40); do
+    xdotool mousemove $((X + 33)) $((Y + 16)) click 1
+    for _ in $(seq 30); do
+        dialog=$(xdotool search --onlyvisible --name '^Open' 2>/dev/null | head -n1 || true)
+        [ -n "$dialog" ] && break 2
+        sleep 0.1
+    done
 done
 [ -n "$dialog" ] || { import -window root "$check/no-dialog.png"; fail "OPEN showed no dialog ($check/no-dialog.png)"; }
 xdotool windowactivate --sync "$dialog" key Escape 2>/dev/null || xdotool key Escape
@@ -321,11 +334,12 @@ $(head -n 40 "$check/dialog-left.$what")"
 done
 echo "   zip's editor: OPEN, Cancel and quit leave the registry and the prefix as they were"
 
-# Windows before 10: refused with exit code 3, nothing installed.
+# Windows before 10: refused with exit code 3, nothing installed. (Debian's Wine says it is
+# Windows 7 unless told otherwise: the rounds below are on Windows 10.)
 wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null
 status=0
 (cd "$check" && wine "$release/$name-setup.exe" /S) >/dev/null 2>&1 || status=$?
-wine reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null
+wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
 [ $status -eq 3 ] || fail "setup.exe /S on Windows 7 ended with $status, not 3"
 [ -e "$installed" ] && fail "setup.exe /S on Windows 7 installed $installed"
 echo "   Windows 7: setup.exe /S refuses with 3, installs nothing"
