@@ -276,13 +276,15 @@ dialog_checks() {
     DISPLAY=$display XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$scratch/run "$b/veltrix" \
         "$scratch/demo-bundle/Player_01.sav" >"$scratch/dialog.log" 2>&1 &
     editor=$!
-    window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Veltrix 2\.0$' | head -n1)
+    # The first start of a bundle may build the font cache first.
+    window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Veltrix 2\.0$' | head -n1)
     local X=0 Y=0 WIDTH HEIGHT SCREEN WINDOW
-    eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
+    [ -n "$window" ] && eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
     # OPEN, clicked again until the dialog shows: the buttons take clicks once the title picture
     # has slid apart.
     dialog=
-    for _ in $(seq 40); do
+    for _ in $(seq 20); do
+        [ -n "$window" ] || break
         DISPLAY=$display xdotool mousemove $((X + 33)) $((Y + 16)) click 1
         dialog=$(DISPLAY=$display timeout 3 xdotool search --sync --onlyvisible --name '^Open' | head -n1)
         [ -n "$dialog" ] && break

@@ -163,6 +163,20 @@ seed_other_program() {
 }
 no_seed() { :; }
 
+# Clicks QUIT of the editor's window until the editor has ended (Wine may take the first click
+# for bringing the window forward).
+quit_editor() { # PID WINDOW
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$2")"
+    for _ in $(seq 20); do
+        kill -0 "$1" 2>/dev/null || break
+        xdotool mousemove $((X + 261)) $((Y + 16)) click 1
+        for _ in $(seq 20); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+    done
+    kill -0 "$1" 2>/dev/null && fail "the editor did not end on QUIT"
+    wait "$1" || true
+}
+
 # setup.exe /S and Uninstall.exe /S while the program is in use: each ends with exit code 4 and
 # changes nothing; first with the editor running (the mutex it holds), then with veltrix.exe held
 # open as Windows holds a running program (Wine holds none).
@@ -186,10 +200,7 @@ while_in_use() { # UNINSTALLER
     [ -n "$window" ] || fail "the installed veltrix.exe showed no window within 30 s"
     expect_refused "setup.exe /S with Veltrix running" "$release/$name-setup.exe" /S
     expect_refused "Uninstall.exe /S with Veltrix running" "$uninstaller" /S
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    sleep 2
-    xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
-    wait $editor || true
+    quit_editor $editor "$window"
 
     rm -f "$check/hold.in" && mkfifo "$check/hold.in"
     (cd "$check" && exec wine "$build/tests/install/hold_open.exe" "$(windows_path "$installed/veltrix.exe")" \
@@ -323,8 +334,7 @@ for _ in $(seq 100); do
     xdotool search --onlyvisible --name '^Open' >/dev/null 2>&1 || break
     sleep 0.1
 done
-xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
-wait $editor || fail "the zip's veltrix.exe failed: $(cat "$check/editor.log")"
+quit_editor $editor "$window"
 wineserver -w
 snapshot "$check/dialog-after" HKCU
 for what in files HKCU.txt; do
