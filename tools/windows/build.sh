@@ -15,7 +15,7 @@ qt_only=0
 [ "${1:-}" = --qt-only ] && qt_only=1
 
 veltrix_windows_packages g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 cmake ninja-build \
-    qt6-base-dev qt6-base-dev-tools perl xz-utils nsis zip
+    qt6-base-dev qt6-base-dev-tools perl xz-utils nsis zip python3 git
 
 qt_version=6.4.2
 
