@@ -1263,17 +1263,18 @@ void TestCli::windowsCommandLine_data()
     QTest::newRow("question mark") << u"show Player_0?.sav"_s << 0 << all;
     QTest::newRow("in a folder") << u"show ..\\demo\\*_02.SAV"_s << 0
                                  << QStringList{u"demo\\Player_02.sav"_s, u"Ryn Ostrava"_s};
-    QTest::newRow("quoted: a name") << u"show \"Player_0*.sav\""_s << 1
-                                    << QStringList{u"Player_0*.sav"_s};
-    QTest::newRow("partly quoted: a name") << u"show Player_\"0*\".sav"_s << 1
-                                           << QStringList{u"Player_0*.sav"_s};
-    QTest::newRow("no match: as given") << u"show Nobody*.sav"_s << 1
-                                        << QStringList{u"Nobody*.sav"_s};
+    QTest::newRow("quoted: a name")
+        << u"show \"Player_0*.sav\""_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("partly quoted: a name")
+        << u"show Player_\"0*\".sav"_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("no match: as given")
+        << u"show Nobody*.sav"_s << 1 << QStringList{u"Nobody*.sav"_s};
     QTest::newRow("/?") << u"/?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
     QTest::newRow("-?") << u"-?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
     QTest::newRow("show /?") << u"show /?"_s << 0 << QStringList{u"Usage: veltrix-cli show"_s};
     QTest::newRow("\\\\?\\ path") << u"show \\\\?\\FOLDER\\Player_01.sav"_s << 0
-                                  << QStringList{u"\\\\?\\FOLDER\\Player_01.sav"_s, u"Nova Calder"_s};
+                                  << QStringList{u"\\\\?\\FOLDER\\Player_01.sav"_s,
+                                                 u"Nova Calder"_s};
 }
 
 void TestCli::windowsCommandLine()

@@ -458,10 +458,10 @@ void TestFileDialog::qtSettingsStayAsTheyWere_data()
 {
     QTest::addColumn<QVariantMap>("before");
     QTest::newRow("none") << QVariantMap();
-    QTest::newRow("another program's") << QVariantMap{
-        {u"FileDialog/lastVisited"_s, u"file:///elsewhere"_s},
-        {u"FileDialog/viewMode"_s, u"Detail"_s},
-        {u"Other/key"_s, u"7"_s}};
+    QTest::newRow("another program's")
+        << QVariantMap{{u"FileDialog/lastVisited"_s, u"file:///elsewhere"_s},
+                       {u"FileDialog/viewMode"_s, u"Detail"_s},
+                       {u"Other/key"_s, u"7"_s}};
 }
 
 void TestFileDialog::qtSettingsStayAsTheyWere()
