@@ -338,7 +338,8 @@ if(VELTRIX_TESTS)
     # bundle. Skipped (77) where the build folder is not a Release build.
     add_test(NAME package_reproducible
              COMMAND ${PROJECT_SOURCE_DIR}/tests/package/reproducible.sh ${PROJECT_SOURCE_DIR}
-                     ${PROJECT_BINARY_DIR} ${veltrix_bundle})
+                     ${PROJECT_BINARY_DIR} ${veltrix_bundle}
+                     ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${VELTRIX_RELEASE_DATE})
     set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 1800
                          SKIP_RETURN_CODE 77 RESOURCE_LOCK build_folder)
 endif()

@@ -18,7 +18,7 @@ public:
     RunningMark &operator=(const RunningMark &) = delete;
 
 private:
-    void *m_handle = nullptr;
+    [[maybe_unused]] void *m_handle = nullptr; // unused where there is no mark
 };
 
 } // namespace veltrix

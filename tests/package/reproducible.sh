@@ -2,18 +2,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reproducible: a second Release build of the same sources, from a copy of them in another
 # folder and later than BUILD_DIR's, gives the same .deb and bundle, byte for byte.
-#   reproducible.sh SOURCE_DIR BUILD_DIR BUNDLE.tar.gz
-# BUILD_DIR is the first build (test.sh's, a Release build that made the bundle); the second
-# builds only what is shipped, with no tests. Exit 77: BUILD_DIR is no Release build.
+#   reproducible.sh SOURCE_DIR BUILD_DIR BUNDLE.tar.gz QT_PLUGIN_DIR RELEASE_DATE
+# BUILD_DIR is the first build (test.sh's Release build), whose programs are packed again here,
+# at the sources' commit; the second builds only what is shipped, with no tests. Exit 77:
+# BUILD_DIR is no Release build.
 set -uo pipefail
-source_dir=$1 build=$2 bundle=$3
+source_dir=$1 build=$2 bundle=$3 qt_plugins=$4 release_date=$5
 source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" reproducible
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if [ "$(cache CMAKE_BUILD_TYPE)" != Release ]; then
     echo "skipped: $build is a $(cache CMAKE_BUILD_TYPE) build; what is shipped is a Release build"
     exit 77
 fi
-[ -f "$bundle" ] || { fail "no $bundle (cmake --build $build --target bundle)"; finish; }
 [ -z "$(cache VELTRIX_MAINTAINER)" ] && export DEBFULLNAME="Veltrix package test" DEBEMAIL=package-test@example.org
 # Dated by the commit, as the first build was (from its git history, which the copy lacks).
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
@@ -40,7 +40,11 @@ for b in "$build" "$other"; do
     (cd "$b" && cpack -G DEB -B "$scratch/deb-$(basename "$b")" >"$scratch/cpack.log" 2>&1) ||
         { cat "$scratch/cpack.log" >&2; fail "cpack in $b"; finish; }
 done
-echo "   the second build, its bundle and both .deb: $(( $(date +%s) - start )) s"
+first_bundle=$scratch/first/$(basename "$bundle")
+mkdir -p "$scratch/first"
+"$source_dir/tools/make-bundle.sh" "$build" "$qt_plugins" "$first_bundle" "$release_date" >/dev/null ||
+    { fail "the first build's bundle"; finish; }
+echo "   the second build, both bundles and both .deb: $(( $(date +%s) - start )) s"
 
 # Where they differ, which files inside (diffoscope, where it is installed, says more).
 differences() { # A B
@@ -65,5 +69,5 @@ $(differences "$2" "$3")"
 }
 deb=$(basename "$(ls "$scratch"/deb-"$(basename "$build")"/*.deb)")
 compare "$deb" "$scratch/deb-$(basename "$build")/$deb" "$scratch/deb-b/$deb"
-compare "$(basename "$bundle")" "$bundle" "$other/$(basename "$bundle")"
+compare "$(basename "$bundle")" "$first_bundle" "$other/$(basename "$bundle")"
 finish
