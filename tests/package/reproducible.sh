@@ -61,7 +61,7 @@ differences() { # A B
 }
 compare() { # WHAT A B
     if cmp -s "$2" "$3"; then
-        ok "$1: the same bytes ($(sha256sum <"$2" | cut -c1-16)…)"
+        ok "$1: the same bytes, SHA-256 $(sha256sum <"$2" | cut -d' ' -f1) in both builds"
     else
         fail "$1 differs between the builds:
 $(differences "$2" "$3")"

@@ -24,7 +24,7 @@ status=0
 while read -r sum file; do
     other=$(sha256sum <"$work/b/release/$file" | cut -d' ' -f1)
     if [ "$other" = "$sum" ]; then
-        echo "   $file: the same bytes (${sum:0:16}…)"
+        echo "   $file: the same bytes, SHA-256 $sum in both builds"
     else
         echo "FAIL: $file differs between the builds (${sum:0:16}… and ${other:0:16}…)" >&2
         case $file in *.zip)
