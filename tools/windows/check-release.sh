@@ -202,16 +202,19 @@ while_in_use() { # UNINSTALLER
     expect_refused "Uninstall.exe /S with Veltrix running" "$uninstaller" /S
     quit_editor $editor "$window"
 
+    # hold_open keeps the file until its standard input ends: a pipe whose one writer is a
+    # process of its own (no other program may inherit it, or the input would never end).
     rm -f "$check/hold.in" && mkfifo "$check/hold.in"
     (cd "$check" && exec wine "$build/tests/install/hold_open.exe" "$(windows_path "$installed/veltrix.exe")" \
         <"$check/hold.in" >"$check/hold.out" 2>&1) &
     helper=$!
-    exec 7>"$check/hold.in"
+    sleep 600 >"$check/hold.in" &
+    local writer=$!
     for _ in $(seq 300); do grep -q holding "$check/hold.out" 2>/dev/null && break; sleep 0.1; done
     grep -q holding "$check/hold.out" || fail "hold_open did not take veltrix.exe: $(cat "$check/hold.out")"
     expect_refused "setup.exe /S with veltrix.exe held open" "$release/$name-setup.exe" /S
     expect_refused "Uninstall.exe /S with veltrix.exe held open" "$uninstaller" /S
-    exec 7>&-
+    kill $writer
     wait $helper || fail "hold_open failed: $(cat "$check/hold.out")"
     [ "$(cd "$installed" && find . -type f | sort | xargs sha256sum)" = "$sums" ] ||
         fail "a refused setup.exe or Uninstall.exe changed the install"
