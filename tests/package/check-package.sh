@@ -261,15 +261,13 @@ CASES
 # and quit leave nothing there (Qt's dialog keeps its state in QtProject.conf for every Qt
 # program).
 dialog_checks() {
-    local n display="" xvfb wm editor window dialog config=$scratch/xdg-config
-    for n in $(seq 170 199); do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb=$!
-        for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-        if kill -0 $xvfb 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=:$n; break; fi
-    done
-    [ -n "$display" ] || { fail "the dialog check: no X display"; return; }
+    local display="" xvfb wm editor window dialog config=$scratch/xdg-config
+    # A display of its own, which Xvfb picks and names (no race with other tests' servers).
+    Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$scratch/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    [ -s "$scratch/display" ] || { fail "the dialog check: Xvfb named no display"; return; }
+    display=:$(tr -d '\n' <"$scratch/display")
     mkdir -p "$config"
     DISPLAY=$display openbox >/dev/null 2>&1 &
     wm=$!
@@ -294,7 +292,9 @@ dialog_checks() {
         for _ in $(seq 50); do DISPLAY=$display xdotool search --onlyvisible --name '^Open' >/dev/null || break; sleep 0.1; done
         DISPLAY=$display xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
     else
-        fail "bundle: OPEN showed no dialog: $(cat "$scratch/dialog.log")"
+        fail "bundle: OPEN showed no dialog (window \"$window\" at $X,$Y; windows:$(DISPLAY=$display \
+            xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
+                printf ' "%s"' "$(DISPLAY=$display xdotool getwindowname "$w")"; done)): $(cat "$scratch/dialog.log")"
     fi
     for _ in $(seq 100); do kill -0 $editor 2>/dev/null || break; sleep 0.1; done
     kill $editor 2>/dev/null && fail "bundle: the editor did not quit"
