@@ -271,6 +271,11 @@ dialog_checks() {
     mkdir -p "$config"
     DISPLAY=$display openbox >/dev/null 2>&1 &
     wm=$!
+    # A window mapped while the window manager is still taking over the screen stays unmapped.
+    for _ in $(seq 100); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
     DISPLAY=$display XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$scratch/run "$b/veltrix" \
         "$scratch/demo-bundle/Player_01.sav" >"$scratch/dialog.log" 2>&1 &
     editor=$!
