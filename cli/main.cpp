@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"veltrix-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
 
-    const std::array commands = {cli::locateCommand(), cli::showCommand(), cli::setCommand(),
-                                 cli::diffCommand(), cli::demoCommand()};
+    const std::array commands = {cli::locateCommand(),  cli::showCommand(), cli::setCommand(),
+                                 cli::restoreCommand(), cli::diffCommand(), cli::demoCommand()};
     QStringList args = cli::commandLine(argc, argv);
 #ifdef _WIN32
     // Windows programs take /? and -? for help: "veltrix-cli /?", "veltrix-cli show /?" ("?"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the self-contained bundle for Linux systems without Qt or apt (a Steam Deck's SteamOS):
-#   tools/make-bundle.sh BUILD_DIR QT_PLUGIN_DIR OUTPUT.tar.gz RELEASE_DATE
+#   tools/make-bundle.sh BUILD_DIR QT_PLUGIN_DIR OUTPUT.tar.gz RELEASE_DATE [QT_TRANSLATIONS_DIR]
 # The tarball holds both programs, the Qt libraries and the plugins they load (xcb, wayland,
 # offscreen), the libraries those need that a desktop system may lack, the font, and launchers;
 # every library is found through $ORIGIN-relative paths. What every desktop has, and what must
@@ -9,7 +9,7 @@
 # and Wayland client libraries, fontconfig, freetype), stays out.
 set -euo pipefail
 
-build=$1 qt_plugins=$2 output=$3 release_date=$4
+build=$1 qt_plugins=$2 output=$3 release_date=$4 qt_translations=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # Every file dated by the sources (cmake/SourceDate.cmake has the same rule).
 epoch=${SOURCE_DATE_EPOCH:-}
@@ -23,7 +23,9 @@ command -v patchelf >/dev/null || { echo "make-bundle: patchelf is missing (Debi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/$name
-cmake --install "$build" --prefix "$root" --strip >/dev/null
+# The man pages name the documents as they lie in the bundle, wherever it is unpacked.
+VELTRIX_MAN_DOCS="the bundle's share/doc/veltrix" \
+    cmake --install "$build" --prefix "$root" --strip >/dev/null
 # Debian's changelog names the package's maintainer, whom the install takes from the
 # environment: the bundle is no Debian package, and the same whoever makes it.
 rm -f "$root/share/doc/veltrix/changelog.gz"
@@ -78,6 +80,15 @@ strip --strip-unneeded "$root"/lib/*.so* "$root"/plugins/*/*.so
 for f in "$root"/bin/*; do patchelf --set-rpath '$ORIGIN/../lib' "$f"; done
 for f in "$root"/lib/*; do patchelf --set-rpath '$ORIGIN' "$f"; done
 for f in "$root"/plugins/*/*.so; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
+
+# Qt's own texts in the user's language (Debian's qt6-translations-l10n), where qt.conf's
+# prefix puts them.
+if compgen -G "$qt_translations/qtbase_*.qm" >/dev/null; then
+    install -d "$root/translations"
+    install -m 644 "$qt_translations"/qtbase_*.qm "$root/translations/"
+else
+    echo "make-bundle: no qtbase_*.qm in \"$qt_translations\" (qt6-translations-l10n is not installed): Qt's dialogs stay in English" >&2
+fi
 
 # Qt looks for its plugins beside the program, not where Debian keeps them.
 printf '[Paths]\nPrefix = ..\nPlugins = plugins\n' > "$root/bin/qt.conf"
@@ -139,6 +150,9 @@ done
 # it was built from, which Debian keeps (apt-get source).
 licenses=$root/licenses
 mkdir -p "$licenses"
+for qm in "$root"/translations/*.qm; do
+    [ -e "$qm" ] && echo "translations/$(basename "$qm") $qt_translations/$(basename "$qm")" >>"$shipped"
+done
 echo "share/fonts/LiberationSans-Regular.ttf $fonts/LiberationSans-Regular.ttf" >>"$shipped"
 echo "share/fonts/LiberationSans-Bold.ttf $fonts/LiberationSans-Bold.ttf" >>"$shipped"
 {

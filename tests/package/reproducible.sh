@@ -2,12 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Reproducible: a second Release build of the same sources, from a copy of them in another
 # folder and later than BUILD_DIR's, gives the same .deb and bundle, byte for byte.
-#   reproducible.sh SOURCE_DIR BUILD_DIR BUNDLE.tar.gz QT_PLUGIN_DIR RELEASE_DATE
+#   reproducible.sh SOURCE_DIR BUILD_DIR BUNDLE.tar.gz QT_PLUGIN_DIR RELEASE_DATE QT_TRANSLATIONS_DIR
 # BUILD_DIR is the first build (test.sh's Release build), whose programs are packed again here,
 # at the sources' commit; the second builds only what is shipped, with no tests. Exit 77:
 # BUILD_DIR is no Release build.
 set -uo pipefail
-source_dir=$1 build=$2 bundle=$3 qt_plugins=$4 release_date=$5
+source_dir=$1 build=$2 bundle=$3 qt_plugins=$4 release_date=$5 qt_translations=$6
 source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" reproducible
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if [ "$(cache CMAKE_BUILD_TYPE)" != Release ]; then
@@ -42,7 +42,8 @@ for b in "$build" "$other"; do
 done
 first_bundle=$scratch/first/$(basename "$bundle")
 mkdir -p "$scratch/first"
-"$source_dir/tools/make-bundle.sh" "$build" "$qt_plugins" "$first_bundle" "$release_date" >/dev/null ||
+"$source_dir/tools/make-bundle.sh" "$build" "$qt_plugins" "$first_bundle" "$release_date" \
+    "$qt_translations" >/dev/null 2>&1 ||
     { fail "the first build's bundle"; finish; }
 echo "   the second build, both bundles and both .deb: $(( $(date +%s) - start )) s"
 
