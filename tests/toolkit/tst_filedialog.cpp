@@ -513,8 +513,21 @@ void TestFileDialog::qtSettingsStayAsTheyWere_data()
 void TestFileDialog::qtSettingsStayAsTheyWere()
 {
     QFETCH(QVariantMap, before);
+    // Qt's settings of all programs: a file here (redirected into the test's folder), the
+    // registry on Windows.
+#ifdef Q_OS_WIN
+    const auto storeExists = [] {
+        return QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+            .childGroups()
+            .contains(u"QtProject"_s, Qt::CaseInsensitive);
+    };
+    QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat).remove(u"QtProject"_s);
+#else
     const QString store = QSettings(QSettings::UserScope, u"QtProject"_s).fileName();
+    const auto storeExists = [&store] { return QFileInfo::exists(store); };
     QFile::remove(store);
+#endif
+    QVERIFY(!storeExists());
     if (!before.isEmpty()) {
         QSettings settings(QSettings::UserScope, u"QtProject"_s);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
@@ -532,7 +545,7 @@ void TestFileDialog::qtSettingsStayAsTheyWere()
         });
         (void)open.execute();
     }
-    QCOMPARE(QFileInfo::exists(store), !before.isEmpty());
+    QCOMPARE(storeExists(), !before.isEmpty());
     QSettings settings(QSettings::UserScope, u"QtProject"_s);
     QVariantMap after;
     for (const QString &key : settings.allKeys())
