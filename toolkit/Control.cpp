@@ -2,6 +2,8 @@
 
 #include "toolkit/Control.h"
 
+#include "toolkit/Accessible.h"
+
 #include <QList>
 #include <QMetaClassInfo>
 #include <QObject>
@@ -23,7 +25,12 @@ QString hint(const QObject *control)
 
 void setHint(QObject *control, const QString &hint)
 {
+    if (const QVariant old = control->property(kHint); old.isValid() && old.toString() == hint)
+        return;
     control->setProperty(kHint, hint);
+    // The long part is what a screen reader hears as the control's description.
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        announceDescriptionChange(widget);
 }
 
 int tag(const QObject *control)
