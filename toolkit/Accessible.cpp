@@ -562,7 +562,7 @@ private:
 
 QList<QAccessibleInterface *> CellAccessible::headers(QAccessible::Role role, int index) const
 {
-    auto *table = m_grid ? static_cast<GridAccessible *>(
+    auto *table = m_grid ? dynamic_cast<GridAccessible *>(
                                QAccessible::queryAccessibleInterface(m_grid.data()))
                          : nullptr;
     QAccessibleInterface *header = table ? table->header(role, index) : nullptr;
@@ -698,9 +698,9 @@ void announceDescriptionChange(QWidget *control)
 
 void announceCellChange(StringGrid *grid, int col, int row)
 {
-    auto *table = static_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(grid));
+    auto *table = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(grid));
     if (!table)
-        return;
+        return; // the toolkit's interfaces are not installed
     if (grid->hasFocus() && grid->col() == col && grid->row() == row) {
         // Orca speaks no change of a table cell but the focus reaching it: the focused cell is
         // told as a new cell that takes the focus.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -157,6 +158,11 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
 
 bool Application::focusFilter(QObject *watched, QEvent *event)
 {
+    // A key acts on the control that has the focus, whose hint may change with it (the view
+    // button's): the status line tells of the focused control again, not of the pointer's.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        !static_cast<QKeyEvent *>(event)->text().isEmpty())
+        followFocus();
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

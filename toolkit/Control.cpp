@@ -3,6 +3,7 @@
 #include "toolkit/Control.h"
 
 #include "toolkit/Accessible.h"
+#include "toolkit/Form.h"
 
 #include <QList>
 #include <QMetaClassInfo>
@@ -50,6 +51,14 @@ bool isWindowControl(const QWidget *control)
     const QMetaObject *meta = control->metaObject();
     const int kind = meta->indexOfClassInfo(kControlKind);
     return kind < 0 || qstrcmp(meta->classInfo(kind).value(), "painted") != 0;
+}
+
+bool showsFocus(const QWidget *control)
+{
+    if (!control || !control->hasFocus())
+        return false;
+    const auto *form = qobject_cast<const Form *>(control->window());
+    return !form || form->showsFocusCues();
 }
 
 void raiseWindowControls(QWidget *parent)
