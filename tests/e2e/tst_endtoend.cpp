@@ -3,6 +3,7 @@
 // in the files; the times it measures are reported, and bounded only generously.
 
 #include "ScreenTools.h"
+#include "XcbTools.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -176,16 +177,6 @@ bool sameText(const QImage &shown, const QImage &expected)
     return lit == 0 ? differing == 0 : differing * 20 <= lit;
 }
 
-struct XcbDisconnect
-{
-    void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
-};
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // Asks a window to close the way a window manager does: a WM_PROTOCOLS client message with
 // WM_DELETE_WINDOW, sent only if the window lists that protocol (otherwise a window manager
 // would kill the client instead). Empty on success, else what went wrong.
@@ -225,32 +216,6 @@ QString sendDeleteWindow(xcb_window_t window)
     Reply<xcb_generic_error_t> error(xcb_request_check(c.get(), sent));
     return error ? u"the X server refused the message (error %1)"_s.arg(error->error_code)
                  : QString();
-}
-
-// Waits until a window manager has taken over the screen: it then names its check window in
-// the root window's _NET_SUPPORTING_WM_CHECK.
-bool waitForWindowManager(int timeoutMs)
-{
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(c.get()))
-        return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c.get(), xcb_intern_atom(c.get(), 0, uint16_t(sizeof name - 1), name), nullptr));
-    if (!atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
-        Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
-            c.get(), xcb_get_property(c.get(), 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr));
-        if (check && xcb_get_property_value_length(check.get()) == 4)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
 }
 
 } // namespace
@@ -1058,35 +1023,14 @@ int main(int argc, char *argv[])
 
     // VELTRIX_E2E_WINDOW_MANAGER=openbox: the same tests on a desktop with a window manager,
     // which reparents the editor's window and takes the keyboard focus its own way.
-    const QString manager = qEnvironmentVariable("VELTRIX_E2E_WINDOW_MANAGER");
     QProcess windowManager;
-    if (!manager.isEmpty()) {
-        const QString program = QStandardPaths::findExecutable(manager);
-        if (program.isEmpty()) {
-            std::printf("SKIP: the window manager %s is not installed (tools/setup.sh installs "
-                        "it)\n",
-                        qPrintable(manager));
-            return kSkipped;
-        }
-        windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager.setStandardOutputFile(QProcess::nullDevice());
-        windowManager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        windowManager.start(program, {});
-        if (!windowManager.waitForStarted(10000) || !waitForWindowManager(10000)) {
-            std::fprintf(stderr, "FAIL: the window manager %s did not start\n",
-                         qPrintable(manager));
-            return 1;
-        }
-    }
+    if (const int failed = startWindowManager(windowManager))
+        return failed;
 
     QGuiApplication app(argc, argv);
     TestEndToEnd test;
     const int status = QTest::qExec(&test, argc, argv);
-    if (windowManager.state() != QProcess::NotRunning) {
-        windowManager.terminate();
-        if (!windowManager.waitForFinished(3000))
-            windowManager.kill();
-    }
+    stopWindowManager(windowManager);
     return status;
 }
 
