@@ -160,8 +160,9 @@ bool Application::focusFilter(QObject *watched, QEvent *event)
 {
     // A key acts on the control that has the focus, whose hint may change with it (the view
     // button's): the status line tells of the focused control again, not of the pointer's.
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        !static_cast<QKeyEvent *>(event)->text().isEmpty())
+    // (Space clicks a button as it is released.)
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched->isWidgetType() && !static_cast<QKeyEvent *>(event)->text().isEmpty())
         followFocus();
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
