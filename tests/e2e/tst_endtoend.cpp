@@ -242,6 +242,9 @@ private slots:
     void doubleClickOnSaveKeepsTheBackup();
     void fileThatIsNoProfileAsksBeforeSave();
     void keyboardAloneEditsAndSaves();
+    void windowClassAndIconName();
+    void mouseActivationGivesNoControlTheFocus();
+    void clickOnAButtonLeavesNoFocusRectangle();
 
 private:
     enum class Frame
@@ -283,6 +286,11 @@ private:
     Frame classify(const QImage &frame) const;
     QString describe(const QImage &frame) const;
     QString screenshot(const QImage &image, const QString &what) const;
+    // Where `shown` differs from `look` outside the status line (which follows pointer and
+    // focus): empty when nowhere.
+    [[nodiscard]] QRect changedOutsideStatusLine(const QImage &look, const QImage &shown) const;
+    // The window with the pointer resting over the name label, its hint shown.
+    QImage restingLook();
     double seconds(qint64 ms) const { return double(ms) / 1000.0; }
 
     // Which of m_title the frame shows, or -1.
@@ -1013,6 +1021,73 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
     const QByteArray after = readAll(profilePath());
     CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
                                  byteDifferences(expected, after)));
+}
+
+QRect TestEndToEnd::changedOutsideStatusLine(const QImage &look, const QImage &shown) const
+{
+    QRect changed;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            if (!kShpHint.contains(x, y) && look.pixel(x, y) != shown.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+QImage TestEndToEnd::restingLook()
+{
+    moveTo(kLblName.center());
+    QTest::qWait(300);
+    return grabWindow();
+}
+
+// The window's class and icon name, which task switchers and window lists show.
+void TestEndToEnd::windowClassAndIconName()
+{
+    STEP(startToTheEditorPanel());
+    QCOMPARE(windowProperty(m_windowId, "WM_CLASS"), QByteArray("veltrix\0Veltrix\0", 16));
+    QCOMPARE(windowProperty(m_windowId, "_NET_WM_ICON_NAME"), QByteArray("Veltrix 2.0"));
+}
+
+// Activating the window with the mouse gives no control the focus and draws no focus mark, so a
+// Space does nothing; the first Tab then goes to OPEN, and only that shows a mark.
+void TestEndToEnd::mouseActivationGivesNoControlTheFocus()
+{
+    STEP(startToTheEditorPanel());
+    const QImage look = restingLook();
+    STEP(clickAt(kLblName.center()));
+    QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);
+    QTest::qWait(300);
+    QRect changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(changed.isEmpty(), u"a click drew at %1 (%2)"_s.arg(
+                                 QDebug::toString(changed), screenshot(grabWindow(), u"click"_s)));
+    QVERIFY(xdotool({u"key"_s, u"space"_s}).ok);
+    QTest::qWait(300);
+    changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(changed.isEmpty(), u"Space changed %1 (%2)"_s.arg(
+                                 QDebug::toString(changed), screenshot(grabWindow(), u"space"_s)));
+    QVERIFY(xdotool({u"key"_s, u"Tab"_s}).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!changedOutsideStatusLine(look, grabWindow()).isEmpty(), 3000);
+    const QRect open = onPanel(2, 2, 58, 29);
+    changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(open.contains(changed), u"the first Tab drew at %1, not on OPEN (%2)"_s.arg(
+                                      QDebug::toString(changed), screenshot(grabWindow(), u"tab"_s)));
+}
+
+// A click on a push button leaves it looking as it did before: CODES clicked twice (back to the
+// award view) shows no focus rectangle.
+void TestEndToEnd::clickOnAButtonLeavesNoFocusRectangle()
+{
+    STEP(startToTheEditorPanel());
+    const QImage look = restingLook();
+    const QPoint codes = onPanel(175, 2, 58, 29).center();
+    for (int i = 0; i < 2; ++i) {
+        STEP(clickAt(codes));
+        QTest::qWait(300);
+    }
+    const QImage after = restingLook();
+    const QRect changed = changedOutsideStatusLine(look, after);
+    CHECK(changed.isEmpty(), u"the clicked button drew at %1 (%2)"_s.arg(
+                                 QDebug::toString(changed), screenshot(after, u"after"_s)));
 }
 
 int main(int argc, char *argv[])
