@@ -78,9 +78,9 @@ void TestKeyboard::keysDoWhatTheMouseDoes_data()
     QTest::newRow("picture: Enter") << u"ImgBShieldA"_s << int(Qt::Key_Enter) << u"tag 0"_s;
     // The keypad's Enter is Return, with the keypad's modifier (a key and its modifiers in one).
     QTest::newRow("picture: keypad Enter")
-        << u"ImgBShieldA"_s << int(Qt::Key_Enter | Qt::KeypadModifier) << u"tag 0"_s;
+        << u"ImgBShieldA"_s << (Qt::Key_Enter | Qt::KeypadModifier).toCombined() << u"tag 0"_s;
     QTest::newRow("medal: keypad Enter")
-        << u"StrGridAward"_s << int(Qt::Key_Enter | Qt::KeypadModifier) << u"cell 3"_s;
+        << u"StrGridAward"_s << (Qt::Key_Enter | Qt::KeypadModifier).toCombined() << u"cell 3"_s;
     QTest::newRow("rank arrow: Space") << u"SpdBtnRankR"_s << int(Qt::Key_Space) << u"rank 5"_s;
     QTest::newRow("mission arrow: Enter") << u"SpdBtnMisnL"_s << int(Qt::Key_Return)
                                           << u"mission 6"_s;
