@@ -8,6 +8,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 #include "toolkit/Timer.h"
+#include "toolkit/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -46,6 +47,7 @@ void Form::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         centreOnScreen();
+        followPlacement(this);
         // The window holds the focus until a control takes it: Qt would otherwise give it to
         // the first control of its own chain when the window is activated.
         if (!focusWidget())

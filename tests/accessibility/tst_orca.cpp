@@ -62,6 +62,7 @@ private slots:
     void arrowsSayTheirValueAndItsChange();
     void viewButtonAndStatusLineSayTheNewView();
     void passcodeCellSaysItsWordAndChanges();
+    void extentsAreWhereTheWindowIs();
 
 private:
     QJsonValue ask(const QString &command);
@@ -297,6 +298,27 @@ void TestOrca::passcodeCellSaysItsWordAndChanges()
     STEP(press(u"space"_s, {u"Passcode 1: BRAMTEL, All regular missions, entered"_s}));
     STEP(press(u"Right"_s, {u"Passcode 2: VOSKIN, Black Buick, not entered"_s}));
     STEP(press(u"space"_s, {u"Passcode 2: VOSKIN, Black Buick, entered"_s}));
+}
+
+// With the screen reader there from the start, the window manager moves the window's frame
+// after the window was mapped: the frame's extents, and so every control's, must follow it, or
+// Orca's "click" on an item of its flat review lands outside the window.
+void TestOrca::extentsAreWhereTheWindowIs()
+{
+    const CommandResult found = xdotool(
+        {u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(m_editor->processId())});
+    QVERIFY2(found.ok, qPrintable(found.output));
+    const QRect window = windowGeometry(found.output.split(u'\n').last());
+    const auto place = [](const QJsonValue &node) {
+        const QJsonArray b = node[u"extents"_s].toArray();
+        return QRect(b.at(0).toInt(), b.at(1).toInt(), b.at(2).toInt(), b.at(3).toInt());
+    };
+    const QJsonObject frame = ask(u"tree"_s)[u"children"_s][0].toObject();
+    QCOMPARE(place(frame), window);
+    for (const QJsonValue &child : frame[u"children"_s][0][u"children"_s].toArray()) {
+        if (child[u"name"_s] == u"Quit"_s)
+            QCOMPARE(place(child), kBitBtnQuit.translated(window.topLeft()));
+    }
 }
 
 int main(int argc, char *argv[])
