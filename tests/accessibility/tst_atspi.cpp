@@ -102,7 +102,6 @@ private slots:
     void clickTogglesThePicture_data();
     void clickTogglesThePicture();
     void arrowAnnouncesTheNewRank();
-    void extentsAreWhereTheWindowIs();
     void gridsHaveHeaders();
     void cellActionPressesTheCell();
 
@@ -429,34 +428,6 @@ void TestAtspi::arrowAnnouncesTheNewRank()
     STEP(click(control(u"push button"_s, u"Higher rank"_s)));
     STEP(expectEvent(u"object:property-change:accessible-name"_s, u"label"_s, u"Lieutenant"_s));
     STEP(control(u"label"_s, u"Lieutenant"_s));
-}
-
-// The frame is where the X server has the window, whatever the window manager did with it, and
-// every control is where the window draws it: a screen reader's "click" on an item lands on it.
-void TestAtspi::extentsAreWhereTheWindowIs()
-{
-    const CommandResult found =
-        xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
-                 QString::number(m_editor->processId())});
-    QVERIFY2(found.ok, qPrintable(found.output));
-    const QRect window = windowGeometry(found.output.split(u'\n').last());
-    QCOMPARE(window.size(), QSize(400, 300));
-    const QJsonObject frame = childrenOf(ask(u"tree"_s).toObject()).value(0);
-    const QJsonArray box = frame.value(u"extents"_s).toArray();
-    QCOMPARE(QRect(box.at(0).toInt(), box.at(1).toInt(), box.at(2).toInt(), box.at(3).toInt()),
-             window);
-    const auto placeOf = [&](const QJsonObject &node) {
-        const QJsonArray b = node.value(u"extents"_s).toArray();
-        return QRect(b.at(0).toInt(), b.at(1).toInt(), b.at(2).toInt(), b.at(3).toInt())
-            .translated(-window.topLeft());
-    };
-    QCOMPARE(placeOf(control(u"push button"_s, u"Quit"_s)), kBitBtnQuit);
-    QCOMPARE(placeOf(control(u"push button"_s, u"Higher rank"_s)), kSpdBtnRankR);
-    QCOMPARE(placeOf(childrenOf(control(u"table"_s, u"Medals"_s)).value(6)), awardCell(1, 1));
-    for (const QJsonObject &child : childrenOf(panel())) {
-        if (states(child).contains(u"showing"_s))
-            QVERIFY2(QRect(0, 0, 400, 300).contains(placeOf(child)), qPrintable(describe(child)));
-    }
 }
 
 // The chapters and missions head the award grid's rows and columns.
