@@ -308,7 +308,8 @@ public:
         const Traits *traits = m_grid ? findTraits(m_grid) : nullptr;
         if (t != QAccessible::Name || !traits)
             return {};
-        const auto &header = m_role == QAccessible::RowHeader ? traits->rowHeader : traits->columnHeader;
+        const auto &header =
+            m_role == QAccessible::RowHeader ? traits->rowHeader : traits->columnHeader;
         return header ? header(m_index) : QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -494,7 +495,8 @@ public:
     // A cell of a new identity in place of the old one: to a screen reader, another object.
     QAccessibleInterface *renewCell(int row, int column)
     {
-        if (const auto found = m_cells.constFind(cellKey(row, column)); found != m_cells.constEnd()) {
+        if (const auto found = m_cells.constFind(cellKey(row, column));
+            found != m_cells.constEnd()) {
             const QAccessible::Id old = *found;
             m_cells.erase(found);
             QAccessible::deleteAccessibleInterface(old);
@@ -562,9 +564,10 @@ private:
 
 QList<QAccessibleInterface *> CellAccessible::headers(QAccessible::Role role, int index) const
 {
-    auto *table = m_grid ? dynamic_cast<GridAccessible *>(
-                               QAccessible::queryAccessibleInterface(m_grid.data()))
-                         : nullptr;
+    auto *table =
+        m_grid
+            ? dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(m_grid.data()))
+            : nullptr;
     QAccessibleInterface *header = table ? table->header(role, index) : nullptr;
     return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
 }

@@ -107,9 +107,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !m_focusCues) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control ||
-                              key == Qt::Key_Alt || key == Qt::Key_Meta ||
-                              key == Qt::Key_AltGr || key == Qt::Key_Super_L ||
-                              key == Qt::Key_Super_R;
+                              key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr ||
+                              key == Qt::Key_Super_L || key == Qt::Key_Super_R;
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!modifier && widget && widget->window() == this) {
             m_focusCues = true;

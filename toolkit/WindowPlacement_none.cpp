@@ -4,7 +4,6 @@
 
 namespace toolkit {
 
-void followPlacement(QWidget *)
-{}
+void followPlacement(QWidget *) {}
 
 } // namespace toolkit

@@ -413,7 +413,8 @@ void TFrmMain::AssignAccessibility()
         [](int c) { return u"Mission %1"_s.arg(c + 1); });
     StrGridCode->setAccessibleName(u"Passcodes"_s);
     toolkit::setAccessibleCellName(StrGridCode, [this, value, words](int c, int r) {
-        const unsigned index = unsigned(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)));
+        const unsigned index =
+            unsigned(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)));
         // The word to type and what it does, as the status line gives them.
         QString passcode = u"Passcode %1"_s.arg(index + 1);
         if (const auto parts = veltrix::passcodeParts(index)) {

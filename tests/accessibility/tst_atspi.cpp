@@ -344,16 +344,26 @@ void TestAtspi::awardGridIsATableOfNamedCells()
 {
     // Each cell says what the status line says of it, row by row.
     const QStringList missions = {
-        u"Ambush at Mos Eisley"_s,   u"Rendezvous on Barkhesh"_s,
-        u"The Search for the Nonnah"_s, u"Defection at Corellia"_s,
-        u"Liberation of Gerard V"_s, u"The Jade Moon"_s,
-        u"Imperial Construction Yards"_s, u"Assault on Kyle II"_s,
-        u"Rescue on Kessel"_s,       u"Prisons of Kessel"_s,
-        u"Battle above Taloraan"_s,  u"Escape from Fest"_s,
-        u"Blockade on Chandrila"_s,  u"Raid on Sullust"_s,
-        u"Moff Seerdon's Revenge"_s, u"The Battle of Calamari"_s,
-        u"Beggar's Canyon"_s,        u"The Death Star Trench Run"_s,
-        u"Battle of Hoth"_s,         u"There is Nothing Here..."_s,
+        u"Ambush at Mos Eisley"_s,
+        u"Rendezvous on Barkhesh"_s,
+        u"The Search for the Nonnah"_s,
+        u"Defection at Corellia"_s,
+        u"Liberation of Gerard V"_s,
+        u"The Jade Moon"_s,
+        u"Imperial Construction Yards"_s,
+        u"Assault on Kyle II"_s,
+        u"Rescue on Kessel"_s,
+        u"Prisons of Kessel"_s,
+        u"Battle above Taloraan"_s,
+        u"Escape from Fest"_s,
+        u"Blockade on Chandrila"_s,
+        u"Raid on Sullust"_s,
+        u"Moff Seerdon's Revenge"_s,
+        u"The Battle of Calamari"_s,
+        u"Beggar's Canyon"_s,
+        u"The Death Star Trench Run"_s,
+        u"Battle of Hoth"_s,
+        u"There is Nothing Here..."_s,
     };
     const QJsonObject table = control(u"table"_s, u"Medals"_s);
     QCOMPARE(table.value(u"rows"_s).toInt(), 4);

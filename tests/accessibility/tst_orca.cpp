@@ -78,7 +78,7 @@ private:
     std::unique_ptr<QProcess> m_orca;
     std::unique_ptr<QProcess> m_editor;
     std::unique_ptr<QProcess> m_probe;
-    qint64 m_read = 0; // how much of the recording has been looked at
+    qint64 m_read = 0;   // how much of the recording has been looked at
     QStringList m_heard; // said since the last expectation was met
 };
 
@@ -226,20 +226,25 @@ void TestOrca::medalCellSaysItsMissionAndChanges_data()
     QTest::addColumn<QStringList>("said");
 
     QTest::newRow("reached") << QString()
-                             << QStringList{u"Chapter 1 Mission 1: Ambush at Mos Eisley, no medal"_s};
-    QTest::newRow("space")
-        << u"space"_s << QStringList{u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s};
-    QTest::newRow("plus")
-        << u"plus"_s << QStringList{u"Chapter 1 Mission 1: Ambush at Mos Eisley, silver medal"_s};
-    QTest::newRow("minus")
-        << u"minus"_s << QStringList{u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s};
+                             << QStringList{
+                                    u"Chapter 1 Mission 1: Ambush at Mos Eisley, no medal"_s};
+    QTest::newRow("space") << u"space"_s
+                           << QStringList{
+                                  u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s};
+    QTest::newRow("plus") << u"plus"_s
+                          << QStringList{
+                                 u"Chapter 1 Mission 1: Ambush at Mos Eisley, silver medal"_s};
+    QTest::newRow("minus") << u"minus"_s
+                           << QStringList{
+                                  u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s};
     // The next cell, under its column's header.
     QTest::newRow("right") << u"Right"_s
                            << QStringList{u"Mission 2 column header"_s,
                                           u"Chapter 1 Mission 2: Rendezvous on Barkhesh, bronze "
                                           u"medal"_s};
     QTest::newRow("space again")
-        << u"space"_s << QStringList{u"Chapter 1 Mission 2: Rendezvous on Barkhesh, silver medal"_s};
+        << u"space"_s
+        << QStringList{u"Chapter 1 Mission 2: Rendezvous on Barkhesh, silver medal"_s};
 }
 
 void TestOrca::medalCellSaysItsMissionAndChanges()
@@ -329,7 +334,8 @@ int main(int argc, char *argv[])
         check.start(systemPython(), {script, u"--check"_s});
         if (!check.waitForFinished(30000) || check.exitStatus() != QProcess::NormalExit ||
             check.exitCode() != 0)
-            missing << (script == kOrca ? u"Orca (orca)"_s : u"AT-SPI for Python (python3-pyatspi)"_s);
+            missing << (script == kOrca ? u"Orca (orca)"_s
+                                        : u"AT-SPI for Python (python3-pyatspi)"_s);
     }
     AccessibilitySession session;
     if (const int failed = session.start(missing))

@@ -197,11 +197,13 @@ void TestWindowAccessibility::gridsAreTablesOfNamedCells_data()
                             << u"Chapter 2 Mission 3: Assault on Kyle II, silver medal"_s
                             << u"Chapter 2"_s << u"Mission 3"_s;
     QTest::newRow("gold, last cell")
-        << "StrGridAward"_ba << 4 << 3 << u"Chapter 4 Mission 5: There is Nothing Here..., gold medal"_s
-        << u"Chapter 4"_s << u"Mission 5"_s;
+        << "StrGridAward"_ba << 4 << 3
+        << u"Chapter 4 Mission 5: There is Nothing Here..., gold medal"_s << u"Chapter 4"_s
+        << u"Mission 5"_s;
     // The passcode's word and what it does, either of them missing in some.
-    QTest::newRow("word, entered") << "StrGridCode"_ba << 4 << 1 << u"Passcode 12: MONTAVE, entered"_s
-                                   << u"Passcodes 8 to 14"_s << QString();
+    QTest::newRow("word, entered")
+        << "StrGridCode"_ba << 4 << 1 << u"Passcode 12: MONTAVE, entered"_s
+        << u"Passcodes 8 to 14"_s << QString();
     QTest::newRow("word and effect")
         << "StrGridCode"_ba << 0 << 0 << u"Passcode 1: BRAMTEL, All regular missions, not entered"_s
         << u"Passcodes 1 to 7"_s << QString();
@@ -210,9 +212,9 @@ void TestWindowAccessibility::gridsAreTablesOfNamedCells_data()
     QTest::newRow("effect only") << "StrGridCode"_ba << 5 << 3
                                  << u"Passcode 27: Secret mission 1, not entered"_s
                                  << u"Passcodes 22 to 28"_s << QString();
-    QTest::newRow("last passcode")
-        << "StrGridCode"_ba << 6 << 4 << u"Passcode 35: CAVELIMBOR, Velocity feedback, not entered"_s
-        << u"Passcodes 29 to 35"_s << QString();
+    QTest::newRow("last passcode") << "StrGridCode"_ba << 6 << 4
+                                   << u"Passcode 35: CAVELIMBOR, Velocity feedback, not entered"_s
+                                   << u"Passcodes 29 to 35"_s << QString();
 }
 
 void TestWindowAccessibility::gridsAreTablesOfNamedCells()

@@ -44,11 +44,11 @@ inline QByteArray windowProperty(xcb_window_t window, const char *name)
     XcbConnection c(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(c.get()))
         return {};
-    Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(
-        c.get(),
-        xcb_get_property(c.get(), 0, window, internAtom(c.get(), name), XCB_GET_PROPERTY_TYPE_ANY,
-                         0, 1024),
-        nullptr));
+    Reply<xcb_get_property_reply_t> value(
+        xcb_get_property_reply(c.get(),
+                               xcb_get_property(c.get(), 0, window, internAtom(c.get(), name),
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr));
     if (!value)
         return {};
     return QByteArray(static_cast<const char *>(xcb_get_property_value(value.get())),

@@ -1063,14 +1063,15 @@ void TestEndToEnd::mouseActivationGivesNoControlTheFocus()
     QVERIFY(xdotool({u"key"_s, u"space"_s}).ok);
     QTest::qWait(300);
     changed = changedOutsideStatusLine(look, grabWindow());
-    CHECK(changed.isEmpty(), u"Space changed %1 (%2)"_s.arg(
-                                 QDebug::toString(changed), screenshot(grabWindow(), u"space"_s)));
+    CHECK(changed.isEmpty(), u"Space changed %1 (%2)"_s.arg(QDebug::toString(changed),
+                                                            screenshot(grabWindow(), u"space"_s)));
     QVERIFY(xdotool({u"key"_s, u"Tab"_s}).ok);
     QTRY_VERIFY_WITH_TIMEOUT(!changedOutsideStatusLine(look, grabWindow()).isEmpty(), 3000);
     const QRect open = onPanel(2, 2, 58, 29);
     changed = changedOutsideStatusLine(look, grabWindow());
-    CHECK(open.contains(changed), u"the first Tab drew at %1, not on OPEN (%2)"_s.arg(
-                                      QDebug::toString(changed), screenshot(grabWindow(), u"tab"_s)));
+    CHECK(open.contains(changed),
+          u"the first Tab drew at %1, not on OPEN (%2)"_s.arg(QDebug::toString(changed),
+                                                              screenshot(grabWindow(), u"tab"_s)));
 }
 
 // A click on a push button leaves it looking as it did before: CODES clicked twice (back to the
