@@ -15,6 +15,7 @@
 #include "toolkit/Panel.h"
 #include "toolkit/Shape.h"
 #include "toolkit/StringGrid.h"
+#include "toolkit/WindowPlacement.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -122,6 +123,14 @@ public:
     QAccessible::Role role() const override
     {
         return declaredRole(widget()).value_or(QAccessibleWidget::role());
+    }
+
+    // Where the window system has the control (Qt's own idea can lag behind a window manager).
+    QRect rect() const override
+    {
+        if (!widget()->isVisible())
+            return {};
+        return {screenPosition(widget(), QPoint(0, 0)), widget()->size()};
     }
 
     QAccessible::State state() const override
@@ -322,7 +331,7 @@ public:
         const QRect last = row ? m_grid->cellRect(m_grid->colCount() - 1, m_index)
                                : m_grid->cellRect(m_index, m_grid->rowCount() - 1);
         const QRect strip = first.united(last);
-        return {m_grid->mapToGlobal(strip.topLeft()), strip.size()};
+        return {screenPosition(m_grid, strip.topLeft()), strip.size()};
     }
     QAccessible::Role role() const override { return m_role; }
     QAccessible::State state() const override
@@ -378,7 +387,7 @@ public:
         if (!isValid() || !m_grid->isVisible())
             return {};
         const QRect cell = m_grid->cellRect(m_col, m_row);
-        return {m_grid->mapToGlobal(cell.topLeft()), cell.size()};
+        return {screenPosition(m_grid, cell.topLeft()), cell.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override

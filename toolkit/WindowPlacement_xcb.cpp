@@ -5,6 +5,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace toolkit {
 
@@ -23,6 +25,15 @@ struct FreeReply
 {
     void operator()(void *reply) const { std::free(reply); }
 };
+
+class PlacementFollower;
+
+// The follower of each window that has one.
+QHash<const QWidget *, PlacementFollower *> &followers()
+{
+    static QHash<const QWidget *, PlacementFollower *> all;
+    return all;
+}
 
 class PlacementFollower : public QObject, public QAbstractNativeEventFilter
 {
@@ -34,9 +45,11 @@ public:
         m_check.setInterval(0);
         connect(&m_check, &QTimer::timeout, this, &PlacementFollower::check);
         QCoreApplication::instance()->installNativeEventFilter(this);
+        followers().insert(window, this);
     }
     ~PlacementFollower() override
     {
+        followers().remove(followers().key(this));
         if (QCoreApplication *app = QCoreApplication::instance())
             app->removeNativeEventFilter(this);
     }
@@ -96,17 +109,18 @@ private:
         if (!at)
             return;
         const qreal scale = m_window->devicePixelRatioF();
-        const QPoint real(qRound(at->dst_x / scale), qRound(at->dst_y / scale));
-        // Asking Qt to put the window where it is already sets Qt's own idea right; the window
-        // manager then confirms the place, and nothing moves on the screen.
-        QWindow *handle = m_window->windowHandle();
-        if (handle && real != handle->position())
-            handle->setPosition(real);
+        m_origin = QPoint(qRound(at->dst_x / scale), qRound(at->dst_y / scale));
     }
 
+public:
+    // Where the window was when the X server was last asked, if it was.
+    std::optional<QPoint> origin() const { return m_origin; }
+
+private:
     QPointer<QWidget> m_window;
     xcb_connection_t *m_connection;
     xcb_window_t m_frame = 0;
+    std::optional<QPoint> m_origin;
     QTimer m_check;
 };
 
@@ -115,9 +129,17 @@ private:
 void followPlacement(QWidget *window)
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
+    if (!x11 || !x11->connection() || followers().contains(window))
         return;
     new PlacementFollower(window, x11->connection());
+}
+
+QPoint screenPosition(const QWidget *control, QPoint local)
+{
+    const QWidget *window = control->window();
+    const PlacementFollower *follower = followers().value(window);
+    const std::optional<QPoint> origin = follower ? follower->origin() : std::nullopt;
+    return origin ? *origin + control->mapTo(window, local) : control->mapToGlobal(local);
 }
 
 } // namespace toolkit
