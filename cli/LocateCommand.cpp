@@ -29,12 +29,15 @@ const QString kNextStep = u"Is the game installed? Its installer writes the regi
 const QString kWhereTheKeyIsLooked =
     u"The game's registry entry is looked up in the Wine prefix that WINEPREFIX names (else "
     u"~/.wine), then in Steam's Proton prefixes (steamapps/compatdata/<appid>/pfx of each "
-    u"Steam library)."_s;
+    u"Steam library), then in the prefixes of Heroic, Lutris, Bottles, PlayOnLinux and "
+    u"CrossOver, each native and then as a Flatpak: the first prefix with the entry wins. Each "
+    u"place looked at is named with the launcher that keeps it."_s;
 const QString kNextStep =
     u"To look in the game's own Wine prefix, name it:\n"
     u"  WINEPREFIX=/path/to/prefix veltrix-cli locate\n"
     u"Proton keeps a game's prefix in steamapps/compatdata/<appid>/pfx of the Steam library "
-    u"the game is installed in.\n"
+    u"the game is installed in; Heroic, Lutris, Bottles, PlayOnLinux and CrossOver keep one "
+    u"per game, and the lines above name those looked in.\n"
     u"Or name the profiles themselves:\n"
     u"  veltrix-cli show /path/to/Player_01.sav\n"
     u"  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n"_s;
@@ -54,8 +57,8 @@ int locate(const QCommandLineParser &)
     std::error_code ec;
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
-        warn(u"WINEPREFIX is %1, which does not exist; looking in Steam's Proton prefixes "
-             u"instead"_s.arg(fromLocal(*environment.winePrefix)));
+        warn(u"WINEPREFIX is %1, which does not exist; looking in the prefixes of Steam and "
+             u"the launchers instead"_s.arg(fromLocal(*environment.winePrefix)));
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
