@@ -9,6 +9,7 @@
 #include "app/StartupTrace.h"
 #include "app/WindowGone.h"
 #include "platform/ConsoleOut.h"
+#include "platform/RunningMark.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/IconFile.h"
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "veltrix: %s\n", qPrintable(why));
         return 1;
     }
+    // Seen by the Windows installer and uninstaller, which ask for the editor to be closed.
+    const veltrix::RunningMark running(VELTRIX_APP_ID);
     std::optional<veltrix::PlatformFailureGuard> platformGuard(std::in_place,
                                                                QStringLiteral("veltrix"));
     // The window is frameless and painted on the CPU. Under Wayland, Qt otherwise loads EGL and
@@ -67,7 +70,8 @@ int main(int argc, char *argv[])
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRIX_APP_ID));
-    QApplication::setApplicationName(QStringLiteral("veltrix"));
+    // Also the class of the window (WM_CLASS "veltrix", "Veltrix"), which task switchers show.
+    QApplication::setApplicationName(QStringLiteral("Veltrix"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
     // The window's fonts by the names the game's platform gives them.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
