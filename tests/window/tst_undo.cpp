@@ -123,9 +123,12 @@ void TestUndo::eachKindOfEditIsTakenBackAndDoneAgain()
     QTest::mouseClick(clicked, Qt::LeftButton, {}, at);
     const QImage edited = shown->grab().toImage();
     QVERIFY(edited != loaded);
+    f->app.updateHint(); // the status line follows the click
 
     undo(w);
     QCOMPARE(shown->grab().toImage(), loaded);
+    QCOMPARE(w.LblHint->caption(), undone);
+    f->app.updateHint(); // the keys' release, which a shortcut took, moves no hint in
     QCOMPARE(w.LblHint->caption(), undone);
     press(w, Qt::Key_Y);
     QCOMPARE(shown->grab().toImage(), edited);
