@@ -19,6 +19,7 @@ void EditingSession::setProfiles(std::vector<ListedProfile> profiles)
     m_list = std::move(profiles);
     m_current = 0;
     m_loaded.reset();
+    m_history.clear();
 }
 
 std::vector<std::string> EditingSession::openFiles(const std::vector<std::string> &files)
@@ -30,6 +31,7 @@ std::vector<std::string> EditingSession::openFiles(const std::vector<std::string
     m_list.clear();
     m_current = 0;
     m_loaded.reset();
+    m_history.clear();
     for (const std::string &file : files) {
         if (folderPart(file) == m_folder)
             m_list.push_back({m_folder, namePart(file)});
@@ -63,6 +65,7 @@ std::string EditingSession::currentFolder() const
 EditingSession::LookResult EditingSession::load()
 {
     m_loaded.reset();
+    m_history.clear();
     m_previous.reset();
     m_previousBrokenSize.reset();
     m_looks = 0;
@@ -138,6 +141,7 @@ EditingSession::LookResult EditingSession::readCurrent(const PlayerProfile &edit
         m_reported = false;
         shown.shown = now->profile;
         shown.newDoubts = !profileDoubts(now->profile).empty();
+        m_history.start(shown.shown);
         m_loaded = std::move(now);
         return shown;
     }
@@ -169,6 +173,12 @@ EditingSession::LookResult EditingSession::readCurrent(const PlayerProfile &edit
     const bool doubtedBefore = !profileDoubts(m_loaded->profile).empty();
     shown.shown = keepingEdits(now->profile, m_loaded->profile, edited);
     shown.newDoubts = !doubtedBefore && !profileDoubts(now->profile).empty();
+    if (edits.empty()) {
+        m_history.start(shown.shown); // a reload
+    } else {
+        m_history.edited(edited);
+        m_history.rebase(m_loaded->profile, now->profile, shown.shown);
+    }
     m_loaded = std::move(now);
     return shown;
 }
@@ -195,10 +205,17 @@ PlayerProfile EditingSession::saved(const SaveResult &result, const PlayerProfil
 {
     switch (result.status) {
     case SaveStatus::Written:
-    case SaveStatus::NothingToChange:
+    case SaveStatus::NothingToChange: {
+        const PlayerProfile shown = keepingEdits(result.saved, editedAtSave, editedNow);
+        // What another program wrote since the load, found by the save: under every step too.
+        if (m_loaded && result.found) {
+            m_history.edited(editedNow);
+            m_history.rebase(m_loaded->profile, *result.found, shown);
+        }
         if (!result.file.bytes.empty())
             m_loaded = result.file;
-        return keepingEdits(result.saved, editedAtSave, editedNow);
+        return shown;
+    }
     case SaveStatus::OtherPilot:
     case SaveStatus::StillChanging:
         break;

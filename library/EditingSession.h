@@ -10,7 +10,13 @@
 // another program's, and the user's edits are the fields in which the shown record differs
 // from it. A file caught in the middle of being written (too short, or changing between two
 // looks) is looked at again, a moment later, for a few seconds, before it counts as broken.
+//
+// The user's edits since the last load are a history (EditHistory) that undo and redo walk.
+// Stepping, Open, and a reload of a file that the game wrote while nothing was edited, begin a
+// new one; the game's write merged under pending edits, or found by a save, moves every step of
+// it onto what the game wrote, so that an undo takes back only the user's own values.
 
+#include "library/EditHistory.h"
 #include "library/ProfileFolder.h"
 #include "library/Saving.h"
 #include "profile/PlayerProfile.h"
@@ -102,6 +108,22 @@ public:
     [[nodiscard]] PlayerProfile savedAs(const SaveResult &result, const PlayerProfile &editedAtSave,
                                         const PlayerProfile &editedNow);
 
+    // ---- Undo and redo
+
+    // The user changed the shown profile (a medal, a passcode, an item, the rank, the mission)
+    // into `shown`: one step, which undo() takes back.
+    void edited(const PlayerProfile &shown) { m_history.edited(shown); }
+    // The shown profile one step back, or forward again, within what was edited since the last
+    // load; nothing when there is no such step. `shown` is what the window shows now.
+    [[nodiscard]] std::optional<EditHistory::Change> undo(const PlayerProfile &shown)
+    {
+        return m_history.undo(shown);
+    }
+    [[nodiscard]] std::optional<EditHistory::Change> redo(const PlayerProfile &shown)
+    {
+        return m_history.redo(shown);
+    }
+
     // The record shown when `base` replaces `before`: `base` with the fields in which `now`
     // differs from `before` (the user's edits) kept.
     [[nodiscard]] static PlayerProfile
@@ -115,6 +137,7 @@ private:
     std::size_t m_current = 0;
     std::string m_folder;
     std::optional<ProfileState> m_loaded;
+    EditHistory m_history;
     // A file being written: the reading before, how many looks it has had, whether it was
     // reported broken.
     std::optional<ProfileState> m_previous;

@@ -60,6 +60,7 @@ bool contains(const std::vector<Field> &fields, Field field)
 void merge(const SaveRequest &request, const PlayerProfile &now, SaveResult &result)
 {
     result.saved = withFieldsOf(now, request.edited, request.fields);
+    result.found = now;
     result.theirs.clear();
     result.overruled.clear();
     for (const Field field : changedFields(request.loaded.profile, now)) {

@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ struct SaveResult
     // The file as the save left it (Written) or found it (NothingToChange): what is on the disk
     // as far as we know; the next change of the file is another program's.
     ProfileState file;
+    // The record as the save found the file before its write (what another program may have
+    // made of it since the load), when it read one.
+    std::optional<PlayerProfile> found;
     // Fields that another program changed since the load, kept as it wrote them; and those
     // that it changed too but that the user had changed as well, written as the user set them.
     std::vector<Field> theirs;

@@ -381,6 +381,32 @@ std::string valueText(Field field, unsigned value)
     return {};
 }
 
+std::string briefFieldName(Field field)
+{
+    switch (field.kind) {
+    case FieldKind::Medal:
+        return "Chapter " + std::to_string(chapterOfMission(field.index)) + " Mission " +
+               std::to_string(placeInChapter(field.index)) + " medal";
+    case FieldKind::Passcode:
+        return "passcode " + two(field.index + 1u);
+    case FieldKind::Rank:
+    case FieldKind::HighestMission:
+    case FieldKind::Item:
+        break;
+    }
+    return fieldName(field);
+}
+
+std::string briefValueText(Field field, unsigned value)
+{
+    std::optional<std::string_view> name;
+    if (field.kind == FieldKind::Rank)
+        name = rankName(value);
+    else if (field.kind == FieldKind::HighestMission)
+        name = missionName(value);
+    return name ? std::string(*name) : valueText(field, value);
+}
+
 std::string changeText(Field field, const PlayerProfile &from, const PlayerProfile &to)
 {
     const unsigned was = fieldValue(from, field), now = fieldValue(to, field);

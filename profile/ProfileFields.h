@@ -130,6 +130,12 @@ struct FieldLookup
 [[nodiscard]] std::string fieldName(Field field);
 // "Major (9)", "chapter 2, mission 3: ... (7)", "gold", "entered", "owned".
 [[nodiscard]] std::string valueText(Field field, unsigned value);
+// The same in fewer words, for a line of the window: "Chapter 1 Mission 3 medal", "passcode 05",
+// "rank", "highest mission", "Advanced Lasers"; and "gold", "entered", "owned", a rank and a
+// mission by the game's name alone ("Major", "Escape from Fest"), or as valueText() says one
+// that the game has no name for.
+[[nodiscard]] std::string briefFieldName(Field field);
+[[nodiscard]] std::string briefValueText(Field field, unsigned value);
 // One line of a difference: "rank: Cadet (1) -> Major (9)"; a passcode or an item says only
 // its new state ("Advanced Lasers: owned").
 [[nodiscard]] std::string changeText(Field field, const PlayerProfile &from,

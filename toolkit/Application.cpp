@@ -233,10 +233,19 @@ bool Application::focusFilter(QObject *watched, QEvent *event)
 {
     // A key acts on the control that has the focus, whose hint may change with it (the view
     // button's): the status line tells of the focused control again, not of the pointer's.
-    // (Space clicks a button as it is released.)
+    // (Space clicks a button as it is released.) A key whose press a shortcut took (Ctrl+Z)
+    // acted on no control: its release leaves the status line to what the shortcut said.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        watched->isWidgetType() && !static_cast<QKeyEvent *>(event)->text().isEmpty())
-        followFocus();
+        watched->isWidgetType()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool reached = event->type() == QEvent::KeyPress || m_keysDown.contains(key->key());
+        if (event->type() == QEvent::KeyPress && !m_keysDown.contains(key->key()))
+            m_keysDown.append(key->key());
+        else if (event->type() == QEvent::KeyRelease)
+            m_keysDown.removeAll(key->key());
+        if (reached && !key->text().isEmpty())
+            followFocus();
+    }
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

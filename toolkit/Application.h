@@ -4,6 +4,7 @@
 // handlers, and the hint under the pointer.
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -105,6 +106,7 @@ private:
     quint64 m_hintPasses = 0;
     std::optional<QString> m_pointerHint; // the pointer's hint at the last pass
     bool m_focusMoved = false;            // the keyboard moved since the last pass
+    QList<int> m_keysDown;                // keys whose press reached a control
     QPointer<QWindow> m_pointerWindow;    // the window the pointer was last seen over,
     QPoint m_pointer;                     // where in it,
     bool m_pointerInside = false;         // and whether it is still there

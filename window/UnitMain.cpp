@@ -28,9 +28,11 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QUrl>
 
 #include <functional>
@@ -186,6 +188,28 @@ void pressCurrentCell(const toolkit::StringGrid &grid, int key, MouseDown mouseD
     mouseDown(button, at.x(), at.y());
 }
 
+// What the status line says of an undo or redo: " Undone: Chapter 1 Mission 3 medal, gold →
+// silver"; where that is wider than the line, only the value now (" Redone: rank, Supreme
+// Allied Commander").
+QString changeNote(const QString &done, const veltrix::EditHistory::Change &change,
+                   const toolkit::Label &line)
+{
+    const QFontMetrics metrics(line.font());
+    QStringList changes, brief;
+    for (const veltrix::Field field : change.fields) {
+        const auto value = [field](const veltrix::PlayerProfile &p) {
+            return text(veltrix::briefValueText(field, veltrix::fieldValue(p, field)));
+        };
+        const QString name = text(veltrix::briefFieldName(field));
+        changes << u"%1, %2 \u2192 %3"_s.arg(name, value(change.before), value(change.shown));
+        brief << u"%1, %2"_s.arg(name, value(change.shown));
+    }
+    const QString full = u" %1: %2"_s.arg(done, changes.join(u"; "_s));
+    return metrics.horizontalAdvance(full) <= line.width()
+               ? full
+               : u" %1: %2"_s.arg(done, brief.join(u"; "_s));
+}
+
 // Saved, but the user counts on a backup that is not there: say so. A save onto the file itself
 // wants none, and Save As throws before writing when its copy fails.
 void reportMissingBackup(const std::string &path, const veltrix::SaveResult &saved)
@@ -235,6 +259,7 @@ TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     buildControls();
     AssignAccessibility();
     connectEvents();
+    bindUndoKeys();
     FormCreate();
 }
 
@@ -789,12 +814,14 @@ void TFrmMain::SpdBtnRankClick(QObject *Sender)
 {
     stepByte(PlayerProfile.Rank, Sender);
     ShowRankAndMission();
+    noteEdit();
 }
 
 void TFrmMain::SpdBtnMisnClick(QObject *Sender)
 {
     stepByte(PlayerProfile.HighestMission, Sender);
     ShowRankAndMission();
+    noteEdit();
 }
 
 // ---- Award and passcode grids
@@ -860,6 +887,7 @@ void TFrmMain::StrGridAwardMouseDown(QObject *, Qt::MouseButton Button, int X, i
         StrGridAward->setCell(c, r, QString::number((v + 1) % 4));
     else if (Button == Qt::RightButton)
         StrGridAward->setCell(c, r, QString::number((v + 3) % 4));
+    noteEdit();
 }
 
 void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
@@ -868,6 +896,7 @@ void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
     if (c < 0)
         return;
     StrGridCode->setCell(c, r, QString::number(cellValue(StrGridCode->cell(c, r)) == 0 ? 1 : 0));
+    noteEdit();
 }
 
 void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)
@@ -945,7 +974,13 @@ void TFrmMain::ImgBIClick(QObject *Sender)
     auto *image = qobject_cast<toolkit::Image *>(Sender);
     if (!image)
         return;
-    InvertPicture(nameChar(Sender, 4) == u'B' ? kNavy : kTeal, image);
+    flipItem(image);
+    noteEdit();
+}
+
+void TFrmMain::flipItem(toolkit::Image *image)
+{
+    InvertPicture(nameChar(image, 4) == u'B' ? kNavy : kTeal, image);
     toolkit::setTag(image, ((toolkit::tag(image) & 0xFF) + 1) % 2);
     toolkit::announceCheckedChange(image);
 }
@@ -959,7 +994,7 @@ void TFrmMain::ShowItems()
 {
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
         if (int(PlayerProfile.ItemFlags[i]) != toolkit::tag(itemPicture(i)))
-            ImgBIClick(itemPicture(i));
+            flipItem(itemPicture(i));
     }
 }
 
@@ -967,6 +1002,50 @@ void TFrmMain::ReadItems()
 {
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
         PlayerProfile.ItemFlags[i] = quint8(toolkit::tag(itemPicture(i)) & 0xFF);
+}
+
+// ---- Undo and redo
+
+void TFrmMain::bindUndoKeys()
+{
+    const auto bind = [this](const QKeySequence &keys, bool redo) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, redo] { toolkit::callHandler([this, redo] { undoOrRedo(redo); }); });
+    };
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    bind(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), true);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Y), true);
+}
+
+// The record as the controls show it, the record itself left as it is until a save.
+veltrix::PlayerProfile TFrmMain::shownProfile() const
+{
+    veltrix::PlayerProfile shown = PlayerProfile;
+    readGrid(*StrGridAward, shown.Medals, veltrix::medalIndexOfCell);
+    readGrid(*StrGridCode, shown.Passcodes, veltrix::passcodeIndexOfCell);
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
+        shown.ItemFlags[i] = quint8(toolkit::tag(itemPicture(i)) & 0xFF);
+    return shown;
+}
+
+void TFrmMain::noteEdit()
+{
+    m_session.edited(shownProfile());
+}
+
+// The step before (or after) on the window, and in the status line what it changed.
+void TFrmMain::undoOrRedo(bool redo)
+{
+    if (m_busy || !PnlEditor->isVisible())
+        return;
+    const veltrix::PlayerProfile shown = shownProfile();
+    const auto change = redo ? m_session.redo(shown) : m_session.undo(shown);
+    if (!change)
+        return;
+    PlayerProfile = change->shown;
+    showProfile();
+    LblHint->setCaption(changeNote(redo ? u"Redone"_s : u"Undone"_s, *change, *LblHint));
 }
 
 // ---- Hints and the web link

@@ -15,6 +15,7 @@
 // PlayerProfile and hand it to the session, whose saving puts the user's edits onto the file
 // as it is by then (the game may have written it meanwhile), off the GUI thread when it has to
 // wait. The window also watches the shown file and shows what the session follows of it.
+// Each edit is told to the session as it is made, and Ctrl+Z shows the session's step before.
 
 #include "library/EditingSession.h"
 #include "library/ProfileFolder.h"
@@ -254,6 +255,15 @@ private:
     void ShowItems();
     void ReadItems();
     void InvertPicture(QColor Colour, toolkit::Image *Image);
+    // An item's picture and tag turned over, as a click does.
+    void flipItem(toolkit::Image *image);
+
+    // Undo and redo: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, whatever control has the focus. Each edit
+    // handler tells the session of its edit (noteEdit); the keys walk the session's history.
+    void bindUndoKeys();
+    [[nodiscard]] veltrix::PlayerProfile shownProfile() const;
+    void noteEdit();
+    void undoOrRedo(bool redo);
 
     [[nodiscard]] std::string currentProfilePath() const;
     // ProfileList, CurrentProfile and ProfileFolder as the session has them.

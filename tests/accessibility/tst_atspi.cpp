@@ -102,6 +102,7 @@ private slots:
     void clickTogglesThePicture_data();
     void clickTogglesThePicture();
     void arrowAnnouncesTheNewRank();
+    void undoIsHeardInTheStatusLine();
     void gridsHaveHeaders();
     void cellActionPressesTheCell();
 
@@ -438,6 +439,22 @@ void TestAtspi::arrowAnnouncesTheNewRank()
     STEP(click(control(u"push button"_s, u"Higher rank"_s)));
     STEP(expectEvent(u"object:property-change:accessible-name"_s, u"label"_s, u"Lieutenant"_s));
     STEP(control(u"label"_s, u"Lieutenant"_s));
+}
+
+// Ctrl+Z, from the keyboard wherever the focus is, takes the rank back: the status line says
+// what was undone, and the rank's label its old name, both told to a screen reader.
+void TestAtspi::undoIsHeardInTheStatusLine()
+{
+    const CommandResult window =
+        xdotool({u"search"_s, u"--onlyvisible"_s, u"--pid"_s,
+                 QString::number(m_editor->processId()), u"--name"_s, u"^Veltrix"_s});
+    QVERIFY2(window.ok && !window.output.isEmpty(), qPrintable(window.output));
+    QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, window.output.section(u'\n', 0, 0)}).ok);
+    QVERIFY(xdotool({u"key"_s, u"ctrl+z"_s}).ok);
+    STEP(expectEvent(u"object:property-change:accessible-name"_s, u"status bar"_s,
+                     u"Undone: rank, Lieutenant \u2192 Officer"_s));
+    STEP(expectEvent(u"object:property-change:accessible-name"_s, u"label"_s, u"Officer"_s));
+    STEP(control(u"label"_s, u"Officer"_s));
 }
 
 // The chapters and missions head the award grid's rows and columns.

@@ -293,6 +293,7 @@ private slots:
     void doubleClickOnSaveKeepsTheBackup();
     void fileThatIsNoProfileAsksBeforeSave();
     void keyboardAloneEditsAndSaves();
+    void undoAndRedoWithTheKeys();
     void windowClassAndIconName();
     void mouseActivationGivesNoControlTheFocus();
     void clickOnAButtonLeavesNoFocusRectangle();
@@ -360,6 +361,7 @@ private:
     // show only their blue, so the window is black.
     QList<QImage> m_title;
     QImage m_gold;
+    QImage m_silver;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_editor;
     QElapsedTimer m_clock; // since the editor was started
@@ -378,7 +380,8 @@ void TestEndToEnd::initTestCase()
     for (int step = 0; step < 4; ++step)
         m_title << titleFrame(left, right, -77 * step, 111 + 77 * step);
     m_gold = QImage(folder + u"/ImgMGold.bmp"_s).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!m_gold.isNull());
+    m_silver = QImage(folder + u"/ImgMSilver.bmp"_s).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!m_gold.isNull() && !m_silver.isNull());
     QVERIFY(QDir().mkpath(kOutput));
     QDir output(kOutput);
     for (const QString &old : output.entryList({u"*.png"_s}, QDir::Files))
@@ -1182,6 +1185,88 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
     const QByteArray after = readAll(profilePath());
     CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
                                  byteDifferences(expected, after)));
+}
+
+// Ctrl+Z takes back a medal set with the keyboard and one set with the mouse, Ctrl+Y and
+// Ctrl+Shift+Z do them again; Save then writes the rank stepped up and the medals as they were.
+// After a step to the next pilot, Ctrl+Z changes nothing on the window.
+void TestEndToEnd::undoAndRedoWithTheKeys()
+{
+    const QByteArray before = profileBytes();
+    const QString second = QFileInfo(profilePath()).path() + u"/Player_02.sav"_s;
+    QByteArray secondBytes = before;
+    secondBytes[49] = 7; // another rank: the other pilot looks different
+    QVERIFY(writeAll(second, secondBytes));
+    STEP(startToTheEditorPanel());
+    QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);
+    const auto key = [](const QString &keys) {
+        const CommandResult r = xdotool({u"key"_s, keys});
+        CHECK(r.ok, r.output);
+    };
+
+    // The keyboard alone on mission 1.1 (silver).
+    constexpr QRgb kRed = qRgb(255, 0, 0);
+    bool focused = false;
+    for (int tab = 0; tab < 40 && !focused; ++tab) {
+        STEP(key(u"Tab"_s));
+        QTest::qWait(60);
+        focused = outlineShare(grabWindow(), awardCell(0, 0), kRed) > 0.9;
+    }
+    CHECK(focused, u"Tab never brought the focus to the award grid (%1)"_s.arg(
+                       screenshot(grabWindow(), u"tab"_s)));
+    STEP(key(u"plus"_s));
+    STEP(waitForMedal(0, 0, m_gold, u"+ on the first cell"_s));
+    STEP(key(u"ctrl+z"_s));
+    STEP(waitForMedal(0, 0, m_silver, u"Ctrl+Z after +"_s));
+    STEP(expectStatusLine(u" Undone: Chapter 1 Mission 1 medal, gold \u2192 silver"_s,
+                          u"where it was, after Ctrl+Z"_s));
+    STEP(key(u"ctrl+y"_s));
+    STEP(waitForMedal(0, 0, m_gold, u"Ctrl+Y"_s));
+    STEP(key(u"ctrl+z"_s));
+    STEP(waitForMedal(0, 0, m_silver, u"Ctrl+Z after Ctrl+Y"_s));
+
+    // The mouse on the rank and on mission 7 (silver), Ctrl+Z on the medal only.
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(awardCell(2, 1).center()));
+    STEP(waitForMedal(2, 1, m_gold, u"a click"_s));
+    STEP(key(u"ctrl+z"_s));
+    STEP(waitForMedal(2, 1, m_silver, u"Ctrl+Z after the click"_s));
+    STEP(expectStatusLine(u" Undone: Chapter 2 Mission 3 medal, gold \u2192 silver"_s,
+                          u"over the cell, after Ctrl+Z"_s));
+    STEP(key(u"ctrl+shift+z"_s));
+    STEP(waitForMedal(2, 1, m_gold, u"Ctrl+Shift+Z"_s));
+    STEP(expectStatusLine(u" Redone: Chapter 2 Mission 3 medal, silver \u2192 gold"_s,
+                          u"over the cell, after Ctrl+Shift+Z"_s));
+    STEP(key(u"ctrl+z"_s));
+    STEP(waitForMedal(2, 1, m_silver, u"Ctrl+Z again"_s));
+    STEP(key(u"ctrl+s"_s));
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(backup), "Ctrl+S made no backup within 10 s", 10000);
+    QByteArray expected = before;
+    expected[49] = char(before[49] + 1);
+    const QByteArray after = readAll(profilePath());
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
+
+    // A step: what Ctrl+Z could take back was the other pilot's.
+    const QRect rank = onPanel(124, 248, 238, 17);
+    const QImage firstRank = grabWindow().copy(rank);
+    STEP(clickAt(kSpdBtnNameR.center()));
+    QTRY_VERIFY2_WITH_TIMEOUT(grabWindow().copy(rank) != firstRank,
+                              "the next pilot's rank did not show within 5 s", 5000);
+    const QRect aboveStatusLine(0, 0, 400, kShpHint.top() - 2);
+    const QImage shown = grabWindow().copy(aboveStatusLine);
+    STEP(key(u"ctrl+z"_s));
+    STEP(key(u"ctrl+z"_s));
+    // The pointer moves after the keys: once the status line follows it, they have been handled.
+    STEP(moveTo(kLblName.center()));
+    STEP(expectStatusLine(u" Player Name"_s, u"over the name"_s));
+    const QImage now = grabWindow().copy(aboveStatusLine);
+    CHECK(now == shown,
+          u"Ctrl+Z after the step changed the window (%1, before: %2)"_s.arg(
+              screenshot(now, u"after-step-undo"_s), screenshot(shown, u"after-step"_s)));
+    QCOMPARE(readAll(second), secondBytes);
 }
 
 QRect TestEndToEnd::changedOutsideStatusLine(const QImage &look, const QImage &shown) const

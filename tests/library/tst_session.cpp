@@ -150,6 +150,10 @@ private slots:
     void leftoverTemporariesGo();
     void messagesNameOnlyABackupThatExists_data();
     void messagesNameOnlyABackupThatExists();
+    void historyGoesBackToTheLastLoad_data();
+    void historyGoesBackToTheLastLoad();
+    void undoNeverBringsBackWhatTheGameReplaced_data();
+    void undoNeverBringsBackWhatTheGameReplaced();
 
 private:
     // In the system's own spelling, as the session builds its paths.
@@ -626,6 +630,133 @@ void TestSession::messagesNameOnlyABackupThatExists()
                           (backupExists ? u", and the backup "_s + path(u"Player_01.prv"_s) +
                                               u" was left as it was."_s
                                         : u"."_s));
+}
+
+void TestSession::historyGoesBackToTheLastLoad_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<int>("rankUndone"); // the rank after an undo; -1: nothing was undone
+    QTest::newRow("a step to another pilot") << u"step"_s << -1;
+    QTest::newRow("a step to a file being written") << u"step to empty"_s << -1;
+    QTest::newRow("Open") << u"open"_s << -1;
+    QTest::newRow("the game wrote the file, nothing edited: a reload") << u"reload"_s << -1;
+    QTest::newRow("a save keeps the history") << u"save"_s << 4;
+    QTest::newRow("another pilot in the file keeps the edits and their history")
+        << u"other pilot"_s << 4;
+}
+
+// The rank stepped from 4 to 9, then something happens; an undo takes the rank back only if it
+// did not begin a new history.
+void TestSession::historyGoesBackToTheLastLoad()
+{
+    QFETCH(QString, event);
+    QFETCH(int, rankUndone);
+    const QString second = path(u"Player_02.sav"_s);
+    writeFile(second, event == u"step to empty"_s ? QByteArray() : profileBytes(pilot()));
+    EditingSession &s = loadedSession(profileBytes(pilot()));
+    (void)s.openFiles({profile().toStdString(), second.toStdString()});
+    QCOMPARE(int(s.load().look), int(EditingSession::Look::Shown));
+    PlayerProfile shown = s.loaded().profile;
+    shown.Rank = 9;
+    s.edited(shown);
+
+    EditingSession::LookResult look;
+    if (event.startsWith(u"step"_s)) {
+        QVERIFY(s.step(1));
+        look = s.load();
+    } else if (event == u"open"_s) {
+        QVERIFY(s.openFiles({second.toStdString()}).empty());
+        look = s.load();
+    } else if (event == u"reload"_s) {
+        const SaveResult saved = saveEdits(s.saveRequest(shown));
+        QCOMPARE(saved.status, SaveStatus::Written);
+        shown = s.saved(saved, shown, shown);
+        PlayerProfile byGame = afterAMission();
+        byGame.Rank = 9;
+        writeFile(profile(), profileBytes(byGame));
+        look = settle(s, shown);
+    } else if (event == u"save"_s) {
+        const SaveResult saved = saveEdits(s.saveRequest(shown));
+        QCOMPARE(saved.status, SaveStatus::Written);
+        shown = s.saved(saved, shown, shown);
+    } else {
+        QByteArray other = profileBytes(afterAMission());
+        other.replace(4, 19, QByteArray("Tamsin Vey").leftJustified(19, '\0'));
+        writeFile(profile(), other);
+        look = settle(s, shown);
+        QCOMPARE(int(look.look), int(EditingSession::Look::KeptEdits));
+    }
+    if (look.look == EditingSession::Look::Shown)
+        shown = look.shown;
+    else if (event.startsWith(u"step"_s) || event == u"open"_s || event == u"reload"_s)
+        QCOMPARE(int(look.look), int(event == u"step to empty"_s ? EditingSession::Look::Waiting
+                                                                 : EditingSession::Look::Shown));
+    const std::optional<EditHistory::Change> undone = s.undo(shown);
+    QCOMPARE(undone ? int(undone->shown.Rank) : -1, rankUndone);
+    QCOMPARE(s.redo(undone ? undone->shown : shown).has_value(), rankUndone >= 0);
+}
+
+void TestSession::undoNeverBringsBackWhatTheGameReplaced_data()
+{
+    QTest::addColumn<bool>("bySave"); // the save finds the game's write, not the watch
+    QTest::newRow("followed while shown") << false;
+    QTest::newRow("found by a save") << true;
+}
+
+// The user sets mission 4's medal to gold and the rank to 5; the game flies a mission meanwhile
+// and writes silver for that medal. Both undos go back to the game's values, not to those
+// loaded, and a save after them leaves the file as the game wrote it.
+void TestSession::undoNeverBringsBackWhatTheGameReplaced()
+{
+    QFETCH(bool, bySave);
+    EditingSession &s = loadedSession(profileBytes(pilot()));
+    const Field medal{FieldKind::Medal, 3};
+    PlayerProfile shown = s.loaded().profile;
+    putFieldValue(shown, medal, 3);
+    s.edited(shown);
+    shown.Rank = 5;
+    s.edited(shown);
+    PlayerProfile byGame = afterAMission();
+    putFieldValue(byGame, medal, 2);
+
+    if (bySave) {
+        bool written = false;
+        Faults faults([&](FileOperation at, const std::string &file, std::size_t) {
+            if (at == FileOperation::Read && file == profile().toStdString() && !written) {
+                written = true;
+                writeFile(profile(), profileBytes(byGame));
+            }
+            return FileFault{};
+        });
+        const SaveResult saved = saveEdits(s.saveRequest(shown));
+        QCOMPARE(saved.status, SaveStatus::Written);
+        QVERIFY(written);
+        shown = s.saved(saved, shown, shown);
+    } else {
+        writeFile(profile(), profileBytes(byGame));
+        const EditingSession::LookResult look = settle(s, shown);
+        QCOMPARE(int(look.look), int(EditingSession::Look::Shown));
+        shown = look.shown;
+    }
+    QCOMPARE(int(fieldValue(shown, medal)), 3);
+    QCOMPARE(int(shown.HighestMission), 15);
+
+    std::optional<EditHistory::Change> undone = s.undo(shown);
+    QVERIFY(undone);
+    QCOMPARE(undone->fields, (std::vector<Field>{Field{FieldKind::Rank, 0}}));
+    QCOMPARE(int(undone->shown.Rank), 4);
+    shown = undone->shown;
+    undone = s.undo(shown);
+    QVERIFY(undone);
+    QCOMPARE(undone->fields, std::vector<Field>{medal});
+    QCOMPARE(int(fieldValue(undone->shown, medal)), 2);
+    shown = undone->shown;
+    QVERIFY(!s.undo(shown));
+    QCOMPARE(changedFields(shown, byGame), std::vector<Field>{});
+
+    const SaveResult saved = saveEdits(s.saveRequest(shown));
+    QCOMPARE(saved.status, bySave ? SaveStatus::Written : SaveStatus::NothingToChange);
+    QCOMPARE(changedFields(recordOf(readFile(profile())), byGame), std::vector<Field>{});
 }
 
 QTEST_GUILESS_MAIN(TestSession)

@@ -53,7 +53,8 @@ write_bytes() {
 }
 write_bytes "${bytes[@]}" > "$profile"
 cp "$profile" "$output/before.sav"
-# What Save must make of it: the rank one up, mission 7 gold; every other byte as it was.
+# What Save must make of it: the rank one up, mission 7 gold (a click too many taken back with
+# Ctrl+Z); every other byte as it was.
 expected=("${bytes[@]}")
 expected[49]=4
 expected[84]=$(( (bytes[84] & 0x3F) | (3 << 6) ))
@@ -148,7 +149,14 @@ click() {
     sleep 0.3
 }
 click $(( 370 + 11 )) $(( 245 + 11 ))    # the rank's right arrow
-click $(( 91 + 2 * 40 + 19 )) $(( 60 + 39 + 19 ))  # award cell of mission 7
+click $(( 91 + 2 * 40 + 19 )) $(( 60 + 39 + 19 ))  # award cell of mission 7: gold
+click $(( 91 + 2 * 40 + 19 )) $(( 60 + 39 + 19 ))  # again: none
+# Ctrl+Z takes the second click back, Ctrl+Y does it again, Ctrl+Z once more: gold.
+xdotool windowfocus --sync "$window"
+for keys in ctrl+z ctrl+y ctrl+z; do
+    xdotool key "$keys"
+    sleep 0.3
+done
 click $(( 60 + 28 )) $(( 2 + 14 ))       # SAVE
 
 backup=$folder/Player_01.prv
@@ -163,7 +171,7 @@ cmp -s "$backup" "$output/before.sav" ||
 cmp -s "$profile" "$output/expected.sav" ||
     fail "the saved profile differs from the expected one (offset from 1, octal expected, saved):
 $(cmp -l "$output/expected.sav" "$profile" | head)"
-echo "   saved after $(elapsed): rank and medal written, every other byte kept, backup as before"
+echo "   saved after $(elapsed): rank and medal written (the click too many undone), every other byte kept, backup as before"
 
 click $(( 233 + 28 )) $(( 2 + 14 ))      # QUIT
 for _ in $(seq 100); do
