@@ -628,6 +628,18 @@ void TestCli::fromJsonRefusesWhatItCannotTake_data()
     QTest::newRow("another format")
         << QByteArray(R"({"format": "something-else"})") << u"\"format\""_s;
     QTest::newRow("rank not an object") << QByteArray(R"({"rank": 3})") << u"rank must be"_s;
+    // Numbers that are no whole number from 0 to 255, each with the field's one message; those
+    // beyond int's range once reached a conversion to int before the range test.
+    const QString wholeNumber = u"rank.value must be a whole number from 0 to 255"_s;
+    for (const char *number : {"3.5", "1e300", "-1e300", "1e10", "-0.5", "255.5", "1e-300",
+                               "\"NaN\"", "\"3\"", "true", "[]"})
+        QTest::newRow(qPrintable(u"rank "_s + QLatin1StringView(number)))
+            << (R"({"rank": {"value": )" + QByteArray(number) + "}}") << wholeNumber;
+    QTest::newRow("medal's mission beyond int")
+        << QByteArray(R"({"medals": [{"number": 4e9, "medal": "gold"}]})")
+        << u"medals[0].number must be a whole number from 0 to 255"_s;
+    QTest::newRow("NaN is no JSON")
+        << QByteArray(R"({"rank": {"value": NaN}})") << u"is not JSON"_s;
 }
 
 void TestCli::fromJsonRefusesWhatItCannotTake()
