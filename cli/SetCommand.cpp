@@ -5,6 +5,8 @@
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileWords.h"
+#include "cli/TerminalText.h"
+#include "library/ProfilePaths.h"
 #include "library/Saving.h"
 #include "profile/GameTables.h"
 #include "profile/ProfileFields.h"
@@ -221,6 +223,12 @@ int runSet(const QCommandLineParser &parser)
         return 0;
     }
     const std::string path = toLocal(file);
+    // The names the messages of the save may hold besides those given: the backup, and the
+    // folders where temporary files are made.
+    noteOutside(fromLocal(veltrix::backupPath(path)));
+    noteOutside(fromLocal(veltrix::folderPart(path)));
+    if (copy)
+        noteOutside(fromLocal(veltrix::folderPart(toLocal(parser.value(u"output"_s)))));
     if (copy) {
         const QString target = parser.value(u"output"_s);
         (void)veltrix::saveProfileAs(path, toLocal(target), before, p);

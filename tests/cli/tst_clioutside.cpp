@@ -4,9 +4,12 @@
 // a terminal (a pseudo-terminal of the test's own) or into a pipe. POSIX only.
 
 #include "TestFiles.h"
+#include "cli/LocalText.h"
+#include "cli/TerminalText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -160,6 +163,10 @@ private slots:
     void init();
     void locateHoldsLittleOfWhatItReads_data();
     void locateHoldsLittleOfWhatItReads();
+    void quotedNamesNameTheSameFile_data();
+    void quotedNamesNameTheSameFile();
+    void outsideTextIsQuotedOnATerminal_data();
+    void outsideTextIsQuotedOnATerminal();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -222,6 +229,102 @@ void TestCliOutside::locateHoldsLittleOfWhatItReads()
     QCOMPARE(r.status, status);
     QVERIFY2(QString::fromUtf8(r.out + r.err).contains(said), (r.out + r.err).constData());
     QVERIFY2(r.peakKiB < kFewTensOfMiB, qPrintable(u"%1 KiB at the peak"_s.arg(r.peakKiB)));
+}
+
+// Each name quoted as ls quotes it for the shell (as ls 9.1 printed these, but where ls starts
+// a quote at once with an empty one), and the shell reading the quoted name gets its bytes back.
+void TestCliOutside::quotedNamesNameTheSameFile_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("quoted");
+    QTest::newRow("escape inside") << QByteArray("a\033b") << uR"('a'$'\033''b')"_s;
+    QTest::newRow("escape alone") << QByteArray("\033") << uR"(''$'\033')"_s;
+    QTest::newRow("control first") << QByteArray("\001lead") << uR"(''$'\001''lead')"_s;
+    QTest::newRow("line end") << QByteArray("x\ny") << uR"('x'$'\n''y')"_s;
+    QTest::newRow("bell, tab, DEL")
+        << QByteArray("b\a t\t d\177") << uR"('b'$'\a'' t'$'\t'' d'$'\177')"_s;
+    QTest::newRow("blank and control") << QByteArray("sp ace\001") << uR"('sp ace'$'\001')"_s;
+    QTest::newRow("C1 character") << QByteArray("c1\xc2\x85") << uR"('c1'$'\302\205')"_s;
+    QTest::newRow("bytes that are no UTF-8, one a C1 control")
+        << QByteArray("raw\xff\x9b") << uR"('raw'$'\377\233')"_s;
+    QTest::newRow("quote and control") << QByteArray("it's\a") << uR"('it'\''s'$'\a')"_s;
+    QTest::newRow("beyond ASCII kept") << QByteArray("\xc3\xa9\033") << uR"('é'$'\033')"_s;
+}
+
+void TestCliOutside::quotedNamesNameTheSameFile()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, quoted);
+    const QString text = cli::fromLocal(std::string_view(name.constData(), std::size_t(name.size())));
+    QVERIFY(cli::holdsControls(text));
+    QCOMPARE(cli::shellQuoted(text), quoted);
+    QProcess shell;
+    shell.start(u"bash"_s, {u"-c"_s, u"printf %s "_s + quoted});
+    QVERIFY(shell.waitForFinished(30000));
+    QCOMPARE(shell.readAllStandardOutput(), name);
+}
+
+void TestCliOutside::outsideTextIsQuotedOnATerminal_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QByteArray>("shown");  // the output holds it
+    QTest::addColumn<QByteArray>("absent"); // and not this
+    const QByteArray title = "a\033]0;pwned\007b.sav"; // sets an xterm's title
+    QTest::newRow("a file name that sets the title, on a terminal")
+        << u"show"_s << true << QByteArray(R"(/a'$'\033'']0;pwned'$'\a''b.sav')") << title;
+    QTest::newRow("the same in a pipe") << u"show"_s << false << "/" + title << QByteArray();
+    QTest::newRow("a line end in a name in a warning, on a terminal")
+        << u"missing"_s << true
+        << QByteArray(R"(veltrix-cli show: Cannot open file 'x'$'\n''y.sav': no such file)")
+        << QByteArray("x\ny");
+    QTest::newRow("the same in a pipe")
+        << u"missing"_s << false << QByteArray("Cannot open file x\ny.sav: no such file")
+        << QByteArray();
+    QTest::newRow("a registry value with an escape and a line end, on a terminal")
+        << u"locate"_s << true
+        << QByteArray(R"(Install path "'C:\Games\'$'\033''[2J'$'\n''Profile folder: C:\evil'")")
+        << QByteArray("\033");
+    QTest::newRow("C1 controls of a pilot's name, in a pipe too")
+        << u"pilot"_s << false << QByteArray(R"(name:     Nova\x81\x9dCalder)")
+        << QByteArray("\xc2\x81");
+}
+
+void TestCliOutside::outsideTextIsQuotedOnATerminal()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, terminal);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, absent);
+    QStringList arguments;
+    QStringList environment{u"HOME="_s + m_home};
+    const QString dir = m_dir->path();
+    const QString demo = dir + u"/demo"_s;
+    QVERIFY(spawn({u"demo"_s, demo}, environment, false).status == 0);
+    if (kind == u"show"_s) {
+        const QString named = cli::fromLocal(dir.toStdString() + "/a\033]0;pwned\007b.sav");
+        QVERIFY(QFile::copy(demo + u"/Player_01.sav"_s, QFile::decodeName(cli::toLocal(named).c_str())));
+        arguments = {u"show"_s, named};
+    } else if (kind == u"missing"_s) {
+        arguments = {u"show"_s, u"x\ny.sav"_s};
+    } else if (kind == u"locate"_s) {
+        QVERIFY(QDir().mkpath(m_home + u"/.wine"_s));
+        writeFile(m_home + u"/.wine/system.reg"_s,
+                  kRegistryHead +
+                      "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"
+                      "\"Install Path\"=\"C:\\\\Games\\\\\\033[2J\\nProfile folder: C:\\\\evil\"\n");
+        arguments = {u"locate"_s};
+    } else {
+        QByteArray bytes = readFile(demo + u"/Player_01.sav"_s);
+        bytes.replace(4, 13, QByteArray("Nova\x81\x9d" "Calder", 12) + '\0');
+        writeFile(dir + u"/c1.sav"_s, bytes);
+        arguments = {u"show"_s, dir + u"/c1.sav"_s};
+    }
+    const Spawned r = spawn(arguments, environment, terminal);
+    const QByteArray all = r.out + r.err;
+    QVERIFY2(all.contains(shown), all.constData());
+    if (!absent.isEmpty())
+        QVERIFY2(!all.contains(absent), all.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliOutside)
