@@ -321,9 +321,9 @@ void TFrmMain::showProfiles()
         ProfileList = std::make_unique<std::vector<std::string>>();
     BitBtnCreditsClick(BitBtnCredits);
 
-    const QString folder = QString::fromStdString(ProfileFolder);
-    OpenDlg->setInitialDir(folder);
-    SaveDlg->setInitialDir(folder);
+    const QString folder = qtPath(ProfileFolder);
+    OpenDlg->setInitialFolder(ProfileFolder);
+    SaveDlg->setInitialFolder(ProfileFolder);
     // Where else profiles live: the prefixes of Steam's Proton, Wine's own drive.
     const QString home = QDir::homePath();
     QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
@@ -468,7 +468,7 @@ void TFrmMain::LoadProfile()
     PlayerProfile = state.profile;
     m_loaded = std::move(state);
     m_unreadable = 0;
-    m_watch->watch(qtPath(path));
+    m_watch->watch(path);
     LblName->setCaption(text(veltrix::pilotNameText(
         std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
     updateNameSteppers();
@@ -573,10 +573,7 @@ void TFrmMain::BitBtnOpenClick(QObject *)
 {
     if (!OpenDlg->execute())
         return;
-    std::vector<std::string> files;
-    for (const QString &file : OpenDlg->files())
-        files.push_back(toolkit::nativePath(file));
-    openFiles(files);
+    openFiles(OpenDlg->nativeFiles());
 }
 
 void TFrmMain::openFiles(const std::vector<std::string> &files)
@@ -649,13 +646,13 @@ void TFrmMain::BitBtnSaveClick(QObject *)
 void TFrmMain::BitBtnSaveAsClick(QObject *)
 {
     // A copy is mostly made beside the shown profile: the dialog starts there, its name to edit.
-    SaveDlg->setInitialDir(qtPath(ProfileFolder));
+    SaveDlg->setInitialFolder(ProfileFolder);
     SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
     if (!SaveDlg->execute())
         return;
     const veltrix::PlayerProfile edited = editedProfile();
     const std::string from = currentProfilePath();
-    const std::string target = toolkit::nativePath(SaveDlg->fileName());
+    const std::string target = SaveDlg->nativeFileName();
     if (!confirmSaveInto(from, u"Save a copy of it with the changes all the same?"_s))
         return;
     veltrix::SaveResult saved;

@@ -6,9 +6,13 @@
 #include "WhenModal.h"
 #include "WindowFixture.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScopeGuard>
+
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using whenmodal::whenModal;
@@ -35,6 +39,19 @@ void noteBox(QObject *context, Box &seen)
     });
 }
 
+// A folder named "Halv\xf6rn" (ISO 8859-1, no UTF-8) in the fixture's folder, holding
+// Player_01.sav with `p`; the profile's path as the system spells it.
+std::string profileInLatin1Folder(const fixture::Window &f, const veltrix::PlayerProfile &p)
+{
+    const std::string folder = QFile::encodeName(f.dir.path()).toStdString() + "/Halv\xf6rn";
+    if (::mkdir(folder.c_str(), 0700) != 0)
+        return {};
+    const std::string path = folder + "/Player_01.sav";
+    const QByteArray bytes = fixture::profileBytes(p, "Kestrel");
+    std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    return path;
+}
+
 } // namespace
 
 class TestOutside : public QObject
@@ -44,6 +61,8 @@ class TestOutside : public QObject
 private slots:
     void messageBoxesShowTextAsText_data();
     void messageBoxesShowTextAsText();
+    void aFolderNotInUtf8IsFollowed();
+    void saveAsStartsInAFolderNotInUtf8();
 };
 
 void TestOutside::messageBoxesShowTextAsText_data()
@@ -85,6 +104,50 @@ void TestOutside::messageBoxesShowTextAsText()
     QVERIFY2(!spy.opened(), "the message was taken for HTML, and its picture read");
     QVERIFY2(seen.text.contains(name), qPrintable(seen.text));
     QCOMPARE(seen.format, Qt::PlainText);
+}
+
+// The game writes the shown profile in a folder whose name is no UTF-8: the window follows, as
+// in any other folder.
+void TestOutside::aFolderNotInUtf8IsFollowed()
+{
+    fixture::Window f;
+    veltrix::PlayerProfile p;
+    p.Rank = 2;
+    const std::string path = profileInLatin1Folder(f, p);
+    QVERIFY(!path.empty());
+    TFrmMain &w = f.showEditorOn({path});
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    const QString before = w.LblRank->caption();
+    p.Rank = 7;
+    const QByteArray bytes = fixture::profileBytes(p, "Kestrel");
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.constData(), bytes.size());
+    QTRY_COMPARE(int(f.playerProfile().Rank), 7);
+    QVERIFY(w.LblRank->caption() != before);
+}
+
+// Save As starts in the shown profile's folder, whose name is no UTF-8, lists its files, and
+// writes the copy there.
+void TestOutside::saveAsStartsInAFolderNotInUtf8()
+{
+    fixture::Window f;
+    const std::string path = profileInLatin1Folder(f, {});
+    QVERIFY(!path.empty());
+    TFrmMain &w = f.showEditorOn({path});
+    QStringList listed;
+    w.SaveDlg->setExecutor([&listed](QFileDialog &dialog) {
+        listed = dialog.directory().entryList(QDir::Files);
+        dialog.selectFile(u"Player_05.sav"_s);
+        return true;
+    });
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(listed, QStringList{u"Player_01.sav"_s});
+    const std::string copy = path.substr(0, path.rfind('/')) + "/Player_05.sav";
+    struct stat info
+    {
+    };
+    QCOMPARE(::stat(copy.c_str(), &info), 0);
+    QCOMPARE(qint64(info.st_size), qint64(161));
 }
 
 QTEST_MAIN(TestOutside)
