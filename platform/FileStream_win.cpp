@@ -56,10 +56,18 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     // A stream that only reads lets others write meanwhile, so that a profile the game holds
     // open can still be shown; what it read is compared again before anything is written.
     const DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+    HANDLE h = ::CreateFileW(fileWidePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));
+    // A console, a pipe or another device opened by a name of its own is no file, as the
+    // reader and the lock find too.
+    BY_HANDLE_FILE_INFORMATION kind{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &kind) ||
+        (kind.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(h);
+        throw FileOpenError(path, "it is not a file");
+    }
     m_handle = h;
     m_mode = mode;
     // Wine run by root opens a read-only file for writing all the same; Windows never does.
