@@ -487,10 +487,14 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
     QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
 
     const QString trace = m_dir.filePath(u"readlink.trace"_s);
+    // The leak checker of a sanitizer build does not run under a tracer.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"WINEPREFIX"_s);
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     const Run r = run(strace,
                       {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
                        QStringLiteral(VELTRIX_CLI), u"locate"_s},
-                      {}, {});
+                      env, {});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(game + u"/system.reg"_s), qPrintable(r.out + r.err));
     QStringList failed;
