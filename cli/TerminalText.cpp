@@ -49,8 +49,8 @@ bool escaped(QStringView text, qsizetype i)
 {
     const char16_t u = text[i].unicode();
     return isControl(u) || (u >= 0xDC80 && u <= 0xDCFF) ||
-           (QChar::isSurrogate(u) && !(QChar::isHighSurrogate(u) && i + 1 < text.size() &&
-                                       text[i + 1].isLowSurrogate()));
+           (QChar::isSurrogate(u) &&
+            !(QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()));
 }
 
 } // namespace
@@ -83,7 +83,7 @@ QString shellQuoted(const QString &name)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                              : 1;
+                                                                                             : 1;
         const QString character = text.mid(i, length).toString();
         if (escaped(text, i)) {
             if (literal)

@@ -70,7 +70,8 @@ void checkLongPath(const std::string &path)
     // Past "\\?\C:", or past "\\?\UNC\" and the server and share.
     const bool unc = extended.starts_with("\\\\?\\UNC\\");
     std::vector<std::string_view> names = namesOf(extended, unc ? 8 : 6);
-    names.erase(names.begin(), names.begin() + std::ptrdiff_t(unc ? std::min<std::size_t>(2, names.size()) : 0));
+    names.erase(names.begin(),
+                names.begin() + std::ptrdiff_t(unc ? std::min<std::size_t>(2, names.size()) : 0));
     for (const std::string_view name : names)
         check(name != "." && name != "..", "a \".\" or \"..\" in the extended form");
     const std::string plain = win32FilePath(path);
@@ -95,8 +96,7 @@ void checkVirtualStore(const std::string &path, const std::vector<std::string> &
     for (const std::string_view name : namesOf(copy->path, store.size()))
         check(name != "." && name != "..", "a \".\" or \"..\" below VirtualStore");
     check(copy->protectedFolder == folders[1] || copy->protectedFolder == folders[2] ||
-              copy->protectedFolder == folders[3] ||
-              copy->protectedFolder == "C:\\Program Files" ||
+              copy->protectedFolder == folders[3] || copy->protectedFolder == "C:\\Program Files" ||
               copy->protectedFolder == "C:\\Program Files (x86)" ||
               copy->protectedFolder == "C:\\Windows",
           "a protected folder the environment does not name");
@@ -116,7 +116,8 @@ void checkProfilePaths(const std::string &path)
                    (name.find('\\') == std::string::npos && name.find(':') == std::string::npos)),
               "a name holds a separator");
         const std::string folder = folderPart(path, style);
-        check(path.starts_with(folder) && path.ends_with(name), "folder and name are not the path's");
+        check(path.starts_with(folder) && path.ends_with(name),
+              "folder and name are not the path's");
         if (!folder.empty() && !name.empty()) {
             const std::string joined = profilePath(folder, name, style);
             check(namePart(joined, style) == name, "a joined path names another file");

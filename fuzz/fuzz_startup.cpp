@@ -148,8 +148,8 @@ void searchRegistry(const std::string &input)
     const std::size_t chunk = input.empty() ? 1 : 1 + std::uint8_t(input.back()) % 61;
     for (const MarkKernel kernel : {MarkKernel::Plain, defaultMarkKernel()}) {
         if (!sameSearch(searchWineRegistry(prefix().registry, kKey, kValue, kernel, chunk), found))
-            differs("a reading in chunks of ", std::to_string(chunk) + " bytes, " +
-                                                   markKernelName(kernel) + ",");
+            differs("a reading in chunks of ",
+                    std::to_string(chunk) + " bytes, " + markKernelName(kernel) + ",");
     }
 }
 

@@ -81,7 +81,8 @@ std::optional<ProfileState> read(ProfileRead how, std::size_t size)
 bool sameStart(const Bytes &a, const Bytes &b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.begin() + std::ptrdiff_t(std::min(a.size(), layout::kMinimumSize)),
+           std::equal(a.begin(),
+                      a.begin() + std::ptrdiff_t(std::min(a.size(), layout::kMinimumSize)),
                       b.begin());
 }
 

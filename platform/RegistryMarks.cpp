@@ -219,8 +219,8 @@ std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to, s
     return markPlain(b, from, to, end, needle);
 }
 
-RegistryText::RegistryText(std::FILE *in, MarkKernel kernel, std::size_t chunk,
-                           std::size_t maxLine, std::uint64_t maxBytes)
+RegistryText::RegistryText(std::FILE *in, MarkKernel kernel, std::size_t chunk, std::size_t maxLine,
+                           std::uint64_t maxBytes)
     : m_in(in), m_kernel(kernel), m_chunk(std::max<std::size_t>(chunk, 1)),
       m_maxLine(std::max<std::size_t>(maxLine, 1)), m_maxBytes(maxBytes),
       m_buf(2 * m_chunk + kMarkPad)
@@ -303,8 +303,7 @@ bool RegistryText::more()
 {
     if (m_eof)
         return false;
-    if (m_end - m_pos >= m_maxLine &&
-        !std::memchr(m_buf.data() + m_pos, '\n', m_end - m_pos)) {
+    if (m_end - m_pos >= m_maxLine && !std::memchr(m_buf.data() + m_pos, '\n', m_end - m_pos)) {
         ++m_passedOver;
         for (;;) {
             m_pos = m_end = 1;

@@ -606,7 +606,8 @@ WineRegistrySearch searchWineRegistry(const std::string &file, const std::string
     result.tooLong = value.tooLong;
     if (value.type == RegistryType::ExpandString && !value.tooLong) {
         result.storedText = value.text;
-        std::optional<std::string> text = expanded(value.text, prefixEnvironment(path, kernel, chunk));
+        std::optional<std::string> text =
+            expanded(value.text, prefixEnvironment(path, kernel, chunk));
         result.tooLong = !text;
         result.text = text ? std::move(*text) : std::string();
         if (result.tooLong)

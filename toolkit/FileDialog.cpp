@@ -289,7 +289,7 @@ void FileDialog::configure(QFileDialog &dialog) const
         dialog.selectNameFilter(filters.first());
     }
     m_alias = FolderAlias::of(m_initialFolder);
-    dialog.setDirectory(m_alias                ? m_alias->path
+    dialog.setDirectory(m_alias                  ? m_alias->path
                         : m_initialDir.isEmpty() ? QDir::currentPath()
                                                  : m_initialDir);
     if (!m_initialName.isEmpty())
@@ -339,7 +339,8 @@ bool FileDialog::execute()
     if (alias) {
         // Nor do they keep a descriptor's name, which means nothing once this one is closed.
         QStringList history = dialog.history();
-        history.removeIf([&alias](const QString &folder) { return folder.startsWith(alias->path); });
+        history.removeIf(
+            [&alias](const QString &folder) { return folder.startsWith(alias->path); });
         dialog.setHistory(history);
         if (dialog.directory().absolutePath().startsWith(alias->path))
             dialog.setDirectory(QDir::homePath());

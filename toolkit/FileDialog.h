@@ -102,7 +102,7 @@ private:
     QString m_filter;
     QString m_defaultExt;
     QString m_initialDir;
-    std::string m_initialFolder; // its very bytes, when set by setInitialFolder()
+    std::string m_initialFolder;                  // its very bytes, when set by setInitialFolder()
     mutable std::unique_ptr<FolderAlias> m_alias; // while the dialog runs
     QString m_initialName;
     QStringList m_sidebarFolders;

@@ -25,7 +25,8 @@ void FileWatch::watch(const std::string &path)
     if (!m_folder && path.empty())
         return;
     if (!m_folder)
-        m_folder = std::make_unique<FolderWatch>(this, [this](bool named) { folderChanged(named); });
+        m_folder =
+            std::make_unique<FolderWatch>(this, [this](bool named) { folderChanged(named); });
     m_folder->watch(path.empty() ? path : FolderWatch::absolute(path));
     m_seen = FolderWatch::lookAt(m_path);
 }

@@ -20,7 +20,7 @@ namespace toolkit {
 struct FolderWatch::System
 {
     int fd = -1;
-    int wd = -1;       // the folder's watch, or -1
+    int wd = -1;        // the folder's watch, or -1
     std::string folder; // as the system spells them
     std::string name;   // the entry's name in the folder
     std::unique_ptr<QSocketNotifier> notifier;
@@ -99,8 +99,9 @@ void FolderWatch::watch(const std::string &path)
         return;
     // The name's bytes as they are: a folder whose name is no UTF-8 is no other folder.
     const std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path.substr(0, std::max<std::size_t>(slash, 1));
+    const std::string folder = slash == std::string::npos
+                                   ? std::string()
+                                   : path.substr(0, std::max<std::size_t>(slash, 1));
     s.name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (folder == s.folder && s.wd >= 0)
         return; // the next profile of the same folder
@@ -138,7 +139,9 @@ FileWatch::Look FolderWatch::lookAt(const std::string &path)
     FileWatch::Look seen;
     if (::stat(path.c_str(), &info) != 0)
         return seen;
-    const auto ns = [](const timespec &t) { return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    const auto ns = [](const timespec &t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
     seen.exists = true;
     seen.size = info.st_size;
     seen.modified = ns(info.st_mtim);

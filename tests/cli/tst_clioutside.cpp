@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include <cerrno>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
@@ -187,8 +187,8 @@ void TestCliOutside::locateHoldsLittleOfWhatItReads_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said"); // on standard output or standard error
 
-    QTest::newRow("a system.reg of 1 GB") << u"huge registry"_s << 1
-                                          << u"/.wine/system.reg: not read: larger than 256 MiB"_s;
+    QTest::newRow("a system.reg of 1 GB")
+        << u"huge registry"_s << 1 << u"/.wine/system.reg: not read: larger than 256 MiB"_s;
     QTest::newRow("a line of 100 MB before the key")
         << u"huge line"_s << 1 << u"Install path \"C:\\Games\\Halvorn\""_s;
     QTest::newRow("%NAME% doubling 40 times")
@@ -255,7 +255,8 @@ void TestCliOutside::quotedNamesNameTheSameFile()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, quoted);
-    const QString text = cli::fromLocal(std::string_view(name.constData(), std::size_t(name.size())));
+    const QString text =
+        cli::fromLocal(std::string_view(name.constData(), std::size_t(name.size())));
     QVERIFY(cli::holdsControls(text));
     QCOMPARE(cli::shellQuoted(text), quoted);
     QProcess shell;
@@ -268,8 +269,8 @@ void TestCliOutside::outsideTextIsQuotedOnATerminal_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("terminal");
-    QTest::addColumn<QByteArray>("shown");  // the output holds it
-    QTest::addColumn<QByteArray>("absent"); // and not this
+    QTest::addColumn<QByteArray>("shown");             // the output holds it
+    QTest::addColumn<QByteArray>("absent");            // and not this
     const QByteArray title = "a\033]0;pwned\007b.sav"; // sets an xterm's title
     QTest::newRow("a file name that sets the title, on a terminal")
         << u"show"_s << true << QByteArray(R"(/a'$'\033'']0;pwned'$'\a''b.sav')") << title;
@@ -303,20 +304,26 @@ void TestCliOutside::outsideTextIsQuotedOnATerminal()
     QVERIFY(spawn({u"demo"_s, demo}, environment, false).status == 0);
     if (kind == u"show"_s) {
         const QString named = cli::fromLocal(dir.toStdString() + "/a\033]0;pwned\007b.sav");
-        QVERIFY(QFile::copy(demo + u"/Player_01.sav"_s, QFile::decodeName(cli::toLocal(named).c_str())));
+        QVERIFY(QFile::copy(demo + u"/Player_01.sav"_s,
+                            QFile::decodeName(cli::toLocal(named).c_str())));
         arguments = {u"show"_s, named};
     } else if (kind == u"missing"_s) {
         arguments = {u"show"_s, u"x\ny.sav"_s};
     } else if (kind == u"locate"_s) {
         QVERIFY(QDir().mkpath(m_home + u"/.wine"_s));
-        writeFile(m_home + u"/.wine/system.reg"_s,
-                  kRegistryHead +
-                      "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"
-                      "\"Install Path\"=\"C:\\\\Games\\\\\\033[2J\\nProfile folder: C:\\\\evil\"\n");
+        writeFile(
+            m_home + u"/.wine/system.reg"_s,
+            kRegistryHead +
+                "[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"
+                "\"Install Path\"=\"C:\\\\Games\\\\\\033[2J\\nProfile folder: C:\\\\evil\"\n");
         arguments = {u"locate"_s};
     } else {
         QByteArray bytes = readFile(demo + u"/Player_01.sav"_s);
-        bytes.replace(4, 13, QByteArray("Nova\x81\x9d" "Calder", 12) + '\0');
+        bytes.replace(4, 13,
+                      QByteArray("Nova\x81\x9d"
+                                 "Calder",
+                                 12) +
+                          '\0');
         writeFile(dir + u"/c1.sav"_s, bytes);
         arguments = {u"show"_s, dir + u"/c1.sav"_s};
     }

@@ -350,8 +350,7 @@ void TestRegistry::stringsStopWhereWindowsStops_data()
         << ("\"LONG\"=\"" + a + "\"\n") << QByteArray(R"(str(2):"C:\\%LONG%")") << 32767;
     QTest::newRow("expanded to 32,768")
         << ("\"LONG\"=\"" + a + "a\"\n") << QByteArray(R"(str(2):"C:\\%LONG%")") << -1;
-    QTest::newRow("stored with 32,769")
-        << QByteArray() << ("\"C:\\\\" + a + "aa\"") << -1;
+    QTest::newRow("stored with 32,769") << QByteArray() << ("\"C:\\\\" + a + "aa\"") << -1;
     QTest::newRow("stored with 32,768 as hex")
         << QByteArray() << ("hex(2):" + QByteArray("61,00,").repeated(32768) + "00,00") << -1;
     QTest::newRow("a variable too long that the value does not name")
@@ -372,9 +371,10 @@ void TestRegistry::stringsStopWhereWindowsStops()
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("home/.wine/system.reg"));
-    writeFile(file,
-              registry("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n" +
-                       environment + "\n" + withValue(kKeyLine, data)));
+    writeFile(
+        file,
+        registry("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n" +
+                 environment + "\n" + withValue(kKeyLine, data)));
     if (length >= 0) {
         const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
         QVERIFY(found.value);

@@ -332,8 +332,9 @@ void TestRegistryMarks::readerPassesOverLongLines()
                                           QString::fromLatin1(wanted.join('\n')))));
             // A line kept, the end of a chunk held back for a needle, a chunk and the padding,
             // at most doubled.
-            QVERIFY2(held < 2 * (kMaxLine + kMarkNeedleMax + chunk + kMarkPad + 2),
-                     qPrintable(QStringLiteral("chunks of %1: %2 bytes held").arg(chunk).arg(held)));
+            QVERIFY2(
+                held < 2 * (kMaxLine + kMarkNeedleMax + chunk + kMarkPad + 2),
+                qPrintable(QStringLiteral("chunks of %1: %2 bytes held").arg(chunk).arg(held)));
         }
     }
 }

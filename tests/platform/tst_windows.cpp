@@ -484,8 +484,10 @@ void TestWindows::namesThatAreNoFilesAreRefused_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("a stream of the profile")
         << u"Player_01.sav:x"_qs << u"names a data stream of the file Player_01.sav"_qs;
-    QTest::newRow("the device NUL, with an extension") << u"nul.sav"_qs << u"names the device NUL"_qs;
-    QTest::newRow("a device by the system's own name") << uR"(\\?\NUL)"_qs << u"it is not a file"_qs;
+    QTest::newRow("the device NUL, with an extension")
+        << u"nul.sav"_qs << u"names the device NUL"_qs;
+    QTest::newRow("a device by the system's own name")
+        << uR"(\\?\NUL)"_qs << u"it is not a file"_qs;
 }
 
 void TestWindows::namesThatAreNoFilesAreRefused()

@@ -97,7 +97,8 @@ void TestPlainText::qtsOwnTextIsText()
                 if (const auto *label = messageBox->findChild<QLabel *>(u"qt_msgbox_label"_s))
                     format = label->textFormat();
                 messageBox->button(QMessageBox::No)->click();
-                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->reject(); });
+                QTimer::singleShot(0, dialog,
+                                   [dialog] { static_cast<QDialog *>(dialog)->reject(); });
             });
             auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
             QVERIFY(edit);
