@@ -126,6 +126,11 @@ veltrix::PlayerProfile readProfile(const QString &argument)
     return p;
 }
 
+veltrix::ProfileState readProfileState(const QString &argument)
+{
+    return veltrix::ReadProfileState(toLocal(argument), veltrix::ProfileRead::Whole);
+}
+
 QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
 {
     const QStringList found = doubts(p);

@@ -3,12 +3,14 @@
 
 #include "toolkit/Application.h"
 
+#include "toolkit/DialogPlace.h"
 #include "toolkit/HintLookup.h"
 #include "toolkit/Invoke.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -21,7 +23,52 @@ namespace toolkit {
 
 namespace {
 Application *theInstance = nullptr;
+
+// Set on a dialog's window from its showing until it is first on the screen, when its frame is
+// known and it is centred once more.
+const char kPlacing[] = "veltrix_placing";
+
+// The window a message belongs to: the dialog in front (a file dialog asks its own questions),
+// else the active window, else the program's window. A message box without one is left to the
+// window manager, which puts it anywhere (openbox: the screen's top left, when the editor has
+// not been given the focus).
+QWidget *messageOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
 }
+
+// The top-level dialog whose window is `window`, if it is one.
+QDialog *dialogOf(const QWindow *window)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return qobject_cast<QDialog *>(widget);
+    return nullptr;
+}
+
+// Every dialog, ours and Qt's own (a file dialog's question), opens centred on the window it
+// belongs to: placed when it is about to show, and again once the window system has framed it.
+void placeDialog(QWindow *window, QEvent::Type type)
+{
+    if (type == QEvent::Expose && (!window->isExposed() || !window->property(kPlacing).toBool()))
+        return;
+    QDialog *dialog = dialogOf(window);
+    if (!dialog)
+        return;
+    QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : messageOwner();
+    if (owner == dialog)
+        owner = nullptr;
+    window->setProperty(kPlacing, type == QEvent::Show);
+    centreOn(*dialog, owner, type == QEvent::Expose);
+}
+} // namespace
 
 Application::Application(QObject *parent) : QObject(parent)
 {
@@ -71,7 +118,7 @@ QMessageBox::StandardButton Application::showBox(QMessageBox::Icon icon, const Q
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, m_title, text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, m_title, text, buttons, messageOwner());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
@@ -83,7 +130,28 @@ void Application::showError(const QString &message)
         m_reporter(message);
         return;
     }
-    (void)showBox(QMessageBox::Critical, message, QMessageBox::Ok, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok, messageOwner());
+    box.setTextFormat(Qt::PlainText);
+    const QPointer<QWidget> before = m_errorBox;
+    m_errorBox = &box;
+    box.exec();
+    m_errorBox = before;
+}
+
+void Application::withdrawError()
+{
+    if (m_reporter) {
+        if (m_withdrawer)
+            m_withdrawer();
+        return;
+    }
+    if (m_errorBox)
+        m_errorBox->close();
+}
+
+void Application::setErrorWithdrawer(std::function<void()> withdrawer)
+{
+    m_withdrawer = std::move(withdrawer);
 }
 
 void Application::setNoticeReporter(ErrorReporter reporter)
@@ -164,6 +232,11 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         if (window == m_pointerWindow)
             m_pointerInside = false;
+        break;
+    case QEvent::Show:
+    case QEvent::Expose:
+        if (!event->spontaneous() || event->type() == QEvent::Expose)
+            placeDialog(window, event->type());
         break;
     default:
         break;
