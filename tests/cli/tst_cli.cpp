@@ -1312,7 +1312,10 @@ void TestCli::setWritesTheValuesAskedFor()
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     const int events = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(::inotify_add_watch(events, QFile::encodeName(file).constData(), IN_OPEN) >= 0);
+    // The closes too: the system merges an event with the one still unread before it when they
+    // are alike, so two openings in a row would be told as one.
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(file).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) >= 0);
     QProcess set;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
