@@ -4,6 +4,7 @@
 #include "cli/LocalText.h"
 
 #include "cli/TerminalText.h"
+#include "cli/WindowsArguments.h"
 
 #include "platform/ConsoleOut.h"
 #include "platform/PathText.h"
@@ -93,7 +94,7 @@ std::string toLocal(const QString &text)
 QStringList commandLine([[maybe_unused]] int argc, [[maybe_unused]] char *argv[])
 {
 #ifdef _WIN32
-    return QCoreApplication::arguments();
+    return windowsArguments();
 #else
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -129,6 +130,14 @@ void printUtf8(std::FILE *stream, std::string_view utf8)
 
 QString absolutePath(const QString &path)
 {
+    // A path the system takes as it stands (\\?\C:\..., \\.\...) is shown as given: the
+    // standard library's absolute() would read its "\\?" as a share and lose it.
+#ifdef _WIN32
+    for (const char16_t *prefix : {u"\\\\?\\", u"\\\\.\\", u"//?/", u"//./"}) {
+        if (path.startsWith(QStringView(prefix)))
+            return path;
+    }
+#endif
     std::error_code ec;
     const std::filesystem::path absolute =
         std::filesystem::absolute(veltrix::pathFromUtf8(toLocal(path)), ec);

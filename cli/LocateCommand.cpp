@@ -32,12 +32,15 @@ const QString kNextStep = u"Is the game installed? Its installer writes the regi
 const QString kWhereTheKeyIsLooked =
     u"The game's registry entry is looked up in the Wine prefix that WINEPREFIX names (else "
     u"~/.wine), then in Steam's Proton prefixes (steamapps/compatdata/<appid>/pfx of each "
-    u"Steam library)."_s;
+    u"Steam library), then in the prefixes of Heroic, Lutris, Bottles, PlayOnLinux and "
+    u"CrossOver, each native and then as a Flatpak: the first prefix with the entry wins. Each "
+    u"place looked at is named with the launcher that keeps it."_s;
 const QString kNextStep =
     u"To look in the game's own Wine prefix, name it:\n"
     u"  WINEPREFIX=/path/to/prefix veltrix-cli locate\n"
     u"Proton keeps a game's prefix in steamapps/compatdata/<appid>/pfx of the Steam library "
-    u"the game is installed in.\n"
+    u"the game is installed in; Heroic, Lutris, Bottles, PlayOnLinux and CrossOver keep one "
+    u"per game, and the lines above name those looked in.\n"
     u"Or name the profiles themselves:\n"
     u"  veltrix-cli show /path/to/Player_01.sav\n"
     u"  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n"_s;
@@ -62,14 +65,23 @@ void noteFound(const veltrix::FoundProfileFolder &found)
     }
     if (registry.value)
         noteOutside(fromLocal(*registry.value));
-    static constexpr std::string_view kWhyNot[] = {": no such ", ": cannot be ", ": damaged (",
-                                                   ": not read: "};
+    // "<launcher>: <file>: <why not>"; a file's name may hold anything, the rest is ours.
+    static constexpr std::string_view kWhyNot[] = {": no such ",   ": cannot be ",
+                                                   ": damaged (",  ": not read: ",
+                                                   ": not a ",     ": names the prefix ",
+                                                   ": too large "};
     for (const std::string &where : registry.searched) {
-        std::size_t cut = std::string::npos;
+        std::string_view place = where;
+        if (const std::size_t label = place.find(": "); label != std::string_view::npos)
+            place.remove_prefix(label + 2);
+        std::size_t cut = std::string_view::npos;
         for (const std::string_view why : kWhyNot)
-            cut = std::min(cut, where.rfind(why));
-        noteOutside(fromLocal(std::string_view(where).substr(0, cut)));
+            cut = std::min(cut, place.find(why));
+        if (cut == std::string_view::npos)
+            cut = place.find(": "); // the system's own words
+        noteOutside(fromLocal(place.substr(0, cut)));
     }
+}
 }
 
 int locate(const QCommandLineParser &)
@@ -82,8 +94,8 @@ int locate(const QCommandLineParser &)
         noteOutside(fromLocal(*environment.winePrefix));
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
-        warn(u"WINEPREFIX is %1, which does not exist; looking in Steam's Proton prefixes "
-             u"instead"_s.arg(fromLocal(*environment.winePrefix)));
+        warn(u"WINEPREFIX is %1, which does not exist; looking in the prefixes of Steam and "
+             u"the launchers instead"_s.arg(fromLocal(*environment.winePrefix)));
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());

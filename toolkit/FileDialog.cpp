@@ -16,10 +16,12 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <algorithm>
@@ -140,6 +142,101 @@ private:
 
     QAbstractItemView *m_sidebar;
     QSplitter *m_splitter;
+};
+
+// Names of our own for places of the sidebar. Qt's sidebar shows a folder's own name, and puts
+// it back whenever its file system model learns more of the folder: ours follow each time.
+class SidebarNames : public QObject
+{
+public:
+    SidebarNames(QAbstractItemView *sidebar, QList<std::pair<QUrl, QString>> names)
+        : QObject(sidebar), m_model(sidebar->model()), m_names(std::move(names))
+    {
+        if (!m_model)
+            return;
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &SidebarNames::apply);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarNames::apply);
+        apply();
+    }
+
+private:
+    // The role in which Qt's sidebar keeps each place's URL.
+    static constexpr int kUrlRole = Qt::UserRole + 1;
+
+    void apply()
+    {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex index = m_model->index(row, 0);
+            const QUrl url = index.data(kUrlRole).toUrl();
+            for (const auto &[place, name] : m_names) {
+                if (place == url && index.data(Qt::DisplayRole).toString() != name)
+                    m_model->setData(index, name, Qt::DisplayRole);
+            }
+        }
+    }
+
+    QAbstractItemModel *m_model;
+    QList<std::pair<QUrl, QString>> m_names;
+};
+
+// Qt's dialog keeps its state (history, last folder, sidebar, columns) for all of the user's Qt
+// programs when it is destroyed: in ~/.config/QtProject.conf, on Windows under
+// HKEY_CURRENT_USER\Software\QtProject. Ours writes nothing outside its own folder (the zip's,
+// the bundle's), so what the dialog wrote is put back as it was, and where there was nothing,
+// nothing stays. Made before the dialog, gone after it.
+class QtSettingsKept
+{
+public:
+    QtSettingsKept()
+    {
+        QSettings settings(QSettings::UserScope, kOrganization);
+        m_existed = exists(settings);
+        settings.beginGroup(kGroup);
+        for (const QString &key : settings.allKeys())
+            m_values.insert(key, settings.value(key));
+    }
+    QtSettingsKept(const QtSettingsKept &) = delete;
+    QtSettingsKept &operator=(const QtSettingsKept &) = delete;
+
+    ~QtSettingsKept()
+    {
+        QString store;
+        {
+            QSettings settings(QSettings::UserScope, kOrganization);
+            store = settings.fileName();
+            settings.beginGroup(kGroup);
+            settings.remove(QString());
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+            settings.endGroup();
+            settings.sync();
+        }
+        if (m_existed)
+            return;
+#ifdef Q_OS_WIN
+        QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat).remove(kOrganization);
+#else
+        QFile::remove(store);
+#endif
+    }
+
+private:
+    static bool exists(const QSettings &settings)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(settings);
+        return QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+            .childGroups()
+            .contains(kOrganization, Qt::CaseInsensitive);
+#else
+        return QFileInfo::exists(settings.fileName());
+#endif
+    }
+
+    static inline const QString kOrganization = u"QtProject"_s;
+    static inline const QString kGroup = u"FileDialog"_s;
+    bool m_existed = false;
+    QVariantMap m_values;
 };
 
 // The detail view's type of a file that a filter lists: that filter's description ("Player
@@ -322,14 +419,17 @@ void FileDialog::configure(QFileDialog &dialog) const
     // Each folder once, however it is spelled or linked (~/.steam/steam is ~/.local/share/Steam).
     QList<QUrl> places = dialog.sidebarUrls();
     QStringList known;
+    QList<std::pair<QUrl, QString>> names;
     for (const QUrl &place : places)
         known.append(QFileInfo(place.toLocalFile()).canonicalFilePath());
-    for (const QString &folder : m_sidebarFolders) {
-        const QFileInfo info(folder);
+    for (qsizetype i = 0; i < m_sidebarFolders.size(); ++i) {
+        const QFileInfo info(m_sidebarFolders[i]);
         if (!info.isDir() || known.contains(info.canonicalFilePath()))
             continue;
         known.append(info.canonicalFilePath());
         places.append(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
+        if (i < m_sidebarNames.size() && !m_sidebarNames[i].isEmpty())
+            names.append({places.back(), m_sidebarNames[i]});
     }
     dialog.setSidebarUrls(places);
 
@@ -337,6 +437,8 @@ void FileDialog::configure(QFileDialog &dialog) const
         new ColumnFit(details);
     auto *sidebar = dialog.findChild<QAbstractItemView *>(u"sidebar"_s);
     auto *splitter = dialog.findChild<QSplitter *>(u"splitter"_s);
+    if (sidebar && !names.isEmpty())
+        new SidebarNames(sidebar, std::move(names));
     if (sidebar && splitter)
         new SidebarFit(sidebar, splitter);
     fitToScreen(dialog, parentWidget() ? parentWidget()->window() : nullptr);
@@ -344,31 +446,16 @@ void FileDialog::configure(QFileDialog &dialog) const
 
 bool FileDialog::execute()
 {
+    const QtSettingsKept kept;
     QFileDialog dialog(parentWidget());
-    // Qt's own places are there once its widgets are (on Windows: when the system's dialog is
-    // ruled out).
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QList<QUrl> places = dialog.sidebarUrls();
     configure(dialog);
-    QList<QUrl> ours = dialog.sidebarUrls();
-    ours.removeIf([&places](const QUrl &place) { return places.contains(place); });
     const bool accepted = m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
-    // Qt keeps the sidebar for all of the user's Qt programs: ours leave it again, what the
-    // user changed in it stays.
-    QList<QUrl> kept = dialog.sidebarUrls();
-    kept.removeIf([&ours](const QUrl &place) { return ours.contains(place); });
-    dialog.setSidebarUrls(kept);
+    // The descriptor of a folder Qt cannot spell stays open until the names are taken; Qt's
+    // settings, which would keep its name, are put back as they were (QtSettingsKept).
     const std::unique_ptr<FolderAlias> alias = std::move(m_alias);
-    const QStringList chosen = accepted ? dialog.selectedFiles() : QStringList();
-    if (alias) {
-        // Nor do they keep a descriptor's name, which means nothing once this one is closed.
-        QStringList history = dialog.history();
-        history.removeIf(
-            [&alias](const QString &folder) { return folder.startsWith(alias->path); });
-        dialog.setHistory(history);
-        if (dialog.directory().absolutePath().startsWith(alias->path))
-            dialog.setDirectory(QDir::homePath());
-    }
+    if (!accepted)
+        return false;
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
     m_files.clear();

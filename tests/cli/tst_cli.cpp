@@ -28,6 +28,10 @@
 #include <unistd.h>
 #endif
 
+#ifndef Q_OS_WIN
+#include "LauncherHomes.h"
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,6 +130,8 @@ private slots:
     void locateExplainsWhereTheProfilesAre();
     void locateSaysTheNextStep();
     void locateAsksNoLinkOfEveryPrefix();
+    void locateFindsTheGameOfEveryLauncher_data();
+    void locateFindsTheGameOfEveryLauncher();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
     void setHelpListsTheGamesNames();
@@ -157,6 +163,8 @@ private slots:
     void locateWithoutInstallPathSaysSo();
     void showPrintsWhatItAlwaysPrinted_data();
     void showPrintsWhatItAlwaysPrinted();
+    void windowsCommandLine_data();
+    void windowsCommandLine();
     void restorePutsTheBackupBack_data();
     void restorePutsTheBackupBack();
     void restoreCutShortAtAnyStep_data();
@@ -523,6 +531,53 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
         qPrintable(u"%1 failed readlink calls over %2 prefixes, such as:\n"_s.arg(failed.size())
                        .arg(kPrefixes) +
                    failed.mid(0, 5).join(u'\n')));
+#endif
+}
+
+void TestCli::locateFindsTheGameOfEveryLauncher_data()
+{
+    QTest::addColumn<int>("layout"); // of launcherhomes::layouts(); -1: every file of no use
+#ifndef Q_OS_WIN
+    const QList<launcherhomes::Layout> layouts = launcherhomes::layouts();
+    for (int i = 0; i < layouts.size(); ++i)
+        QTest::newRow(qPrintable(layouts[i].name)) << i;
+    QTest::newRow("every launcher's file of no use, the game in Steam") << -1;
+#endif
+}
+
+// The game as each launcher installs it, found by locate as a player runs it, the launcher
+// named; and at once past launchers' files of no use.
+void TestCli::locateFindsTheGameOfEveryLauncher()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the game's key in its registry, not in prefixes");
+#else
+    QFETCH(int, layout);
+    const QString home = m_dir.filePath(u"home"_s);
+    const QString outside = m_dir.filePath(u"disk"_s);
+    const auto cleanUp = qScopeGuard([&] {
+        QDir(home).removeRecursively();
+        QDir(outside).removeRecursively();
+    });
+    QString prefix = launcherhomes::brokenLaunchersGame(home);
+    QString launcher = u"Steam"_s;
+    if (layout < 0) {
+        launcherhomes::writeBrokenLaunchers(home);
+    } else {
+        const launcherhomes::Layout l = launcherhomes::layouts()[layout];
+        prefix = l.make(home, outside);
+        launcher = l.launcher;
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run r = cli({u"locate"_s});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(u" in %1: %2/system.reg"_s.arg(launcher, prefix)), qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(u"Profile folder: %1/drive_c/Games/Halvorn/PlayerProfiles\n"_s.arg(prefix)),
+        qPrintable(r.out));
+    QVERIFY2(r.out.endsWith(u"profiles: 1\n  Player_01.sav\n"_s), qPrintable(r.out));
 #endif
 }
 
@@ -1289,6 +1344,62 @@ void TestCli::showPrintsWhatItAlwaysPrinted()
     }
     QCOMPARE(err, QString::fromUtf8(readAll(expected + u".err"_s)));
     QCOMPARE(r.status, status);
+}
+
+// On Windows the program reads its command line itself, as cmd hands it over: wildcards in
+// file names are expanded unless quoted (in name order), /? and -? ask for help, and a path
+// that starts with \\?\ is named as given.
+void TestCli::windowsCommandLine_data()
+{
+    QTest::addColumn<QString>("line"); // run in the demo folder; FOLDER: its full path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said");
+
+    const QStringList all{u"Nova Calder"_s, u"Ryn Ostrava"_s, u"Tamsin Vey"_s};
+    QTest::newRow("star") << u"show Player_0*.sav"_s << 0 << all;
+    QTest::newRow("question mark") << u"show Player_0?.sav"_s << 0 << all;
+    QTest::newRow("in a folder") << u"show ..\\demo\\*_02.SAV"_s << 0
+                                 << QStringList{u"demo\\Player_02.sav"_s, u"Ryn Ostrava"_s};
+    QTest::newRow("quoted: a name")
+        << u"show \"Player_0*.sav\""_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("partly quoted: a name")
+        << u"show Player_\"0*\".sav"_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("no match: as given")
+        << u"show Nobody*.sav"_s << 1 << QStringList{u"Nobody*.sav"_s};
+    QTest::newRow("/?") << u"/?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
+    QTest::newRow("-?") << u"-?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
+    QTest::newRow("show /?") << u"show /?"_s << 0 << QStringList{u"Usage: veltrix-cli show"_s};
+    QTest::newRow("\\\\?\\ path") << u"show \\\\?\\FOLDER\\Player_01.sav"_s << 0
+                                  << QStringList{u"\\\\?\\FOLDER\\Player_01.sav"_s,
+                                                 u"Nova Calder"_s};
+}
+
+void TestCli::windowsCommandLine()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the shell expands wildcards on POSIX systems, and /? is a path there");
+#else
+    QFETCH(QString, line);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+    const QString folder = QDir::toNativeSeparators(m_dir.filePath(u"demo"_s));
+    line.replace(u"FOLDER"_s, folder);
+    for (QString &words : said)
+        words.replace(u"FOLDER"_s, folder);
+    QProcess p;
+    p.setProgram(QStringLiteral(VELTRIX_CLI));
+    p.setNativeArguments(line);
+    p.setWorkingDirectory(folder);
+    p.start();
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(p.exitCode(), status);
+    qsizetype at = 0;
+    for (const QString &words : said) {
+        at = out.indexOf(words, at);
+        QVERIFY2(at >= 0, qPrintable(words + u" not in order in: "_s + out));
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCli)
