@@ -53,8 +53,8 @@ const QString kDescription =
     kWhereTheKeyIsLooked + u"\n\nExit status: 0 profiles found, 1 none found."_s;
 
 // What the look-up found that others wrote: the registry's value and the paths made of it,
-// the prefixes' and the profiles' names (a prefix's name comes from Steam's folders), and each
-// place looked at ("<file>: <why not>").
+// the prefixes' and the profiles' names (a prefix's name comes from Steam's folders or a
+// launcher's settings), and each place looked at.
 void noteFound(const veltrix::FoundProfileFolder &found)
 {
     const veltrix::RegistryLookup &registry = found.registry;
@@ -81,7 +81,6 @@ void noteFound(const veltrix::FoundProfileFolder &found)
             cut = place.find(": "); // the system's own words
         noteOutside(fromLocal(place.substr(0, cut)));
     }
-}
 }
 
 int locate(const QCommandLineParser &)
