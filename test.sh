@@ -52,7 +52,10 @@ fi
 mkdir -p build-sanitize && echo "${san_args[*]}" > build-sanitize/args
 cmake -S . -B build-sanitize "${san_args[@]}" >/dev/null
 cmake --build build-sanitize -j"$jobs"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks are reported, but for what Qt and fontconfig keep on purpose (tools/lsan.supp says what
+# and why).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The package test checks what is shipped, which the normal build made.
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE package

@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/LocalText.h"
+#include "cli/TerminalText.h"
 
 #include <QCoreApplication>
 
@@ -241,8 +242,16 @@ int runCommand(const Command &command, const QStringList &arguments)
     g_command = command.name;
     int status = 0;
     try {
+        // What was given comes from outside: file names, in a script perhaps from a listing.
+        for (const QString &argument : arguments)
+            noteOutside(argument);
         QCommandLineParser parser;
         parse(parser, command, arguments);
+        for (const QString &argument : parser.positionalArguments())
+            noteOutside(argument);
+        for (const QString &name : parser.optionNames())
+            for (const QString &value : parser.values(name))
+                noteOutside(value);
         status = command.run(parser);
     } catch (const HelpShown &) {
         status = 0;

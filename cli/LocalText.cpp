@@ -3,6 +3,7 @@
 
 #include "cli/LocalText.h"
 
+#include "cli/TerminalText.h"
 #include "cli/WindowsArguments.h"
 
 #include "platform/ConsoleOut.h"
@@ -25,6 +26,14 @@ namespace {
 
 constexpr char32_t kEscapeFirst = 0xDC80;
 constexpr char32_t kEscapeLast = 0xDCFF;
+
+// Whether a standard stream goes to a terminal, asked once.
+bool toTerminal(std::FILE *standard)
+{
+    static const bool out = veltrix::isTerminal(stdout);
+    static const bool err = veltrix::isTerminal(stderr);
+    return standard == stdout ? out : err;
+}
 
 } // namespace
 
@@ -108,7 +117,10 @@ QString unicodeOnly(const QString &text)
 
 void print(std::FILE *stream, const QString &text)
 {
-    veltrix::writeText(stream, toLocal(text));
+    const bool terminal = stream == stdout   ? toTerminal(stdout)
+                          : stream == stderr ? toTerminal(stderr)
+                                             : veltrix::isTerminal(stream);
+    veltrix::writeText(stream, toLocal(terminal ? forTerminal(text) : text));
 }
 
 void printUtf8(std::FILE *stream, std::string_view utf8)
@@ -129,7 +141,9 @@ QString absolutePath(const QString &path)
     std::error_code ec;
     const std::filesystem::path absolute =
         std::filesystem::absolute(veltrix::pathFromUtf8(toLocal(path)), ec);
-    return ec ? path : fromLocal(veltrix::utf8FromPath(absolute.lexically_normal()));
+    const QString shown = ec ? path : fromLocal(veltrix::utf8FromPath(absolute.lexically_normal()));
+    noteOutside(shown);
+    return shown;
 }
 
 } // namespace cli

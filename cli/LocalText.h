@@ -30,13 +30,14 @@ void useBinaryStandardInput();
 [[nodiscard]] QString unicodeOnly(const QString &text);
 
 // Writes `text` with its bytes restored, so that a file name prints as it is on disk (a Windows
-// console gets the characters instead).
+// console gets the characters instead). On a terminal, outside text that holds control
+// characters is quoted (TerminalText.h).
 void print(std::FILE *stream, const QString &text);
 // Writes UTF-8 text that holds no kept bytes, as it is (a Windows console gets the characters).
 void printUtf8(std::FILE *stream, std::string_view utf8);
 
 // The absolute form of a path given as an argument, for showing it (the path as given is the
-// one used to open the file).
+// one used to open the file); noted as outside text.
 [[nodiscard]] QString absolutePath(const QString &path);
 
 } // namespace cli

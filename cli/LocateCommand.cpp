@@ -2,10 +2,13 @@
 
 #include "cli/Commands.h"
 #include "cli/LocalText.h"
+#include "cli/TerminalText.h"
 #include "library/ProfileFolder.h"
 #include "platform/PathText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 using namespace Qt::StringLiterals;
@@ -49,12 +52,45 @@ const QString kDescription =
     u"profiles in it. "_s +
     kWhereTheKeyIsLooked + u"\n\nExit status: 0 profiles found, 1 none found."_s;
 
+// What the look-up found that others wrote: the registry's value and the paths made of it,
+// the prefixes' and the profiles' names (a prefix's name comes from Steam's folders or a
+// launcher's settings), and each place looked at.
+void noteFound(const veltrix::FoundProfileFolder &found)
+{
+    const veltrix::RegistryLookup &registry = found.registry;
+    for (const std::string *text :
+         {&found.folder, &found.installPath, &found.virtualStoreFolder, &found.originalFolder,
+          &registry.source, &registry.prefix, &registry.keyPath}) {
+        noteOutside(fromLocal(*text));
+    }
+    if (registry.value)
+        noteOutside(fromLocal(*registry.value));
+    // "<launcher>: <file>: <why not>"; a file's name may hold anything, the rest is ours.
+    static constexpr std::string_view kWhyNot[] = {": no such ",   ": cannot be ",
+                                                   ": damaged (",  ": not read: ",
+                                                   ": not a ",     ": names the prefix ",
+                                                   ": too large "};
+    for (const std::string &where : registry.searched) {
+        std::string_view place = where;
+        if (const std::size_t label = place.find(": "); label != std::string_view::npos)
+            place.remove_prefix(label + 2);
+        std::size_t cut = std::string_view::npos;
+        for (const std::string_view why : kWhyNot)
+            cut = std::min(cut, place.find(why));
+        if (cut == std::string_view::npos)
+            cut = place.find(": "); // the system's own words
+        noteOutside(fromLocal(place.substr(0, cut)));
+    }
+}
+
 int locate(const QCommandLineParser &)
 {
     // The search goes on past a prefix that is not there, as the editor's does; a prefix named
     // on purpose that is not there is most likely a typing error, worth saying first.
     const auto environment = veltrix::RegistryEnvironment::fromProcess();
     std::error_code ec;
+    if (environment.winePrefix)
+        noteOutside(fromLocal(*environment.winePrefix));
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
         warn(u"WINEPREFIX is %1, which does not exist; looking in the prefixes of Steam and "
@@ -62,6 +98,7 @@ int locate(const QCommandLineParser &)
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
+    noteFound(found);
     const QString explanation = fromLocal(found.explanation);
     if (found.installPath.empty()) {
         // Without an install path the folder would be "PlayerProfiles" below the root, which is
@@ -87,6 +124,10 @@ int locate(const QCommandLineParser &)
     }
     say(u"profiles: %1\n"_s.arg(profiles.size()));
     // A profile the VirtualStore copy does not have is the original's: said where it lies.
+    for (const veltrix::ListedProfile &profile : profiles) {
+        noteOutside(fromLocal(profile.name));
+        noteOutside(fromLocal(profile.folder));
+    }
     for (const veltrix::ListedProfile &profile : profiles)
         say(u"  "_s + fromLocal(profile.name) +
             (profile.folder == found.folder ? QString()

@@ -26,8 +26,9 @@ namespace cli {
 
 namespace {
 
-// The most JSON --from-json reads: a profile's JSON is about 8 KB.
-constexpr std::size_t kMaxJsonSize = 16u << 20;
+// The most JSON --from-json reads: a profile's JSON is about 8 KB, and what Qt makes of a
+// megabyte of the smallest values takes some tens of megabytes.
+constexpr std::size_t kMaxJsonSize = 1u << 20;
 
 veltrix::PlayerProfile readStandardInput()
 {
@@ -61,7 +62,7 @@ template<typename ReadSome> QByteArray readAll(const QString &name, ReadSome rea
     while ((n = readSome(chunk.data(), chunk.size())) > 0) {
         bytes.append(chunk.data(), qsizetype(n));
         if (std::size_t(bytes.size()) > kMaxJsonSize)
-            throw Failure(u"%1 is larger than a profile's JSON can be (%2 MB)"_s.arg(name).arg(
+            throw Failure(u"%1 is larger than a profile's JSON can be (%2 MiB)"_s.arg(name).arg(
                 kMaxJsonSize >> 20));
     }
     return bytes;

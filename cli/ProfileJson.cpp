@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <functional>
 #include <span>
 #include <utility>
@@ -43,7 +44,8 @@ Error takeNumber(const QJsonObject &object, QLatin1StringView key, const QString
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     const double d = value.toDouble(-1);
-    if (!value.isDouble() || d != double(int(d)) || d < 0 || d > 255)
+    // The range first: a double beyond int's range has no int to compare with (1e300).
+    if (!value.isDouble() || !(d >= 0 && d <= 255) || d != std::trunc(d))
         return u"%1.%2 must be a whole number from 0 to 255"_s.arg(where, key);
     number = unsigned(d);
     return std::nullopt;

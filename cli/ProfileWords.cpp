@@ -124,7 +124,7 @@ QString printableName(const veltrix::PlayerProfile &profile)
     QString name = pilotName(profile);
     for (qsizetype i = name.size() - 1; i >= 0; --i) {
         const char16_t c = name.at(i).unicode();
-        if (c < 0x20 || c == 0x7F)
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
             name.replace(i, 1, u"\\x%1"_s.arg(unsigned(c), 2, 16, QLatin1Char('0')));
     }
     return name;

@@ -25,7 +25,8 @@ namespace cli {
 [[nodiscard]] std::optional<unsigned> valueFromText(veltrix::Field field, const QString &text);
 
 [[nodiscard]] QString pilotName(const veltrix::PlayerProfile &profile);
-// The name for a terminal: a control character of a file that is no profile must not act.
+// The name for a terminal: a control character (C0, DEL or C1) of a file that is no profile
+// must not act, and is shown as \xNN.
 [[nodiscard]] QString printableName(const veltrix::PlayerProfile &profile);
 
 // The whole profile in words, as `show` prints it.

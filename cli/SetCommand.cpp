@@ -5,6 +5,8 @@
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
 #include "cli/ProfileWords.h"
+#include "cli/TerminalText.h"
+#include "library/ProfilePaths.h"
 #include "library/Saving.h"
 #include "profile/GameTables.h"
 #include "profile/ProfileFields.h"
@@ -223,6 +225,13 @@ int runSet(const QCommandLineParser &parser)
         throw Failure(doubt + u"; nothing was written (--force writes all the same)"_s);
     if (!doubt.isEmpty())
         warn(doubt);
+
+    // The names the messages of the save may hold besides those given: the backup, and the
+    // folders where temporary files are made.
+    noteOutside(fromLocal(veltrix::backupPath(path)));
+    noteOutside(fromLocal(veltrix::folderPart(path)));
+    if (copy)
+        noteOutside(fromLocal(veltrix::folderPart(toLocal(parser.value(u"output"_s)))));
 
     // The file is read again just before the write, under the profile's lock: what another
     // program (the game, or a second veltrix-cli) wrote since the reading above is kept, and

@@ -57,6 +57,22 @@ printf 'WINE REGISTRY Version 2\n[Software\\\\Morvane Entertainment Company LLC\
     > "$out/section-never-closed.reg"
 printf 'WINE REGISTRY Version 2\n#arch=win64\n[Software\\\\Wow6432Node\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n"Install Path"="C:\\\\Spiele\\\\Halv\\xf6rn \\x00f6a \\x3a9 \\xd83d\\xde00 \\x \\xg \\777 \\"\n@=str(2):"%%ProgramFiles%%\\0tail"\n"install path"=hex(1):43,00,3a,00,\\\n  5c,00\n' \
     > "$out/escapes-and-cases.reg"
+# Expandable strings, from the prefix's environment: a chain of variables, names in other case
+# and not set, one that names itself; and variables each twice the one before, far beyond what
+# Windows holds (expanded only up to its 32,767 characters).
+environment='[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n'
+key='[Software\\\\Morvane Entertainment Company LLC\\\\Halvorn\\\\v1.0] 1\n'
+{
+    printf 'WINE REGISTRY Version 2\n#arch=win64\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n'
+    printf '"ProgramFilesDir"="C:\\\\Program Files"\n"ProgramFilesDir (x86)"="C:\\\\Program Files (x86)"\n\n'
+    printf "$environment"'"windir"=str(2):"%%SystemRoot%%"\n"Games"=str(2):"%%WINDIR%%\\\\Games"\n"Self"=str(2):"%%Self%%;x"\n\n'
+    printf "$key"'"Install Path"=str(2):"%%games%%\\\\%%ProgramFiles(x86)%%\\\\%%NOPE%%\\\\%%self%%\\\\100%%"\n'
+} > "$out/expand-environment.reg"
+{
+    printf 'WINE REGISTRY Version 2\n\n'"$environment"'"V0"="x"\n'
+    for n in $(seq 40); do printf '"V%d"=str(2):"%%V%d%%%%V%d%%"\n' "$n" $((n - 1)) $((n - 1)); done
+    printf '\n'"$key"'"Install Path"=str(2):"C:\\\\%%V40%%"\n'
+} > "$out/expand-doubling.reg"
 # The key where the mark search's 64-byte blocks end: the search starts after the first
 # section, so a filler line puts the vendor's name at byte 56 of the first block, and in the
 # other its letter spelled as an escape, the backslash at byte 60.

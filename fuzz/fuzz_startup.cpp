@@ -3,15 +3,17 @@
 // the KeyValues reader (as Steam's libraryfolders.vdf), to the readers of the game launchers'
 // files (Heroic's JSON, Lutris' and Bottles' YAML, and the YAML tree beneath them) and, by their
 // first line, to the mapping of a Windows path into a prefix; a path found in the registry is
-// mapped as well, as at start-up. The registry search runs with each of its mark searches, which
-// must agree. Any bytes: nothing throws what the functions do not promise, nothing hangs, and what
-// comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp as a plain
-// program that runs the saved inputs given on its command line.
+// mapped as well, as at start-up. The registry search runs with each of its mark searches and in
+// chunks of many sizes, which must all agree; a string too long to use has no text. Any bytes:
+// nothing throws what the functions do not promise, nothing hangs, and what comes back keeps the
+// functions' promises. Built for libFuzzer, or with FuzzReplay.cpp as a plain program that runs
+// the saved inputs given on its command line.
 
 #include "FuzzCheck.h"
 
 #include "platform/KeyValues.h"
 #include "platform/LauncherConfig.h"
+#include "platform/LongPath.h"
 #include "platform/WinePath.h"
 #include "platform/WineRegistryFile.h"
 #include "platform/YamlTree.h"
@@ -106,7 +108,13 @@ bool sameSearch(const WineRegistrySearch &a, const WineRegistrySearch &b)
     return a.file == b.file && a.problem == b.problem && a.keyFound == b.keyFound &&
            a.branch == b.branch && a.keyPath == b.keyPath && a.valueFound == b.valueFound &&
            a.valueIsString == b.valueIsString && a.type == b.type && a.text == b.text &&
-           a.storedText == b.storedText;
+           a.storedText == b.storedText && a.tooLong == b.tooLong;
+}
+
+void differs(const char *what, const std::string &how)
+{
+    std::fprintf(stderr, "%s found otherwise than the default search\n", (what + how).c_str());
+    std::abort();
 }
 
 void searchRegistry(const std::string &input)
@@ -126,17 +134,25 @@ void searchRegistry(const std::string &input)
     check(found.valueIsString == (found.valueFound && isStringType(found.type)),
           "a string of a type that is no string, or the other way round");
     check(found.text.find('\0') == std::string::npos, "text beyond its first zero character");
+    check(!found.tooLong || (found.valueIsString && found.text.empty() && found.storedText.empty()),
+          "text of a string too long to use");
+    check(utf16Length(found.text) <= kMaxExpandedLength, "a string longer than Windows holds");
     check(found.file != WineRegistrySearch::File::Read || found.problem.empty(),
           "a problem with a file that was read");
     if (found.valueIsString)
         checkMapped(found.text);
-    // Every mark search this processor runs finds the same.
+    // Every mark search this processor runs finds the same, and so does a reading in chunks so
+    // small that every line end, escape and key name of the input lies across one's end (the
+    // file's own chunks are 128 KiB, more than an input holds).
     for (const MarkKernel kernel : availableMarkKernels()) {
-        if (!sameSearch(searchWineRegistry(prefix().registry, kKey, kValue, kernel), found)) {
-            std::fprintf(stderr, "the %s mark search found otherwise than the %s one\n",
-                         markKernelName(kernel), markKernelName(defaultMarkKernel()));
-            std::abort();
-        }
+        if (!sameSearch(searchWineRegistry(prefix().registry, kKey, kValue, kernel), found))
+            differs("the mark search ", markKernelName(kernel));
+    }
+    const std::size_t chunk = input.empty() ? 1 : 1 + std::uint8_t(input.back()) % 61;
+    for (const MarkKernel kernel : {MarkKernel::Plain, defaultMarkKernel()}) {
+        if (!sameSearch(searchWineRegistry(prefix().registry, kKey, kValue, kernel, chunk), found))
+            differs("a reading in chunks of ",
+                    std::to_string(chunk) + " bytes, " + markKernelName(kernel) + ",");
     }
 }
 

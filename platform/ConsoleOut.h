@@ -15,4 +15,8 @@ namespace veltrix {
 // failed write shows as any write to `stream` does, in std::ferror(stream).
 void writeText(std::FILE *stream, std::string_view utf8);
 
+// Whether `stream` goes to a terminal (a console on Windows), where text is read by a person
+// and its control characters act.
+[[nodiscard]] bool isTerminal(std::FILE *stream);
+
 } // namespace veltrix

@@ -88,4 +88,9 @@ void writeText(std::FILE *stream, std::string_view utf8)
         std::fwrite(rest.data(), 1, rest.size(), stream); // a broken handle shows in ferror
 }
 
+bool isTerminal(std::FILE *stream)
+{
+    return consoleOf(stream) != nullptr;
+}
+
 } // namespace veltrix

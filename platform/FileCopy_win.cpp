@@ -238,9 +238,24 @@ CopyResult replace(const std::string &target, const Target &t, const Content &co
 
 } // namespace
 
+namespace {
+
+// A source or target that names a data stream or a device, refused before anything is made.
+std::optional<CopyResult> refusedName(const std::string &path, const std::string &failed)
+{
+    if (const std::optional<std::string> refused = win32NameRefusal(path))
+        return failure(failed, *refused);
+    return std::nullopt;
+}
+
+} // namespace
+
 CopyResult copyFile(const std::string &source, const std::string &target)
 {
     const std::string failed = "Cannot copy " + source + " to " + target;
+    for (const std::string *path : {&source, &target})
+        if (std::optional<CopyResult> refused = refusedName(*path, failed))
+            return *refused;
     const std::wstring from = widePath(source);
     const std::wstring to = widePath(target);
 
@@ -273,6 +288,8 @@ CopyResult copyFile(const std::string &source, const std::string &target)
 CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string &target)
 {
     const std::string failed = "Cannot write " + target;
+    if (std::optional<CopyResult> refused = refusedName(target, failed))
+        return *refused;
     const std::wstring to = widePath(target);
     Target t;
     if (std::optional<CopyResult> refused = examine(to, target, failed, nullptr, t))

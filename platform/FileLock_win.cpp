@@ -28,7 +28,7 @@ FileLock::FileLock(const std::string &path, std::chrono::milliseconds wait)
 {
     // Reading only, and sharing everything: FileStream (which shares reading), copyFile's
     // source (the same) and the game's own handles all open beside this one.
-    HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_READ,
+    HANDLE h = ::CreateFileW(fileWidePath(path).c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)

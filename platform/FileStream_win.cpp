@@ -64,10 +64,18 @@ FileStream::FileStream(const std::string &path, Mode mode, Link link) : m_path(p
                                              : FILE_SHARE_READ;
     const DWORD flags =
         FILE_ATTRIBUTE_NORMAL | (link == Link::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags,
-                             nullptr);
+    HANDLE h = ::CreateFileW(fileWidePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                             flags, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));
+    // A console, a pipe or another device opened by a name of its own is no file, as the
+    // reader and the lock find too.
+    BY_HANDLE_FILE_INFORMATION kind{};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &kind) ||
+        (kind.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ::CloseHandle(h);
+        throw FileOpenError(path, "it is not a file");
+    }
     m_handle = h;
     m_mode = mode;
     if (link == Link::Refuse) {

@@ -7,6 +7,7 @@
 // path. Pure text, so that the rules are tested on every platform.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ inline constexpr std::size_t kPlainPathLimit = 260;
 // either separator) of kPlainPathLimit units or more in the extended-length form; anything else
 // (shorter, relative, on the current drive, already extended or a device) as it is.
 [[nodiscard]] std::string win32FilePath(std::string_view path);
+
+// Why a Win32 file call must not be given `path` for a file, or nothing when it may. A ":" in a
+// name after the root names a data stream of a file (Player_01.sav:x), whose bytes no program
+// shows; and a last name that is a device's (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in
+// any case, with any extension and with the blanks and dots Windows trims) names that device in
+// every folder, as does any path in the device namespace ("\\.\"). The extended-length form
+// would turn such a name into a file of that name instead: the refusal comes before it.
+[[nodiscard]] std::optional<std::string> win32NameRefusal(std::string_view path);
 
 // The extended-length form of an absolute `path` whatever its length: separators made "\",
 // runs of them one, "." and ".." resolved (never above the drive or the share), and the

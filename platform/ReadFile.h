@@ -18,7 +18,11 @@ namespace veltrix {
 
 // All bytes of the regular file `path`, or nothing when it cannot be opened or read or has
 // more than `maxSize` bytes (counted as read: a size the system reports may be out of date).
-[[nodiscard]] std::optional<std::string> readSmallFile(const std::filesystem::path &path,
-                                                       std::uintmax_t maxSize);
+// With `tooLarge`, that tells the last case from the others.
+[[nodiscard]] std::optional<std::string>
+readSmallFile(const std::filesystem::path &path, std::uintmax_t maxSize, bool *tooLarge = nullptr);
+
+// "1 MiB": a size limit as the messages about it say it.
+[[nodiscard]] std::string sizeLimitText(std::uintmax_t bytes);
 
 } // namespace veltrix

@@ -14,7 +14,10 @@ std::FILE *openForReading(const std::filesystem::path &path)
 {
     // The extended-length form where the name is too long for the plain one; shared as the
     // C library shares a file opened for reading, so that the game may write meanwhile.
-    const std::wstring name = widePath(narrow(path.native()));
+    const std::string utf8 = narrow(path.native());
+    if (win32NameRefusal(utf8))
+        return nullptr;
+    const std::wstring name = widePath(utf8);
     const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

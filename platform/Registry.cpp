@@ -16,6 +16,13 @@ std::string typeErrorMessage(const std::string &key, const std::string &valueNam
 
 } // namespace
 
+RegistryValueError::RegistryValueError(const std::string &key, const std::string &valueName,
+                                       const std::string &source)
+    : std::runtime_error("The registry value \"" + valueName + "\" of HKEY_LOCAL_MACHINE\\" + key +
+                         " is longer than the " + std::to_string(kMaxStringLength) +
+                         " characters Windows allows a string, once expanded (in " + source + ")")
+{}
+
 const char *branchName(RegistryBranch branch)
 {
     return branch == RegistryBranch::Wow6432Node ? "Wow6432Node" : "plain";

@@ -7,6 +7,7 @@
 // ~/.wine, Steam's Proton prefixes, then those of Heroic, Lutris, Bottles, PlayOnLinux and
 // CrossOver), and the first one that has the key wins.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -99,12 +100,25 @@ private:
     std::string m_valueName;
 };
 
+// The key holds the value as a string, but one no program could use as a path: longer than
+// Windows holds a string (kMaxStringLength), or expanding beyond it.
+class RegistryValueError : public std::runtime_error
+{
+public:
+    RegistryValueError(const std::string &key, const std::string &valueName,
+                       const std::string &source);
+};
+
+// The most UTF-16 units Windows holds in a string of its environment, or expands a value to.
+inline constexpr std::size_t kMaxStringLength = 32767;
+
 // Opens HKEY_LOCAL_MACHINE\`key` without creating it and reads its string value `valueName`
 // (REG_SZ or REG_EXPAND_SZ; the text ends at its first zero character). `key` is
 // backslash-separated, a leading backslash is ignored. Key and value names match without
 // regard to case. Off Windows a REG_EXPAND_SZ value comes expanded from the environment of the
 // prefix that holds it (searchWineRegistry()). A missing key or value gives no value; a value
-// of another type throws RegistryTypeError. `environment` only matters off Windows.
+// of another type throws RegistryTypeError, a string longer than kMaxStringLength (expanded)
+// RegistryValueError. `environment` only matters off Windows.
 [[nodiscard]] RegistryLookup
 readMachineString(const std::string &key, const std::string &valueName,
                   const RegistryEnvironment &environment = RegistryEnvironment::fromProcess());

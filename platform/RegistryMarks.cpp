@@ -219,8 +219,10 @@ std::size_t nextMark(const unsigned char *b, std::size_t from, std::size_t to, s
     return markPlain(b, from, to, end, needle);
 }
 
-RegistryText::RegistryText(std::FILE *in, MarkKernel kernel, std::size_t chunk)
+RegistryText::RegistryText(std::FILE *in, MarkKernel kernel, std::size_t chunk, std::size_t maxLine,
+                           std::uint64_t maxBytes)
     : m_in(in), m_kernel(kernel), m_chunk(std::max<std::size_t>(chunk, 1)),
+      m_maxLine(std::max<std::size_t>(maxLine, 1)), m_maxBytes(maxBytes),
       m_buf(2 * m_chunk + kMarkPad)
 {
     m_buf[0] = '\n';
@@ -237,16 +239,21 @@ std::optional<std::string_view> RegistryText::line()
             const std::string_view text(reinterpret_cast<const char *>(m_buf.data()) + m_pos,
                                         at - m_pos);
             m_pos = at + 1;
-            return text;
+            // Whether a long line fitted into one read or not: the same for each.
+            return text.size() > m_maxLine ? std::string_view() : text;
         }
         const std::size_t offset = m_end - m_pos;
-        if (!more()) {
+        const std::size_t passedOver = m_passedOver;
+        const bool read = more();
+        if (m_passedOver != passedOver)
+            return std::string_view(); // a line too long to keep, gone
+        if (!read) {
             if (m_pos == m_end)
                 return std::nullopt;
             const std::string_view text(reinterpret_cast<const char *>(m_buf.data()) + m_pos,
                                         m_end - m_pos);
             m_pos = m_end;
-            return text;
+            return text.size() > m_maxLine ? std::string_view() : text;
         }
         searched = m_pos + offset;
     }
@@ -274,8 +281,10 @@ bool RegistryText::skipToMark(std::string_view needle)
         }
         m_pos = lineStart(scan);
         const std::size_t offset = scan - m_pos;
+        const std::size_t passedOver = m_passedOver;
         more();
-        scan = m_pos + offset;
+        // A line passed over holds no section to look at: the search goes on after it.
+        scan = m_passedOver != passedOver ? m_pos : m_pos + offset;
     }
 }
 
@@ -288,11 +297,27 @@ std::size_t RegistryText::lineStart(std::size_t at) const
     return m_pos;
 }
 
-// Reads the next chunk behind what is kept; false when the file has no more.
+// Reads the next chunk behind what is kept; false when the file has no more. A line that has
+// grown past m_maxLine is dropped first, and the file read on to its end without keeping it.
 bool RegistryText::more()
 {
     if (m_eof)
         return false;
+    if (m_end - m_pos >= m_maxLine && !std::memchr(m_buf.data() + m_pos, '\n', m_end - m_pos)) {
+        ++m_passedOver;
+        for (;;) {
+            m_pos = m_end = 1;
+            const bool read = fill();
+            if (const void *nl = std::memchr(m_buf.data() + 1, '\n', m_end - 1)) {
+                m_pos = std::size_t(static_cast<const unsigned char *>(nl) - m_buf.data()) + 1;
+                return true;
+            }
+            if (!read) {
+                m_pos = m_end;
+                return false;
+            }
+        }
+    }
     if (m_buf.size() - kMarkPad - m_end < m_chunk) {
         std::memmove(m_buf.data() + 1, m_buf.data() + m_pos, m_end - m_pos);
         m_end -= m_pos - 1;
@@ -300,12 +325,25 @@ bool RegistryText::more()
         if (m_buf.size() - kMarkPad - m_end < m_chunk)
             m_buf.resize(2 * m_buf.size());
     }
+    return fill();
+}
+
+// One read into the room behind m_end; false when it gave nothing.
+bool RegistryText::fill()
+{
+    if (m_eof)
+        return false;
     const std::size_t room = m_buf.size() - kMarkPad - m_end;
     const std::size_t got = std::fread(m_buf.data() + m_end, 1, room, m_in);
     m_end += got;
+    m_read += got;
     std::memset(m_buf.data() + m_end, 0, kMarkPad);
     if (got < room)
         m_eof = true;
+    if (m_read > m_maxBytes) {
+        m_tooLarge = true;
+        m_eof = true;
+    }
     return got > 0;
 }
 

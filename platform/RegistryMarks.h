@@ -6,6 +6,7 @@
 // means is for the reader that uses it (WineRegistryFile.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -47,19 +48,32 @@ constexpr std::size_t kMarkPad = 64 + kMarkNeedleMax + 16;
                                    std::size_t end, std::string_view needle, MarkKernel kernel);
 
 // A file read in chunks into one buffer that keeps only what is still to be looked at: its
-// lines one by one, or a jump over the lines that hold no mark.
+// lines one by one, or a jump over the lines that hold no mark. What it holds stays bounded
+// whatever the file: a line longer than `maxLine` is passed over without being kept, and
+// reading stops after `maxBytes`.
 class RegistryText
 {
 public:
     static constexpr std::size_t kChunk = std::size_t(1) << 17;
+    // No line of a registry worth reading comes near it: Wine writes a string of the most
+    // characters Windows holds (32,767), each escaped, in under 200 KB, and hex data over
+    // lines of 80 characters.
+    static constexpr std::size_t kMaxLine = std::size_t(1) << 20;
 
-    // `in` stays the caller's. `chunk`, the least read at a time, only differs in tests.
+    // `in` stays the caller's. `chunk`, the least read at a time, and `maxLine` only differ in
+    // tests.
     explicit RegistryText(std::FILE *in, MarkKernel kernel = defaultMarkKernel(),
-                          std::size_t chunk = kChunk);
+                          std::size_t chunk = kChunk, std::size_t maxLine = kMaxLine,
+                          std::uint64_t maxBytes = UINT64_MAX);
 
     [[nodiscard]] bool failed() const { return std::ferror(m_in) != 0; }
+    // The file went on past `maxBytes`: what was read is not all of it.
+    [[nodiscard]] bool tooLarge() const { return m_tooLarge; }
+    // The bytes the buffer takes, for the tests of its bound.
+    [[nodiscard]] std::size_t held() const { return m_buf.size(); }
 
-    // The next line without its '\n', valid until the next call; nothing at the end.
+    // The next line without its '\n', valid until the next call; nothing at the end. A line
+    // longer than `maxLine` comes back empty.
     std::optional<std::string_view> line();
 
     // Passes over the lines that hold no mark of `needle` (see nextMark()). False at the end
@@ -69,10 +83,16 @@ public:
 private:
     std::size_t lineStart(std::size_t at) const;
     bool more();
+    bool fill();
 
     std::FILE *m_in;
     MarkKernel m_kernel;
     std::size_t m_chunk;
+    std::size_t m_maxLine;
+    std::uint64_t m_maxBytes;
+    std::uint64_t m_read = 0;
+    std::size_t m_passedOver = 0; // lines longer than m_maxLine so far
+    bool m_tooLarge = false;
     std::vector<unsigned char> m_buf; // [0] a line end before the data; kMarkPad zeros after it
     std::size_t m_pos = 1;            // start of the next line
     std::size_t m_end = 1;

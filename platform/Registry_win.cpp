@@ -6,6 +6,7 @@
 #include "platform/WinText.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -45,7 +46,8 @@ bool is64BitWindows()
 #endif
 }
 
-std::wstring expanded(const std::wstring &text)
+// Nothing when the expanded text would be longer than Windows allows a string.
+std::optional<std::wstring> expanded(const std::wstring &text)
 {
     std::vector<wchar_t> buffer(text.size() + 1);
     for (;;) {
@@ -53,6 +55,8 @@ std::wstring expanded(const std::wstring &text)
                                                          static_cast<DWORD>(buffer.size()));
         if (needed == 0)
             return text;
+        if (needed > kMaxStringLength + 1) // the count holds the final zero
+            return std::nullopt;
         if (needed <= buffer.size())
             return std::wstring(buffer.data());
         buffer.resize(needed);
@@ -115,9 +119,14 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
     std::wstring text(data.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
     text.resize(text.find(L'\0') == std::wstring::npos ? text.size() : text.find(L'\0'));
-    if (type == REG_EXPAND_SZ)
-        text = expanded(text);
-    lookup.value = narrow(text);
+    std::optional<std::wstring> usable = text;
+    if (text.size() > kMaxStringLength)
+        usable.reset();
+    else if (type == REG_EXPAND_SZ)
+        usable = expanded(text);
+    if (!usable)
+        throw RegistryValueError(lookup.keyPath, valueName, kSource);
+    lookup.value = narrow(*usable);
     return lookup;
 }
 

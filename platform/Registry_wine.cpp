@@ -31,7 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kMaxLibraryFileSize = 16u << 20;
+// Steam's list of its libraries: about a line per installed game, some kilobytes.
+constexpr std::uintmax_t kMaxLibraryFileSize = 1u << 20;
 
 // Registry files read at once: four give most of what reading side by side gains over hundreds
 // of prefixes, and leave the other cores of a small machine to the rest of the start-up.
@@ -84,9 +85,13 @@ std::vector<fs::path> namedLibraries(const fs::path &steam, const std::string &l
     std::error_code ec;
     if (!fs::is_regular_file(file, ec))
         return {};
-    const std::optional<std::string> text = readSmallFile(file, kMaxLibraryFileSize);
+    bool tooLarge = false;
+    const std::optional<std::string> text = readSmallFile(file, kMaxLibraryFileSize, &tooLarge);
     if (!text) {
-        places.push_back({launcher, {}, file.string() + ": cannot be read"});
+        places.push_back({launcher, {},
+                          file.string() + (tooLarge ? ": not read: larger than " +
+                                                          sizeLimitText(kMaxLibraryFileSize)
+                                                    : std::string(": cannot be read"))});
         return {};
     }
     std::vector<fs::path> libraries;
@@ -186,6 +191,8 @@ std::string describe(const WineRegistrySearch &search)
         return "cannot be read (" + search.problem + ")";
     case WineRegistrySearch::File::Damaged:
         return "damaged (" + search.problem + ")";
+    case WineRegistrySearch::File::TooLarge:
+        return "not read: " + search.problem;
     case WineRegistrySearch::File::Read:
         break;
     }
@@ -247,6 +254,8 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
         lookup.branch = search.branch;
         if (search.valueFound && !search.valueIsString)
             throw RegistryTypeError(search.keyPath, valueName, registryTypeName(search.type), file);
+        if (search.valueFound && search.tooLong)
+            throw RegistryValueError(search.keyPath, valueName, file);
         if (search.valueFound)
             lookup.value = search.text;
         return lookup;

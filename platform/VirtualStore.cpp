@@ -2,6 +2,7 @@
 
 #include "platform/VirtualStore.h"
 
+#include "platform/LongPath.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -33,6 +34,15 @@ std::string backslashed(std::string_view path)
     return out;
 }
 
+// A path on a drive as Windows resolves it before it looks at a folder: "." and ".." gone, runs
+// of separators one "\", the dots and blanks it trims taken off. "C:\Program Files\..\Games"
+// lies in no protected folder.
+std::string resolved(std::string_view path)
+{
+    const std::string extended = extendedLengthPath(path); // "\\?\C:\..."
+    return backslashed(std::string_view(extended).substr(4));
+}
+
 } // namespace
 
 std::optional<VirtualStoreCopy> virtualStoreCopy(std::string_view windowsPath,
@@ -40,7 +50,7 @@ std::optional<VirtualStoreCopy> virtualStoreCopy(std::string_view windowsPath,
 {
     if (environment.localAppData.empty() || !onDrive(windowsPath))
         return std::nullopt;
-    const std::string path = backslashed(windowsPath);
+    const std::string path = resolved(windowsPath);
     const std::array<std::string, 3> folders = {
         environment.programFiles.empty() ? std::string("C:\\Program Files")
                                          : environment.programFiles,
@@ -49,9 +59,11 @@ std::optional<VirtualStoreCopy> virtualStoreCopy(std::string_view windowsPath,
         environment.systemRoot.empty() ? std::string("C:\\Windows") : environment.systemRoot,
     };
     for (const std::string &given : folders) {
-        const std::string folder = backslashed(given);
         // Only a folder below a drive's root: a drive itself is not protected as a whole.
-        if (!onDrive(folder) || folder.size() <= 3 || path.size() < folder.size() ||
+        if (!onDrive(given))
+            continue;
+        const std::string folder = resolved(given);
+        if (folder.size() <= 3 || path.size() < folder.size() ||
             !utf8::equalsIgnoringCase(std::string_view(path).substr(0, folder.size()), folder) ||
             (path.size() > folder.size() && path[folder.size()] != '\\'))
             continue;

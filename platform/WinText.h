@@ -2,6 +2,7 @@
 
 // UTF-8 <-> UTF-16 for the Win32 sources; the core speaks UTF-8 everywhere else.
 
+#include "platform/FileErrors.h"
 #include "platform/LongPath.h"
 
 #include <string>
@@ -39,6 +40,15 @@ inline std::string narrow(const std::wstring &text, UINT codePage = CP_UTF8)
 inline std::wstring widePath(const std::string &path)
 {
     return widen(win32FilePath(path));
+}
+
+// widePath() of a path that is to name a file: one that names a data stream or a device is
+// refused first (FileOpenError), before any extended-length form could make a file of it.
+inline std::wstring fileWidePath(const std::string &path)
+{
+    if (const std::optional<std::string> refused = win32NameRefusal(path))
+        throw FileOpenError(path, *refused);
+    return widePath(path);
 }
 
 } // namespace veltrix

@@ -4,6 +4,7 @@
 
 #include "platform/WineRegistryFile.h"
 
+#include "platform/LongPath.h"
 #include "platform/PathText.h"
 #include "platform/ReadFile.h"
 #include "platform/RegistryMarks.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -138,14 +140,20 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view text)
 struct Value
 {
     RegistryType type = RegistryType::None;
-    std::string text; // a string's, up to its first zero character
+    std::string text;     // a string's, up to its first zero character
+    bool tooLong = false; // a string longer than Windows holds: no text
 
     [[nodiscard]] bool isString() const { return isStringType(type); }
 };
 
-std::string untilZero(const std::u16string &units)
+// A string value of `type` from its UTF-16 units: up to the first zero, and only as long as
+// Windows holds a string.
+Value stringValue(RegistryType type, const std::u16string &units)
 {
-    return toUtf8(units.substr(0, units.find(u'\0')));
+    const std::size_t length = std::min(units.find(u'\0'), units.size());
+    if (length > kMaxExpandedLength)
+        return Value{type, {}, true};
+    return Value{type, toUtf8(units.substr(0, length)), false};
 }
 
 // The data of a value, from just after its "=". `more` supplies the continuation lines of the
@@ -159,7 +167,7 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
             return std::nullopt;
         if (!isStringType(type))
             return Value{type, {}};
-        return Value{type, untilZero(*units)};
+        return stringValue(type, *units);
     };
     if (data.starts_with('"'))
         return stringOf(data, RegistryType::String);
@@ -191,14 +199,20 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
         return std::nullopt;
     }
 
+    // The continuation lines are all read, but no more of them kept than a line may hold.
     std::string all;
     std::string_view part = trimmed(data);
+    bool kept = true;
     while (part.ends_with('\\')) {
         part.remove_suffix(1);
-        all += part;
+        kept = kept && all.size() + part.size() <= RegistryText::kMaxLine;
+        if (kept)
+            all += part;
         const std::optional<std::string_view> next = more();
         part = next ? trimmed(*next) : std::string_view();
     }
+    if (!kept || all.size() + part.size() > RegistryText::kMaxLine)
+        return std::nullopt;
     all += part;
     const auto bytes = parseHexBytes(all);
     if (!bytes)
@@ -210,7 +224,7 @@ template<typename NextLine> std::optional<Value> parseData(std::string_view data
     std::u16string units;
     for (std::size_t i = 0; i + 1 < bytes->size(); i += 2)
         units += static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
-    return Value{type, untilZero(units)};
+    return stringValue(type, units);
 }
 
 std::vector<std::string> keyParts(std::string_view key)
@@ -242,14 +256,30 @@ struct Wanted
     std::u32string folded;
     std::optional<std::string> valueName; // nothing: every value
     bool keyFound = false;
-    std::vector<std::pair<std::string, Value>> values; // in file order
+    // In the order their names first came, each with the last value of its name; no more
+    // names than kMaxVariables.
+    std::vector<std::pair<std::string, Value>> values;
+    std::map<std::u32string, std::size_t> named; // a name, without case, to its place in values
+
+    void keep(std::string name, Value value)
+    {
+        auto [at, added] = named.try_emplace(utf8::upcased(name), values.size());
+        if (added && values.size() == kMaxVariables) {
+            named.erase(at);
+            return;
+        }
+        if (added)
+            values.emplace_back(std::move(name), std::move(value));
+        else
+            values[at->second].second = std::move(value);
+    }
 };
 
 Wanted wanted(RegistryBranch branch, const std::vector<std::string> &parts,
               std::optional<std::string> valueName)
 {
     const std::string path = joined(parts);
-    return {branch, path, utf8::upcased(path), std::move(valueName), false, {}};
+    return {branch, path, utf8::upcased(path), std::move(valueName), false, {}, {}};
 }
 
 // The plain and, below Software, the Wow6432Node branch of `key`.
@@ -293,7 +323,7 @@ struct Scan
 // Reads `path` for the keys of `keys`, as Wine reads it line by line, but jumps over the
 // lines that cannot be a section of them (`needle` empty: reads every line).
 Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_view needle,
-                  MarkKernel kernel)
+                  MarkKernel kernel, std::size_t chunk)
 {
     Scan scan;
     std::error_code ec;
@@ -308,6 +338,13 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         scan.problem = ec ? ec.message() : "not a regular file";
         return scan;
     }
+    const auto tooLarge = [&scan] {
+        scan.file = WineRegistrySearch::File::TooLarge;
+        scan.problem = "larger than " + sizeLimitText(kMaxRegistryFileSize);
+        return scan;
+    };
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec && size > kMaxRegistryFileSize)
+        return tooLarge();
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(openForReading(path), &std::fclose);
     std::FILE *in = file.get();
     if (!in) {
@@ -316,7 +353,8 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
         return scan;
     }
     try {
-        RegistryText text(in, kernel);
+        // What was read counts, not the size the system told before: the file may grow.
+        RegistryText text(in, kernel, chunk, RegistryText::kMaxLine, kMaxRegistryFileSize);
         const auto nextLine = [&text] { return text.line(); };
         const std::optional<std::string_view> first = text.line();
         if (!first || trimmed(*first) != kFirstLine) {
@@ -373,12 +411,14 @@ Scan scanRegistry(const fs::path &path, std::vector<Wanted> &keys, std::string_v
                 const bool ours =
                     !section->valueName || utf8::equalsIgnoringCase(name, *section->valueName);
                 if (auto value = parseData(rest, nextLine); value && ours)
-                    section->values.emplace_back(std::move(name), std::move(*value));
+                    section->keep(std::move(name), std::move(*value));
             }
         }
         if (text.failed()) {
             scan.file = WineRegistrySearch::File::Unreadable;
             scan.problem = "read failed";
+        } else if (text.tooLarge()) {
+            return tooLarge();
         }
     } catch (const std::exception &e) { // out of memory on an absurd line
         scan.file = WineRegistrySearch::File::Damaged;
@@ -402,73 +442,119 @@ const Value *lastValue(const Wanted *key, std::string_view name)
 {
     if (!key)
         return nullptr;
-    const Value *found = nullptr;
-    for (const auto &[n, v] : key->values) {
-        if (utf8::equalsIgnoringCase(n, name))
-            found = &v;
-    }
-    return found;
+    const auto found = key->named.find(utf8::upcased(name));
+    return found == key->named.end() ? nullptr : &key->values[found->second].second;
 }
 
-using Variables = std::vector<std::pair<std::u32string, std::string>>;
-
-void setVariable(Variables &variables, std::string_view name, std::string text)
+// The environment by name without case. A variable without text is one too long for Windows to
+// hold: whatever names it is too long as well.
+class Variables
 {
-    const std::u32string key = utf8::upcased(name);
-    for (auto &[n, t] : variables) {
-        if (n == key) {
-            t = std::move(text);
+public:
+    void set(std::string_view name, std::optional<std::string> text)
+    {
+        auto [at, added] = m_index.try_emplace(utf8::upcased(name), m_texts.size());
+        if (added && m_texts.size() == kMaxVariables + kOwnVariables) {
+            m_index.erase(at);
             return;
         }
+        if (added)
+            m_texts.emplace_back();
+        m_texts[at->second] = std::move(text);
     }
-    variables.emplace_back(key, std::move(text));
-}
+
+    // Nothing when `name` is not set; a null text when it is too long.
+    [[nodiscard]] const std::optional<std::string> *find(std::string_view name) const
+    {
+        if (name.empty())
+            return nullptr;
+        const auto found = m_index.find(utf8::upcased(name));
+        return found == m_index.end() ? nullptr : &m_texts[found->second];
+    }
+
+    // Every variable's text expanded once more, in the order they were set; false when that
+    // changed none.
+    bool expandAll();
+
+    // The folders and the Windows folder set besides the prefix's environment.
+    static constexpr std::size_t kOwnVariables = 10;
+
+private:
+    std::map<std::u32string, std::size_t> m_index;
+    std::vector<std::optional<std::string>> m_texts;
+};
 
 // %NAME% replaced by the variable's text, the name without regard to case; a name that is not
-// set stays as it is written, as Windows leaves it.
-std::string expanded(std::string_view text, const Variables &variables)
+// set stays as it is written, as Windows leaves it. Nothing when the text comes out longer than
+// Windows expands a string (kMaxExpandedLength), or names a variable that is: the work stops
+// there, so that it never costs more than that many characters.
+std::optional<std::string> expanded(std::string_view text, const Variables &variables)
 {
     std::string out;
+    std::size_t units = 0;
+    const auto add = [&](std::string_view piece) {
+        units += utf16Length(piece);
+        if (units > kMaxExpandedLength)
+            return false;
+        out += piece;
+        return true;
+    };
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t open = text.find('%', pos);
         const std::size_t close = open == std::string_view::npos ? open : text.find('%', open + 1);
-        if (close == std::string_view::npos) {
-            out += text.substr(pos);
-            break;
-        }
-        out += text.substr(pos, open - pos);
-        const std::u32string name = utf8::upcased(text.substr(open + 1, close - open - 1));
-        const auto set = std::find_if(variables.begin(), variables.end(),
-                                      [&](const auto &v) { return v.first == name; });
-        if (set != variables.end() && !name.empty()) {
-            out += set->second;
+        if (close == std::string_view::npos)
+            return add(text.substr(pos)) ? std::optional(std::move(out)) : std::nullopt;
+        if (!add(text.substr(pos, open - pos)))
+            return std::nullopt;
+        if (const auto *set = variables.find(text.substr(open + 1, close - open - 1))) {
+            if (!*set || !add(**set))
+                return std::nullopt;
             pos = close + 1;
         } else {
-            out += text.substr(open, close - open);
+            if (!add(text.substr(open, close - open)))
+                return std::nullopt;
             pos = close;
         }
     }
     return out;
 }
 
+bool Variables::expandAll()
+{
+    bool changed = false;
+    for (std::optional<std::string> &text : m_texts) {
+        if (!text)
+            continue;
+        std::optional<std::string> next = expanded(*text, *this);
+        changed = changed || next != text;
+        text = std::move(next);
+    }
+    return changed;
+}
+
 // The variables a program of the prefix starts with, as far as a registry path uses them: the
 // system environment of the Session Manager, the folders of CurrentVersion in the view of a
 // 32-bit program, and the Windows folder. Their own references are expanded too.
-Variables prefixEnvironment(const fs::path &path, MarkKernel kernel)
+Variables prefixEnvironment(const fs::path &path, MarkKernel kernel, std::size_t chunk)
 {
     std::vector<Wanted> keys = bothBranches("Software\\Microsoft\\Windows\\CurrentVersion", {});
     keys.push_back(
         wanted(RegistryBranch::Plain,
                keyParts("System\\CurrentControlSet\\Control\\Session Manager\\Environment"), {}));
-    const Scan scan = scanRegistry(path, keys, {}, kernel);
-    Variables variables{{U"SYSTEMDRIVE", "C:"}, {U"SYSTEMROOT", "C:\\windows"}};
+    const Scan scan = scanRegistry(path, keys, {}, kernel, chunk);
+    Variables variables;
+    variables.set("SystemDrive", "C:");
+    variables.set("SystemRoot", "C:\\windows");
+    const auto textOf = [](const Value &v) {
+        return v.tooLong ? std::nullopt : std::optional<std::string>(v.text);
+    };
     const std::vector<Wanted> versions(keys.begin(), keys.begin() + 2);
     const Wanted *seen = seenKey(versions, scan.win64);
     const Wanted *plain = keys[0].keyFound ? &keys[0] : nullptr;
     const auto folder = [&](const Wanted *key, std::string_view value, std::string_view name) {
         if (const Value *v = lastValue(key, value); v && v->isString())
-            setVariable(variables, name, v->text);
+            variables.set(name, textOf(*v));
     };
     folder(seen, "ProgramFilesDir", "ProgramFiles");
     folder(seen, "CommonFilesDir", "CommonProgramFiles");
@@ -481,12 +567,10 @@ Variables prefixEnvironment(const fs::path &path, MarkKernel kernel)
     const Wanted &environment = keys[2];
     for (const auto &[name, value] : environment.values) {
         if (value.isString())
-            setVariable(variables, name, value.text);
+            variables.set(name, textOf(value));
     }
     // windir is %SystemRoot%, TEMP is %SystemRoot%\temp: a few rounds resolve such chains.
-    for (int round = 0; round < 4; ++round) {
-        for (auto &[name, text] : variables)
-            text = expanded(text, variables);
+    for (int round = 0; round < 4 && variables.expandAll(); ++round) {
     }
     return variables;
 }
@@ -494,12 +578,13 @@ Variables prefixEnvironment(const fs::path &path, MarkKernel kernel)
 } // namespace
 
 WineRegistrySearch searchWineRegistry(const std::string &file, const std::string &key,
-                                      const std::string &valueName, MarkKernel kernel)
+                                      const std::string &valueName, MarkKernel kernel,
+                                      std::size_t chunk)
 {
     WineRegistrySearch result;
     const fs::path path = pathFromUtf8(file);
     std::vector<Wanted> keys = bothBranches(key, valueName);
-    const Scan scan = scanRegistry(path, keys, needleOf(key), kernel);
+    const Scan scan = scanRegistry(path, keys, needleOf(key), kernel, chunk);
     result.file = scan.file;
     result.problem = scan.problem;
     if (scan.file != WineRegistrySearch::File::Read)
@@ -518,9 +603,15 @@ WineRegistrySearch searchWineRegistry(const std::string &file, const std::string
     result.valueIsString = value.isString();
     result.text = value.text;
     result.type = value.type;
-    if (value.type == RegistryType::ExpandString) {
+    result.tooLong = value.tooLong;
+    if (value.type == RegistryType::ExpandString && !value.tooLong) {
         result.storedText = value.text;
-        result.text = expanded(value.text, prefixEnvironment(path, kernel));
+        std::optional<std::string> text =
+            expanded(value.text, prefixEnvironment(path, kernel, chunk));
+        result.tooLong = !text;
+        result.text = text ? std::move(*text) : std::string();
+        if (result.tooLong)
+            result.storedText.clear();
     }
     return result;
 }

@@ -11,9 +11,16 @@
 #include "platform/Registry.h"
 #include "platform/RegistryMarks.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace veltrix {
+
+// The largest registry file read: a fresh prefix's is 3 MB, one with much installed some tens.
+inline constexpr std::uint64_t kMaxRegistryFileSize = std::uint64_t(256) << 20;
+// The longest string Windows holds in its environment or expands a value to, in UTF-16 units.
+inline constexpr std::size_t kMaxExpandedLength = kMaxStringLength;
 
 struct WineRegistrySearch
 {
@@ -22,7 +29,8 @@ struct WineRegistrySearch
         Read,
         Missing,
         Unreadable,
-        Damaged
+        Damaged,
+        TooLarge // more than kMaxRegistryFileSize: not read
     };
     File file = File::Read;
     std::string problem; // why the file is unreadable or damaged
@@ -36,6 +44,9 @@ struct WineRegistrySearch
     RegistryType type = RegistryType::None; // the value's, when found
     std::string text;                       // the string up to its first zero character, UTF-8
     std::string storedText;                 // REG_EXPAND_SZ: `text` as stored, before the expansion
+    // A string longer than kMaxExpandedLength, or one that expands beyond it: no program of
+    // the prefix could use it. `text` and `storedText` are then empty.
+    bool tooLong = false;
 };
 
 // Looks for `key` (relative to HKEY_LOCAL_MACHINE) in `file`, in the plain and in the
@@ -49,12 +60,21 @@ struct WineRegistrySearch
 // the system environment in the file (Session Manager\Environment), the program folders of
 // Software\Microsoft\Windows\CurrentVersion in a 32-bit program's view (%ProgramFiles%,
 // %CommonProgramFiles%, and in a 64-bit prefix %ProgramFiles(x86)%, %ProgramW6432%, ...),
-// %SystemRoot% and %SystemDrive%; a name not set stays as written.
+// %SystemRoot% and %SystemDrive%; a name not set stays as written. The expansion stops at
+// kMaxExpandedLength, as Windows' does: a variable beyond it makes whatever names it too long.
 // Reading costs about what reading the bytes costs: only the sections whose raw bytes hold
 // the longest plain part of `key` (in any case) or an escape are decoded; `kernel` looks for
-// them (each finds the same).
+// them (each finds the same). What it holds stays bounded: a file larger than
+// kMaxRegistryFileSize is not read, a line longer than RegistryText::kMaxLine is skipped, and
+// of the environment only the first kMaxVariables names count. `chunk` (the least read at a
+// time) only differs in tests.
 [[nodiscard]] WineRegistrySearch searchWineRegistry(const std::string &file, const std::string &key,
                                                     const std::string &valueName,
-                                                    MarkKernel kernel = defaultMarkKernel());
+                                                    MarkKernel kernel = defaultMarkKernel(),
+                                                    std::size_t chunk = RegistryText::kChunk);
+
+// The most environment variables a search takes from a prefix; Wine's own environment has
+// about twenty.
+inline constexpr std::size_t kMaxVariables = 128;
 
 } // namespace veltrix

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -111,14 +112,27 @@ void Application::setErrorReporter(ErrorReporter reporter)
     m_reporter = std::move(reporter);
 }
 
+// Every box of the program shows its text as plain text, whatever it holds: a file's name such
+// as "<img src=/dev/zero>" is outside text, which Qt would take for HTML and act on. Qt's own
+// boxes (the file dialog's) and tooltips are made so as they are polished (eventFilter).
+QMessageBox::StandardButton Application::showBox(QMessageBox::Icon icon, const QString &text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, m_title, text, buttons, messageOwner());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
 void Application::showError(const QString &message)
 {
     if (m_reporter) {
         m_reporter(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok,
-                    messageOwner());
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok, messageOwner());
+    box.setTextFormat(Qt::PlainText);
     const QPointer<QWidget> before = m_errorBox;
     m_errorBox = &box;
     box.exec();
@@ -152,7 +166,7 @@ void Application::showNotice(const QString &message)
         m_noticeReporter(message);
         return;
     }
-    QMessageBox::information(messageOwner(), m_title, message);
+    (void)showBox(QMessageBox::Information, message, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void Application::setAsker(Asker asker)
@@ -164,9 +178,8 @@ bool Application::ask(const QString &question)
 {
     if (m_asker)
         return m_asker(question);
-    return QMessageBox::question(messageOwner(), m_title, question,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 void Application::setHint(const QString &hint)
@@ -201,8 +214,11 @@ void Application::followFocus()
 bool Application::eventFilter(QObject *watched, QEvent *event)
 {
     auto *window = qobject_cast<QWindow *>(watched);
-    if (!window)
+    if (!window) {
+        if (event->type() == QEvent::Polish)
+            showsPlainText(watched);
         return focusFilter(watched, event) || QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -227,6 +243,17 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A message box or a tooltip, as Qt makes it before it is laid out or shown: its text becomes
+// plain text. Qt's file dialog puts file names into both (the box that asks before replacing a
+// file, the sidebar's tooltips), and decides by their text whether it is HTML.
+void Application::showsPlainText(QObject *widget)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(widget))
+        box->setTextFormat(Qt::PlainText);
+    else if (widget->inherits("QTipLabel"))
+        static_cast<QLabel *>(widget)->setTextFormat(Qt::PlainText);
 }
 
 bool Application::focusFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMessageBox>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -46,7 +47,9 @@ public:
     void setIcon(const QIcon &icon);
 
     // The default error handler: a critical message box titled with the title. Tests install
-    // a reporter that records the message instead; an empty reporter restores the box.
+    // a reporter that records the message instead; an empty reporter restores the box. Every
+    // box shows its text as plain text (never as HTML), the boxes and tooltips of Qt's own
+    // dialogs too.
     void setErrorReporter(ErrorReporter reporter);
     void showError(const QString &message);
     // Closes the error's message box that is open (its file has become whole since, say); with
@@ -91,6 +94,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);
+    static void showsPlainText(QObject *widget);
     bool focusFilter(QObject *watched, QEvent *event);
     void runQuit();
 

@@ -26,6 +26,11 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace toolkit {
@@ -276,10 +281,80 @@ private:
 
 } // namespace
 
+// A folder the dialog opens by a descriptor of it, where Qt's names cannot spell its own.
+struct FileDialog::FolderAlias
+{
+    int fd = -1;
+    QString path;      // the descriptor's name, which Qt spells
+    std::string bytes; // the folder's own name
+
+    FolderAlias(const FolderAlias &) = delete;
+    FolderAlias &operator=(const FolderAlias &) = delete;
+    FolderAlias(int descriptor, std::string folder)
+        : fd(descriptor), path(u"/proc/self/fd/%1"_s.arg(descriptor)), bytes(std::move(folder))
+    {}
+    ~FolderAlias()
+    {
+#ifndef Q_OS_WIN
+        ::close(fd);
+#endif
+    }
+
+    // The alias for `folder`, when Qt cannot spell its name and the system can open it.
+    static std::unique_ptr<FolderAlias> of(const std::string &folder)
+    {
+#ifdef Q_OS_WIN
+        (void)folder;
+        return nullptr;
+#else
+        const QByteArray bytes = QByteArray::fromStdString(folder);
+        if (folder.empty() || QFile::encodeName(QFile::decodeName(bytes)) == bytes)
+            return nullptr;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return nullptr;
+        auto alias = std::make_unique<FolderAlias>(fd, folder);
+        if (!QFileInfo(alias->path).isDir()) // no /proc
+            return nullptr;
+        return alias;
+#endif
+    }
+};
+
 FileDialog::FileDialog(QWidget *parent, const QString &name, bool save, Options options)
     : QObject(parent), m_save(save), m_options(options)
 {
     setObjectName(name);
+}
+
+FileDialog::~FileDialog() = default;
+
+void FileDialog::setInitialDir(const QString &folder)
+{
+    m_initialDir = folder;
+    m_initialFolder.clear();
+}
+
+void FileDialog::setInitialFolder(const std::string &folder)
+{
+#ifdef Q_OS_WIN
+    m_initialDir = QString::fromStdString(folder);
+#else
+    m_initialDir = QFile::decodeName(QByteArray::fromStdString(folder));
+#endif
+    m_initialFolder = folder;
+}
+
+std::string FileDialog::nativeFileName() const
+{
+    return m_nativeFiles.empty() ? std::string() : m_nativeFiles.front();
+}
+
+std::string FileDialog::nativeChoice(const QString &chosen, const FolderAlias *alias)
+{
+    if (alias && (chosen == alias->path || chosen.startsWith(alias->path + u'/')))
+        return alias->bytes + QFile::encodeName(chosen.mid(alias->path.size())).toStdString();
+    return nativePath(QDir::toNativeSeparators(chosen));
 }
 
 QWidget *FileDialog::parentWidget() const
@@ -334,7 +409,10 @@ void FileDialog::configure(QFileDialog &dialog) const
         dialog.selectNameFilter(filters.first());
         new FilterTypes(dialog, m_filter);
     }
-    dialog.setDirectory(m_initialDir.isEmpty() ? QDir::currentPath() : m_initialDir);
+    m_alias = FolderAlias::of(m_initialFolder);
+    dialog.setDirectory(m_alias                  ? m_alias->path
+                        : m_initialDir.isEmpty() ? QDir::currentPath()
+                                                 : m_initialDir);
     if (!m_initialName.isEmpty())
         dialog.selectFile(m_initialName);
 
@@ -372,14 +450,24 @@ bool FileDialog::execute()
     QFileDialog dialog(parentWidget());
     configure(dialog);
     const bool accepted = m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
+    // The descriptor of a folder Qt cannot spell stays open until the names are taken; Qt's
+    // settings, which would keep its name, are put back as they were (QtSettingsKept).
+    const std::unique_ptr<FolderAlias> alias = std::move(m_alias);
     if (!accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return false;
     m_files.clear();
-    for (const QString &file : chosen)
-        m_files.append(QDir::toNativeSeparators(file));
+    m_nativeFiles.clear();
+    for (const QString &file : chosen) {
+        m_nativeFiles.push_back(nativeChoice(file, alias.get()));
+#ifdef Q_OS_WIN
+        m_files.append(QString::fromStdString(m_nativeFiles.back()));
+#else
+        m_files.append(QFile::decodeName(QByteArray::fromStdString(m_nativeFiles.back())));
+#endif
+    }
     m_fileName = m_files.first();
     return true;
 }

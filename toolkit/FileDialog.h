@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QFileDialog;
 class QUrl;
@@ -49,7 +51,11 @@ public:
     void setDefaultExt(const QString &extension) { m_defaultExt = extension; }
     // Where the dialog opens; the current folder when empty.
     QString initialDir() const { return m_initialDir; }
-    void setInitialDir(const QString &folder) { m_initialDir = folder; }
+    void setInitialDir(const QString &folder);
+    // The same from a path as nativePath() gives it. On POSIX that is the folder's very bytes,
+    // and the dialog opens the folder even where they are no UTF-8, which Qt's names cannot
+    // spell: through the system's name for a descriptor of it (/proc/self/fd/N), while it runs.
+    void setInitialFolder(const std::string &folder);
     // The name the dialog starts with, of a file in the initial folder; empty: none.
     QString initialName() const { return m_initialName; }
     void setInitialName(const QString &name) { m_initialName = name; }
@@ -75,6 +81,10 @@ public:
     QString fileName() const { return m_fileName; }
     // All chosen files in the dialog's order.
     QStringList files() const { return m_files; }
+    // fileName() and files() as nativePath() gives them, below a folder opened by
+    // setInitialFolder() with its very bytes.
+    [[nodiscard]] std::string nativeFileName() const;
+    [[nodiscard]] std::vector<std::string> nativeFiles() const { return m_nativeFiles; }
 
     void setExecutor(Executor executor) { m_executor = std::move(executor); }
 
@@ -87,14 +97,20 @@ public:
 
 protected:
     FileDialog(QWidget *parent, const QString &name, bool save, Options options);
+    ~FileDialog() override;
 
 private:
+    struct FolderAlias;
     QWidget *parentWidget() const;
+    // A chosen name as the core takes it; `alias` the folder opened by its descriptor.
+    [[nodiscard]] static std::string nativeChoice(const QString &chosen, const FolderAlias *alias);
 
     bool m_save;
     QString m_filter;
     QString m_defaultExt;
     QString m_initialDir;
+    std::string m_initialFolder;                  // its very bytes, when set by setInitialFolder()
+    mutable std::unique_ptr<FolderAlias> m_alias; // while the dialog runs
     QString m_initialName;
     QStringList m_sidebarFolders;
     QStringList m_sidebarNames;
@@ -102,6 +118,7 @@ private:
     Options m_options;
     QString m_fileName;
     QStringList m_files;
+    std::vector<std::string> m_nativeFiles;
     Executor m_executor;
 };
 

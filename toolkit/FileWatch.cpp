@@ -5,8 +5,6 @@
 
 #include "toolkit/Invoke.h"
 
-#include <QFileInfo>
-
 namespace toolkit {
 
 FileWatch::FileWatch(QObject *parent) : QObject(parent)
@@ -17,40 +15,28 @@ FileWatch::FileWatch(QObject *parent) : QObject(parent)
 
 FileWatch::~FileWatch() = default;
 
-void FileWatch::watch(const QString &path)
+void FileWatch::watch(const std::string &path)
 {
     if (path == m_path)
         return;
     m_settle.stop();
     m_path = path;
     m_named = false;
-    if (!m_folder && path.isEmpty())
+    if (!m_folder && path.empty())
         return;
     if (!m_folder)
-        m_folder = std::make_unique<FolderWatch>(this, [this](bool named) { folderChanged(named); });
-    m_folder->watch(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
-    m_seen = look();
+        m_folder =
+            std::make_unique<FolderWatch>(this, [this](bool named) { folderChanged(named); });
+    m_folder->watch(path.empty() ? path : FolderWatch::absolute(path));
+    m_seen = FolderWatch::lookAt(m_path);
 }
 
 void FileWatch::checkAgainSoon()
 {
-    if (m_path.isEmpty())
+    if (m_path.empty())
         return;
     m_named = true;
     m_settle.start(kAgainMs);
-}
-
-FileWatch::Look FileWatch::look() const
-{
-    const QFileInfo info(m_path); // a fresh QFileInfo: nothing cached from before
-    Look seen;
-    seen.exists = info.exists();
-    if (seen.exists) {
-        seen.size = info.size();
-        seen.modified = info.lastModified();
-        seen.changed = info.metadataChangeTime();
-    }
-    return seen;
 }
 
 void FileWatch::folderChanged(bool named)
@@ -66,7 +52,7 @@ void FileWatch::settled()
 {
     if (m_folder)
         m_folder->refresh();
-    const Look now = look();
+    const Look now = FolderWatch::lookAt(m_path);
     const bool changed = m_named || !(now == m_seen);
     m_named = false;
     m_seen = now;

@@ -5,14 +5,14 @@
 
 #include "toolkit/FileWatch.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace toolkit {
@@ -20,9 +20,9 @@ namespace toolkit {
 struct FolderWatch::System
 {
     int fd = -1;
-    int wd = -1;       // the folder's watch, or -1
-    QByteArray folder; // as the system spells them
-    QByteArray name;   // the entry's name in the folder
+    int wd = -1;        // the folder's watch, or -1
+    std::string folder; // as the system spells them
+    std::string name;   // the entry's name in the folder
     std::unique_ptr<QSocketNotifier> notifier;
     std::function<void(bool named)> changed;
 
@@ -31,7 +31,7 @@ struct FolderWatch::System
         constexpr uint32_t kEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE |
                                      IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
                                      IN_MOVE_SELF;
-        wd = ::inotify_add_watch(fd, folder.constData(), kEvents);
+        wd = ::inotify_add_watch(fd, folder.c_str(), kEvents);
     }
 
     void removeWatch()
@@ -62,7 +62,7 @@ struct FolderWatch::System
                     lost = true; // the folder itself went; refresh() watches it anew
                     if (event->mask & IN_IGNORED)
                         wd = -1;
-                } else if (event->len && std::strcmp(event->name, name.constData()) == 0) {
+                } else if (event->len && std::strcmp(event->name, name.c_str()) == 0) {
                     named = true;
                 }
             }
@@ -92,19 +92,22 @@ FolderWatch::~FolderWatch()
         ::close(m_system->fd);
 }
 
-void FolderWatch::watch(const QString &path)
+void FolderWatch::watch(const std::string &path)
 {
     System &s = *m_system;
     if (s.fd < 0)
         return;
-    const QFileInfo info(path);
-    const QByteArray folder = path.isEmpty() ? QByteArray() : QFile::encodeName(info.absolutePath());
-    s.name = QFile::encodeName(info.fileName());
+    // The name's bytes as they are: a folder whose name is no UTF-8 is no other folder.
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string()
+                                   : path.substr(0, std::max<std::size_t>(slash, 1));
+    s.name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (folder == s.folder && s.wd >= 0)
         return; // the next profile of the same folder
     s.removeWatch();
     s.folder = folder;
-    if (!folder.isEmpty())
+    if (!folder.empty())
         s.addWatch();
 }
 
@@ -113,8 +116,37 @@ void FolderWatch::refresh()
     // The folder's watch sees every file that takes the name. Only a folder that was itself
     // removed or renamed, and made anew, needs the watch again.
     System &s = *m_system;
-    if (s.fd >= 0 && s.wd < 0 && !s.folder.isEmpty())
+    if (s.fd >= 0 && s.wd < 0 && !s.folder.empty())
         s.addWatch();
+}
+
+std::string FolderWatch::absolute(const std::string &path)
+{
+    if (path.starts_with('/'))
+        return path;
+    std::string here(PATH_MAX, '\0');
+    if (!::getcwd(here.data(), here.size()))
+        return path;
+    here.resize(std::strlen(here.c_str()));
+    return here + (here.ends_with('/') ? "" : "/") + path;
+}
+
+FileWatch::Look FolderWatch::lookAt(const std::string &path)
+{
+    struct stat info
+    {
+    };
+    FileWatch::Look seen;
+    if (::stat(path.c_str(), &info) != 0)
+        return seen;
+    const auto ns = [](const timespec &t) {
+        return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    seen.exists = true;
+    seen.size = info.st_size;
+    seen.modified = ns(info.st_mtim);
+    seen.changed = ns(info.st_ctim);
+    return seen;
 }
 
 } // namespace toolkit

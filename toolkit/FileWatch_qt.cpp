@@ -2,6 +2,7 @@
 
 #include "toolkit/FileWatch.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
@@ -24,8 +25,9 @@ FolderWatch::FolderWatch(QObject *context, std::function<void(bool named)> chang
 
 FolderWatch::~FolderWatch() = default;
 
-void FolderWatch::watch(const QString &path)
+void FolderWatch::watch(const std::string &nativePath)
 {
+    const QString path = QString::fromStdString(nativePath);
     QFileSystemWatcher &watcher = m_system->watcher;
     if (!watcher.files().isEmpty())
         watcher.removePaths(watcher.files());
@@ -49,6 +51,24 @@ void FolderWatch::refresh()
     const QString &path = m_system->path;
     if (!path.isEmpty() && QFileInfo::exists(path) && !m_system->watcher.files().contains(path))
         m_system->watcher.addPath(path);
+}
+
+std::string FolderWatch::absolute(const std::string &path)
+{
+    return QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
+}
+
+FileWatch::Look FolderWatch::lookAt(const std::string &path)
+{
+    const QFileInfo info(QString::fromStdString(path)); // fresh: nothing cached from before
+    FileWatch::Look seen;
+    seen.exists = info.exists();
+    if (seen.exists) {
+        seen.size = info.size();
+        seen.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+        seen.changed = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+    }
+    return seen;
 }
 
 } // namespace toolkit

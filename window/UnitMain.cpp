@@ -358,11 +358,11 @@ void TFrmMain::showProfiles()
         ProfileList = std::make_unique<std::vector<std::string>>();
     BitBtnCreditsClick(BitBtnCredits);
 
-    const QString folder = QString::fromStdString(ProfileFolder);
+    const QString folder = qtPath(ProfileFolder);
     // Open starts where the profiles most likely are: the folder where it is there, else the
     // drive of a prefix found (the search's choice); with files named, their folder.
-    OpenDlg->setInitialDir(m_openStart.empty() ? folder : QString::fromStdString(m_openStart));
-    SaveDlg->setInitialDir(folder);
+    OpenDlg->setInitialFolder(m_openStart.empty() ? ProfileFolder : m_openStart);
+    SaveDlg->setInitialFolder(ProfileFolder);
     // Where else profiles live: the drives of the prefixes found, each named by who keeps it
     // ("Heroic: Halvorn"), except Steam's, hundreds of prefixes named by number, for which its
     // library's compatdata folder stands; Wine's own drive.
@@ -520,7 +520,7 @@ void TFrmMain::LoadProfile()
 {
     m_lookAgain->stop();
     // Followed also while it cannot be read: the game may be writing it.
-    m_watch->watch(qtPath(m_session.currentPath()));
+    m_watch->watch(m_session.currentPath());
     showLook(m_session.load());
 }
 
@@ -653,10 +653,7 @@ void TFrmMain::BitBtnOpenClick(QObject *)
 {
     if (m_busy || !OpenDlg->execute())
         return;
-    std::vector<std::string> files;
-    for (const QString &file : OpenDlg->files())
-        files.push_back(toolkit::nativePath(file));
-    openFiles(files);
+    openFiles(OpenDlg->nativeFiles());
 }
 
 void TFrmMain::openFiles(const std::vector<std::string> &files)
@@ -768,12 +765,12 @@ void TFrmMain::BitBtnSaveAsClick(QObject *)
     if (m_busy || !m_session.hasLoaded())
         return;
     // A copy is mostly made beside the shown profile: the dialog starts there, its name to edit.
-    SaveDlg->setInitialDir(qtPath(m_session.currentFolder()));
+    SaveDlg->setInitialFolder(m_session.currentFolder());
     SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
     if (!SaveDlg->execute())
         return;
     const std::string from = m_session.currentPath();
-    const std::string target = toolkit::nativePath(SaveDlg->fileName());
+    const std::string target = SaveDlg->nativeFileName();
     if (!confirmSaveInto(from, u"Save a copy of it with the changes all the same?"_s))
         return;
     // A target that is no profile is replaced only when the user says so, as Save asks.

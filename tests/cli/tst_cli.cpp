@@ -511,10 +511,14 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
     QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
 
     const QString trace = m_dir.filePath(u"readlink.trace"_s);
+    // The leak checker of a sanitizer build does not run under a tracer.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"WINEPREFIX"_s);
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     const Run r = run(strace,
                       {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
                        QStringLiteral(VELTRIX_CLI), u"locate"_s},
-                      {}, {});
+                      env, {});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(game + u"/system.reg"_s), qPrintable(r.out + r.err));
     QStringList failed;
@@ -711,6 +715,18 @@ void TestCli::fromJsonRefusesWhatItCannotTake_data()
     QTest::newRow("another format")
         << QByteArray(R"({"format": "something-else"})") << u"\"format\""_s;
     QTest::newRow("rank not an object") << QByteArray(R"({"rank": 3})") << u"rank must be"_s;
+    // Numbers that are no whole number from 0 to 255, each with the field's one message; those
+    // beyond int's range once reached a conversion to int before the range test.
+    const QString wholeNumber = u"rank.value must be a whole number from 0 to 255"_s;
+    for (const char *number : {"3.5", "1e300", "-1e300", "1e10", "-0.5", "255.5", "1e-300",
+                               "\"NaN\"", "\"3\"", "true", "[]"})
+        QTest::newRow(qPrintable(u"rank "_s + QLatin1StringView(number)))
+            << (R"({"rank": {"value": )" + QByteArray(number) + "}}") << wholeNumber;
+    QTest::newRow("medal's mission beyond int")
+        << QByteArray(R"({"medals": [{"number": 4e9, "medal": "gold"}]})")
+        << u"medals[0].number must be a whole number from 0 to 255"_s;
+    QTest::newRow("NaN is no JSON")
+        << QByteArray(R"({"rank": {"value": NaN}})") << u"is not JSON"_s;
 }
 
 void TestCli::fromJsonRefusesWhatItCannotTake()
@@ -1407,7 +1423,10 @@ void TestCli::setWritesTheValuesAskedFor()
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
     const int events = ::inotify_init1(IN_CLOEXEC);
-    QVERIFY(::inotify_add_watch(events, QFile::encodeName(file).constData(), IN_OPEN) >= 0);
+    // The closes too: the system merges an event with the one still unread before it when they
+    // are alike, so two openings in a row would be told as one.
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(file).constData(),
+                                IN_OPEN | IN_CLOSE_NOWRITE | IN_CLOSE_WRITE) >= 0);
     QProcess set;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));

@@ -129,6 +129,19 @@ void TestVirtualStore::copyOfAPath_data()
                              << QString();
     QTest::newRow("no drive") << u"\\Program Files (x86)\\Halvorn"_s << usual << QString()
                               << QString();
+    // Windows resolves "." and ".." before it looks where a path lies.
+    QTest::newRow("out of a protected folder with ..")
+        << u"C:\\Program Files (x86)\\..\\Games\\Halvorn"_s << usual << QString() << QString();
+    QTest::newRow("into a protected folder with ..")
+        << u"C:\\Games\\..\\Program Files (x86)\\.\\Halvorn"_s << usual
+        << local + u"\\VirtualStore\\Program Files (x86)\\Halvorn"_s
+        << u"C:\\Program Files (x86)"_s;
+    QTest::newRow("a protected folder named with .. and trailing dots")
+        << u"C:\\Program Files (x86)\\Halvorn\\PlayerProfiles. "_s
+        << QStringList{local, u"C:\\Program Files"_s, u"C:\\Apps\\..\\Program Files (x86)"_s,
+                       u"C:\\Windows"_s}
+        << local + u"\\VirtualStore\\Program Files (x86)\\Halvorn\\PlayerProfiles"_s
+        << u"C:\\Apps\\..\\Program Files (x86)"_s;
 }
 
 void TestVirtualStore::copyOfAPath()

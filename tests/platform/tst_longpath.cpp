@@ -38,6 +38,8 @@ private slots:
     void onlyLongAbsolutePathsChange_data();
     void onlyLongAbsolutePathsChange();
     void countsUtf16Units();
+    void streamsAndDevicesAreNoFiles_data();
+    void streamsAndDevicesAreNoFiles();
 };
 
 void TestLongPath::extendedForm_data()
@@ -135,6 +137,55 @@ void TestLongPath::countsUtf16Units()
     QCOMPARE(utf16Length("J\xC3\xB6rg \xC3\x86r\xC3\xB8"), std::size_t(8)); // Jörg Ærø
     QCOMPARE(utf16Length("\xE2\x82\xAC"), std::size_t(1));                   // euro sign
     QCOMPARE(utf16Length("\xF0\x9F\x9B\xA9"), std::size_t(2));               // a surrogate pair
+}
+
+// What a plain path names that is no file of its own: a data stream after a ":", a device by
+// its name in any folder (the extended-length form would make a file of either).
+void TestLongPath::streamsAndDevicesAreNoFiles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("refusal"); // what the reason holds; empty: none
+    const QString stream = QStringLiteral("names a data stream");
+    const QString device = QStringLiteral("names the device");
+    const auto row = [](const char *name, const char *path, const QString &refusal) {
+        QTest::newRow(name) << QString::fromUtf8(path) << refusal;
+    };
+    row("a profile", R"(C:\Games\Player_01.sav)", {});
+    row("a drive-relative name", "C:Player_01.sav", {});
+    row("a share", R"(\\server\share\Player_01.sav)", {});
+    row("a stream of a profile", R"(C:\Games\Player_01.sav:x)", stream);
+    row("its main stream by name", R"(C:\Games\Player_01.sav::$DATA)", stream);
+    row("a stream of a folder", R"(C:\Games:x\Player_01.sav)", stream);
+    row("a stream on a share", R"(\\server\share\Player_01.sav:x)", stream);
+    row("a stream in the extended form", R"(\\?\C:\Games\Player_01.sav:x)", stream);
+    row("a stream of a drive-relative name", "C:Player_01.sav:x", stream);
+    row("a stream, relative", "Player_01.sav:x.prv", stream);
+    row("CON", R"(C:\Games\CON)", device);
+    row("nul.sav in lower case", R"(C:\Games\nul.sav)", device);
+    row("NUL with blanks and dots", R"(C:\Games\NUL .sav. )", device);
+    row("COM1 with two extensions", "C:/Games/COM1.x.sav", device);
+    row("LPT9 on a share", R"(\\server\share\lpt9.prv)", device);
+    row("COM with a superscript one", "C:\\Games\\COM\xc2\xb9.sav", device);
+    row("CONOUT$", R"(C:\Games\CONOUT$)", device);
+    row("AUX, relative", "aux.sav", device);
+    row("the device namespace", R"(\\.\C:\Games\Player_01.sav)", QStringLiteral("a device"));
+    row("a longer name that starts like one", R"(C:\Games\CONSOLE.sav)", {});
+    row("COM10", R"(C:\Games\COM10.sav)", {});
+    row("a folder named like a device", R"(C:\NUL\Player_01.sav)", {});
+    row("a device's name taken as it stands", R"(\\?\C:\Games\CON)", {});
+}
+
+void TestLongPath::streamsAndDevicesAreNoFiles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, refusal);
+    const std::optional<std::string> refused = win32NameRefusal(path.toStdString());
+    if (refusal.isEmpty()) {
+        QVERIFY2(!refused, refused ? refused->c_str() : "");
+        return;
+    }
+    QVERIFY(refused);
+    QVERIFY2(text(*refused).contains(refusal), refused->c_str());
 }
 
 QTEST_GUILESS_MAIN(TestLongPath)

@@ -91,6 +91,8 @@ private slots:
     void valueOfAnotherTypeIsAnError();
     void expandsFromThePrefixEnvironment_data();
     void expandsFromThePrefixEnvironment();
+    void stringsStopWhereWindowsStops_data();
+    void stringsStopWhereWindowsStops();
     void unreadableFileIsNoKey_data();
     void unreadableFileIsNoKey();
     void triesPrefixesInOrder_data();
@@ -333,6 +335,61 @@ void TestRegistry::expandsFromThePrefixEnvironment()
     const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
     QVERIFY(found.keyFound);
     QCOMPARE(text(found.value), value);
+}
+
+// Windows holds no string longer than 32,767 characters and expands none beyond that: such a
+// value is reported unusable, and an expansion stops there, however much more it would make.
+void TestRegistry::stringsStopWhereWindowsStops_data()
+{
+    QTest::addColumn<QByteArray>("environment"); // lines of the Session Manager's environment
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("length"); // of the value; -1: unusable
+
+    const QByteArray a = QByteArray(32764, 'a');
+    QTest::newRow("expanded to 32,767 characters")
+        << ("\"LONG\"=\"" + a + "\"\n") << QByteArray(R"(str(2):"C:\\%LONG%")") << 32767;
+    QTest::newRow("expanded to 32,768")
+        << ("\"LONG\"=\"" + a + "a\"\n") << QByteArray(R"(str(2):"C:\\%LONG%")") << -1;
+    QTest::newRow("stored with 32,769") << QByteArray() << ("\"C:\\\\" + a + "aa\"") << -1;
+    QTest::newRow("stored with 32,768 as hex")
+        << QByteArray() << ("hex(2):" + QByteArray("61,00,").repeated(32768) + "00,00") << -1;
+    QTest::newRow("a variable too long that the value does not name")
+        << ("\"LONG\"=\"" + a + "aaaa\"\n") << QByteArray(R"(str(2):"C:\\%SystemDrive%")") << 5;
+    QByteArray doubling = "\"V0\"=\"x\"\n";
+    for (int n = 1; n <= 40; ++n)
+        doubling += "\"V" + QByteArray::number(n) + "\"=str(2):\"%V" + QByteArray::number(n - 1) +
+                    "%%V" + QByteArray::number(n - 1) + "%\"\n";
+    QTest::newRow("each variable twice the one before, 40 deep (2^40 characters)")
+        << doubling << QByteArray(R"(str(2):"C:\\%V40%")") << -1;
+}
+
+void TestRegistry::stringsStopWhereWindowsStops()
+{
+    QFETCH(QByteArray, environment);
+    QFETCH(QByteArray, data);
+    QFETCH(int, length);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("home/.wine/system.reg"));
+    writeFile(
+        file,
+        registry("[System\\\\CurrentControlSet\\\\Control\\\\Session Manager\\\\Environment] 1\n" +
+                 environment + "\n" + withValue(kKeyLine, data)));
+    if (length >= 0) {
+        const RegistryLookup found = readMachineString(kKey, kValue, environmentIn(dir));
+        QVERIFY(found.value);
+        QCOMPARE(qsizetype(found.value->size()), qsizetype(length));
+        return;
+    }
+    try {
+        (void)readMachineString(kKey, kValue, environmentIn(dir));
+        QFAIL("an unusable value was read");
+    } catch (const RegistryValueError &e) {
+        QCOMPARE(QString::fromUtf8(e.what()),
+                 u"The registry value \"Install Path\" of HKEY_LOCAL_MACHINE\\Software\\Morvane "
+                 u"Entertainment Company LLC\\Halvorn\\v1.0 is longer than the 32767 characters "
+                 u"Windows allows a string, once expanded (in %1)"_s.arg(file));
+    }
 }
 
 void TestRegistry::unreadableFileIsNoKey_data()

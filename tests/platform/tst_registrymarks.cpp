@@ -134,6 +134,8 @@ private slots:
     void everyKernelFindsTheMarks();
     void readerStopsAtMarkedLines_data();
     void readerStopsAtMarkedLines();
+    void readerPassesOverLongLines_data();
+    void readerPassesOverLongLines();
 };
 
 void TestRegistryMarks::initTestCase()
@@ -260,6 +262,79 @@ void TestRegistryMarks::readerStopsAtMarkedLines()
                                    .arg(chunk)
                                    .arg(QString::fromLatin1(stops.join('\n')),
                                         QString::fromLatin1(lines.join('\n')))));
+        }
+    }
+}
+
+// Lines longer than the reader keeps, wherever they lie and however they are read: each comes
+// back empty, the lines around them as they are, and the buffer never holds much more than
+// the longest line kept.
+void TestRegistryMarks::readerPassesOverLongLines_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray longLine(1000, 'x');
+    QTest::newRow("between short lines") << "ab\n" + longLine + "\ncd\n";
+    QTest::newRow("first") << longLine + "\n[needle]\n";
+    QTest::newRow("last, without a line end") << "ab\n" + longLine;
+    QTest::newRow("holding the needle") << "ab\n" + longLine + "[needle]" + longLine + "\ncd";
+    QTest::newRow("several in a row, and empty lines")
+        << "\n" + longLine + "\n" + longLine + "\n\n" + longLine + "\n[needle]\n";
+    QTest::newRow("as long as kept, and one more")
+        << QByteArray(16, 'a') + "\n" + QByteArray(17, 'b') + "\n[needle]" + QByteArray(9, 'c');
+}
+
+void TestRegistryMarks::readerPassesOverLongLines()
+{
+    QFETCH(QByteArray, file);
+    constexpr std::size_t kMaxLine = 16;
+    QList<QByteArray> expected, marked;
+    QList<QByteArray> all = file.split('\n');
+    if (file.endsWith('\n'))
+        all.removeLast();
+    for (const QByteArray &line : all) {
+        const QByteArray kept = line.size() > qsizetype(kMaxLine) ? QByteArray() : line;
+        expected << kept;
+        if (line.contains("needle"))
+            marked << kept;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("system.reg"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+    for (std::size_t chunk = 1; chunk <= 40; ++chunk) {
+        for (const bool skipping : {false, true}) {
+            const std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(
+                std::fopen(QFile::encodeName(path).constData(), "rb"), &std::fclose);
+            QVERIFY(in);
+            RegistryText text(in.get(), MarkKernel::Plain, chunk, kMaxLine);
+            QList<QByteArray> lines;
+            std::size_t held = 0;
+            while (!skipping || text.skipToMark("needle")) {
+                const std::optional<std::string_view> line = text.line();
+                held = std::max(held, text.held());
+                if (!line)
+                    break;
+                lines << QByteArray(line->data(), qsizetype(line->size()));
+            }
+            // A long line may be passed over before its mark is seen, or stopped at and come
+            // back empty: either way it is nothing.
+            QList<QByteArray> wanted = skipping ? marked : expected;
+            if (skipping) {
+                lines.removeAll(QByteArray());
+                wanted.removeAll(QByteArray());
+            }
+            if (lines != wanted)
+                QFAIL(qPrintable(QStringLiteral("chunks of %1%2: read\n%3\nnot\n%4")
+                                     .arg(chunk)
+                                     .arg(skipping ? QStringLiteral(", skipping") : QString())
+                                     .arg(QString::fromLatin1(lines.join('\n')),
+                                          QString::fromLatin1(wanted.join('\n')))));
+            // A line kept, the end of a chunk held back for a needle, a chunk and the padding,
+            // at most doubled.
+            QVERIFY2(
+                held < 2 * (kMaxLine + kMarkNeedleMax + chunk + kMarkPad + 2),
+                qPrintable(QStringLiteral("chunks of %1: %2 bytes held").arg(chunk).arg(held)));
         }
     }
 }

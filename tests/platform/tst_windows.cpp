@@ -5,7 +5,9 @@
 #include "library/FolderScan.h"
 #include "platform/FileCopy.h"
 #include "platform/FileErrors.h"
+#include "platform/FileLock.h"
 #include "platform/FileStream.h"
+#include "platform/ReadFile.h"
 #include "platform/Registry.h"
 #include "TestFiles.h"
 
@@ -14,6 +16,7 @@
 #include <QTest>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -134,6 +137,9 @@ private slots:
     void copyKeepsTheLastWriteTime();
 
     void scanMatchesAsTheFileSystemDoes();
+
+    void namesThatAreNoFilesAreRefused_data();
+    void namesThatAreNoFilesAreRefused();
 
 private:
     // A key of this test below kTestRoot, in the view given (KEY_WOW64_32KEY or _64KEY).
@@ -467,6 +473,49 @@ void TestWindows::scanMatchesAsTheFileSystemDoes()
     // A folder given with forward slashes, or ending in a separator, is the same folder.
     QCOMPARE(scanFolder(utf8(dir.path() + u'/')).size(), std::size_t(found.size()));
     QVERIFY(scanFolder(utf8(dir.filePath(u"missing"_qs))).empty());
+}
+
+// A name Windows takes for a data stream of a profile, or for a device, is no profile: every
+// opener refuses it, and no copy (a backup) is made there. A device opened by the system's own
+// name is found by what the handle is.
+void TestWindows::namesThatAreNoFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("name"); // in the test's folder, or a path of its own
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a stream of the profile")
+        << u"Player_01.sav:x"_qs << u"names a data stream of the file Player_01.sav"_qs;
+    QTest::newRow("the device NUL, with an extension")
+        << u"nul.sav"_qs << u"names the device NUL"_qs;
+    QTest::newRow("a device by the system's own name")
+        << uR"(\\?\NUL)"_qs << u"it is not a file"_qs;
+}
+
+void TestWindows::namesThatAreNoFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString profile = QDir::toNativeSeparators(dir.filePath(u"Player_01.sav"_qs));
+    writeFile(profile, patternBytes(161));
+    const bool own = name.startsWith(u"\\"_qs);
+    const QString path = own ? name : QDir::toNativeSeparators(dir.filePath(name));
+    try {
+        FileStream stream(utf8(path), FileStream::Mode::Read);
+        QFAIL("a stream was opened");
+    } catch (const FileOpenError &e) {
+        QVERIFY2(QString::fromStdString(e.reason()).contains(reason), e.what());
+    }
+    QVERIFY_THROWS_EXCEPTION(FileOpenError, FileLock(utf8(path)));
+    QVERIFY(!openForReading(std::filesystem::path(wide(path))));
+    if (!own) {
+        const CopyResult copied = copyFile(utf8(profile), utf8(path));
+        QVERIFY(!copied);
+        QVERIFY2(QString::fromStdString(copied.reason).contains(reason), copied.reason.c_str());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"Player_01.sav"_qs});
+        QCOMPARE(readFile(profile), patternBytes(161));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWindows)

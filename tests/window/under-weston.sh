@@ -31,6 +31,9 @@ fi
 # Once in many runs, on a busy machine, Qt 6.4's Wayland client has aborted in libwayland
 # ("wl_proxy_unref: Assertion `proxy->refcount > 0' failed") while a test's window went away.
 # That one abort, and only it, is met with a second run; any other failure stands.
+# In a sanitizer build the leak checker tells what Qt's Wayland plugin and Mesa keep to the end
+# (tools/lsan.supp) only by whole stacks, which the fast unwinder cannot walk through them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0
 run() {
     XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-veltrix QT_QPA_PLATFORM=wayland "$@" \
         2>&1 | tee "$runtime/test.log"
