@@ -3,14 +3,12 @@
 
 #include "cli/LocalText.h"
 
+#include "cli/PathNames.h"
 #include "platform/ConsoleOut.h"
-#include "platform/PathText.h"
 #include "platform/Utf8.h"
 
 #include <QCoreApplication>
 #include <QStringEncoder>
-
-#include <filesystem>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -116,10 +114,7 @@ void printUtf8(std::FILE *stream, std::string_view utf8)
 
 QString absolutePath(const QString &path)
 {
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(veltrix::pathFromUtf8(toLocal(path)), ec);
-    return ec ? path : fromLocal(veltrix::utf8FromPath(absolute.lexically_normal()));
+    return fromLocal(absoluteName(toLocal(path)));
 }
 
 } // namespace cli

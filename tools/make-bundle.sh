@@ -49,7 +49,7 @@ system_lib() {
 
 # Every library the programs and plugins load, but the system's own.
 mkdir -p "$root/lib"
-mapfile -t elves < <(find "$root/bin" "$root/plugins" -type f)
+mapfile -t elves < <(find "$root/bin" "$root/libexec" "$root/plugins" -type f)
 for elf in "${elves[@]}"; do
     ldd "$elf" | awk '$2 == "=>" && $3 ~ /^\// { print $1, $3 }'
 done | sort -u | while read -r soname path; do
@@ -61,6 +61,8 @@ done
 strip --strip-unneeded "$root"/lib/*.so* "$root"/plugins/*/*.so
 
 for f in "$root"/bin/*; do patchelf --set-rpath '$ORIGIN/../lib' "$f"; done
+# veltrix-cli starts libexec/veltrix/veltrix-cli-qt for the commands that need Qt.
+for f in "$root"/libexec/veltrix/*; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
 for f in "$root"/lib/*; do patchelf --set-rpath '$ORIGIN' "$f"; done
 for f in "$root"/plugins/*/*.so; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
 
