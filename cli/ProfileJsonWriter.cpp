@@ -270,11 +270,8 @@ void manyToJson(JsonWriter &json, veltrix::Field field, unsigned value)
 ProfileJsonWriter::ProfileJsonWriter(JsonLayout layout) : m_layout(layout)
 {
     m_members = {
-        {"format", Member::Format},
-        {"version", Member::Version},
-        {"file", Member::File},
-        {"name", Member::Name},
-        {"doubts", Member::Doubts},
+        {"format", Member::Format}, {"version", Member::Version}, {"file", Member::File},
+        {"name", Member::Name},     {"doubts", Member::Doubts},
     };
     for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
         m_members.push_back({kind.jsonKey, Member::Fields, &kind, veltrix::fieldsOf(kind.kind)});
@@ -282,8 +279,8 @@ ProfileJsonWriter::ProfileJsonWriter(JsonLayout layout) : m_layout(layout)
     std::sort(m_members.begin(), m_members.end(),
               [](const MemberOf &a, const MemberOf &b) { return a.key < b.key; });
     for (std::size_t place = 0; place < veltrix::kFieldCount; ++place)
-        m_firstText[place + 1] = m_firstText[place] +
-                                 veltrix::fieldBits(veltrix::editableFields()[place]).mask + 1u;
+        m_firstText[place + 1] =
+            m_firstText[place] + veltrix::fieldBits(veltrix::editableFields()[place]).mask + 1u;
     m_fieldTexts.resize(m_firstText.back());
 }
 

@@ -176,7 +176,8 @@ std::size_t FileStream::readStart(const std::string &path, std::span<std::uint8_
     const int closed = ::close(fd) != 0 && errno != EINTR ? errno : 0;
     const FileFault fault = fileFaultFor(FileOperation::Close, path, 0);
     if (closed || fault.error)
-        throw FileIoError("Cannot read file " + path + ": " + reason(closed ? closed : fault.error));
+        throw FileIoError("Cannot read file " + path + ": " +
+                          reason(closed ? closed : fault.error));
     return done;
 }
 

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -94,6 +95,8 @@ public:
         FrmMainServices services;
         services.registry = [this](const std::string &, const std::string &) {
             ++registryReads;
+            if (onRegistryRead)
+                onRegistryRead();
             if (registryGate)
                 (void)registryGate->tryAcquire(1, 5000); // a window that waits fails, not hangs
             if (registryTypeError)
@@ -181,6 +184,8 @@ public:
     std::atomic<int> registryReads = 0;
     // When set, each registry look-up waits for a release of it (on the search thread).
     std::unique_ptr<QSemaphore> registryGate;
+    // When set, runs at each registry look-up, on the thread that looks it up.
+    std::function<void()> onRegistryRead;
     QStringList errors;
     QStringList notices;
     QStringList questions;
