@@ -69,7 +69,7 @@ std::string absoluteName(std::string_view path)
         joined += path;
     }
     // Most names are normal already; the others take the library's own rules.
-    if (joined.size() > 1 && joined[1] != '/' && alreadyNormal(joined))
+    if (alreadyNormal(joined))
         return joined;
     return fs::path(joined).lexically_normal().native();
 #endif
