@@ -39,6 +39,7 @@ void warnText(std::string_view message)
     line += message;
     line += '\n';
     veltrix::writeText(stderr, line);
+    std::fflush(stderr); // Windows buffers standard error too where it is no console
 }
 
 int finishOutput(int status, int troubleStatus)

@@ -1441,7 +1441,18 @@ void TestCli::aMessageComesWhereItsFileIs()
     for (int object = 0; object < 12; ++object)
         at = expected.indexOf("\n    }", at) + 6;
     expected.insert(at, apart.err.toUtf8());
-    QCOMPARE(merged, expected);
+    if (merged != expected) {
+        qsizetype differ = 0;
+        while (differ < merged.size() && differ < expected.size() &&
+               merged[differ] == expected[differ])
+            ++differ;
+        const qsizetype from = std::max<qsizetype>(differ - 60, 0);
+        QFAIL(qPrintable(
+            u"the output differs at byte %1 of %2: \"%3\" where \"%4\" was wanted"_s.arg(differ)
+                .arg(expected.size())
+                .arg(QString::fromUtf8(merged.mid(from, 160)),
+                     QString::fromUtf8(expected.mid(from, 160)))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCli)
