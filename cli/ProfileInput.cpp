@@ -97,6 +97,11 @@ veltrix::PlayerProfile readProfile(const QString &argument)
     return readProfileArgument(toLocal(argument));
 }
 
+veltrix::ProfileState readProfileState(const QString &argument)
+{
+    return veltrix::ReadProfileState(toLocal(argument), veltrix::ProfileRead::Whole);
+}
+
 QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
 {
     const QStringList found = doubts(p);

@@ -4,6 +4,7 @@
 // set --from-json takes. Every failure is a cli::Failure that names the input.
 
 #include "profile/PlayerProfile.h"
+#include "profile/ProfileFile.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -17,6 +18,8 @@ namespace cli {
 
 // A profile from a file, or from standard input for "-".
 [[nodiscard]] veltrix::PlayerProfile readProfile(const QString &argument);
+// The profile file named by `argument` (not standard input) as it was read, whole.
+[[nodiscard]] veltrix::ProfileState readProfileState(const QString &argument);
 
 // Why the profile read from `argument` does not look like one; empty when it does.
 [[nodiscard]] QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p);

@@ -91,11 +91,16 @@ Error takeMission(const QJsonObject &object, QLatin1StringView numberKey, const 
 }
 
 // Sets one field through the game's check; a refusal becomes the JSON's error.
+// The fields that the JSON being applied names, when its caller asked for them.
+std::vector<veltrix::Field> *namedFields = nullptr;
+
 Error set(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
           const QString &where = {})
 {
     if (auto e = veltrix::setFieldValue(p, field, value))
         return (where.isEmpty() ? QString() : where + u": "_s) + QString::fromStdString(*e);
+    if (namedFields)
+        namedFields->push_back(field);
     return std::nullopt;
 }
 
@@ -205,7 +210,9 @@ Error manyFromJson(veltrix::FieldKind kind, const QJsonObject &o, const QString 
 
 } // namespace
 
-std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile &profile)
+namespace {
+
+std::optional<QString> applyJsonFields(const QJsonObject &json, veltrix::PlayerProfile &profile)
 {
     veltrix::PlayerProfile p = profile;
     for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
@@ -248,6 +255,20 @@ std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile
     }
     profile = p;
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> applyJson(const QJsonObject &json, veltrix::PlayerProfile &profile,
+                                 std::vector<veltrix::Field> *named)
+{
+    std::vector<veltrix::Field> fields;
+    namedFields = &fields;
+    const std::optional<QString> error = applyJsonFields(json, profile);
+    namedFields = nullptr;
+    if (!error && named)
+        named->insert(named->end(), fields.begin(), fields.end());
+    return error;
 }
 
 } // namespace cli

@@ -40,11 +40,18 @@ std::pair<QString, QString> splitAssignment(const QString &text, const QString &
 
 // Sets one field through the game's check; a refusal is a wrong command line, said with the
 // option as it was given.
-void setField(veltrix::PlayerProfile &p, veltrix::Field field, unsigned value,
-              const QString &option)
+// The fields that the command line names, each set to its value whatever the file holds.
+struct Asked
 {
-    if (auto e = veltrix::setFieldValue(p, field, value))
+    veltrix::PlayerProfile &profile;
+    std::vector<veltrix::Field> fields;
+};
+
+void setField(Asked &asked, veltrix::Field field, unsigned value, const QString &option)
+{
+    if (auto e = veltrix::setFieldValue(asked.profile, field, value))
         throw Failure(option + u": "_s + QString::fromStdString(*e), kWrongUsage);
+    asked.fields.push_back(field);
 }
 
 QString given(const QString &option, const QString &value)
@@ -106,8 +113,7 @@ veltrix::FieldLookup fieldNamed(veltrix::FieldKind kind, const QString &name)
 
 // The options of one kind: a kind of one field takes its value by number or name; a kind of
 // many takes one value for all, then one field at a time.
-void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind,
-               veltrix::PlayerProfile &p)
+void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind, Asked &p)
 {
     const QString option = text(kind.option);
     const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
@@ -138,11 +144,11 @@ void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &
     }
 }
 
-void applyOptions(const QCommandLineParser &parser, veltrix::PlayerProfile &p)
+void applyOptions(const QCommandLineParser &parser, Asked &p)
 {
     if (parser.isSet(u"from-json"_s)) {
         const QString source = parser.value(u"from-json"_s);
-        if (auto e = applyJson(profileJson(source), p))
+        if (auto e = applyJson(profileJson(source), p.profile, &p.fields))
             throw Failure(shownName(source) + u": "_s + *e, kWrongUsage);
     }
     for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
@@ -205,9 +211,12 @@ int runSet(const QCommandLineParser &parser)
         throw Failure(u"--output makes no backup, so --no-backup does not go with it"_s,
                       kWrongUsage);
 
-    const veltrix::PlayerProfile before = readProfile(file);
+    const std::string path = toLocal(file);
+    const veltrix::ProfileState loaded = readProfileState(file);
+    const veltrix::PlayerProfile &before = loaded.profile;
     veltrix::PlayerProfile p = before;
-    applyOptions(parser, p); // everything is checked before anything is written
+    Asked asked{p, {}};
+    applyOptions(parser, asked); // everything is checked before anything is written
 
     const QString doubt = notAProfile(file, before);
     if (!doubt.isEmpty() && !parser.isSet(u"force"_s))
@@ -215,24 +224,27 @@ int runSet(const QCommandLineParser &parser)
     if (!doubt.isEmpty())
         warn(doubt);
 
-    // Saving an unchanged profile would replace its backup with a second copy of it.
-    if (p == before && !copy) {
-        say(u"%1: nothing to change\n"_s.arg(file));
-        return 0;
-    }
-    const std::string path = toLocal(file);
+    // The file is read again just before the write, under the profile's lock: what another
+    // program (the game, or a second veltrix-cli) wrote since the reading above is kept, and
+    // the fields these options name are set to their values, whatever the file holds by then.
+    // A save that changes nothing writes nothing, and keeps the backup.
+    const bool backup = !parser.isSet(u"no-backup"_s);
+    veltrix::SaveRequest request;
+    request.path = path;
+    request.loaded = loaded;
+    request.edited = p;
+    request.fields = std::move(asked.fields);
+    request.backup = backup ? veltrix::Backup::Make : veltrix::Backup::Skip;
     if (copy) {
         const QString target = parser.value(u"output"_s);
-        (void)veltrix::saveProfileAs(path, toLocal(target), before, p);
+        (void)veltrix::saveEditsAs(request, toLocal(target));
         say(u"saved %1\n"_s.arg(target));
         return 0;
     }
-    // The file is read again just before the write, under the profile's lock: what another
-    // program (the game, or a second veltrix-cli) wrote since the reading above is kept, and
-    // only the fields these options changed are written.
-    const bool backup = !parser.isSet(u"no-backup"_s);
-    const veltrix::SaveResult result = veltrix::saveProfile(
-        path, before, p, backup ? veltrix::Backup::Make : veltrix::Backup::Skip);
+    const veltrix::SaveResult result = veltrix::saveEdits(request);
+    if (result.status == veltrix::SaveStatus::OtherPilot ||
+        result.status == veltrix::SaveStatus::StillChanging)
+        throw Failure(fromLocal(result.message));
     if (!result.theirs.empty() || !result.overruled.empty()) {
         const auto fields = [](std::size_t n) {
             return u"%1 %2"_s.arg(n).arg(n == 1 ? u"field"_s : u"fields"_s);

@@ -2,7 +2,11 @@
 
 // Copying a file and writing a file's bytes so that a failure never leaves the target half-written.
 
+#include "platform/FileStream.h"
+
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -43,5 +47,43 @@ struct CopyResult
 // a replaced one keeps its own permission bits.
 [[nodiscard]] CopyResult writeFileBytes(std::span<const std::uint8_t> bytes,
                                         const std::string &target);
+
+// A backup made in two steps: its bytes first go into a temporary file beside the target and
+// reach the disk (prepareBackup), and only then, once the save knows that it writes, does the
+// file take the target's place (commit). Until then the old target keeps all of its bytes; a
+// prepared file that is never committed is removed with this object. The backup keeps the
+// permission bits of `like` (its owner may always write it) and its modification time, as
+// copyFile keeps the source's. A folder that takes no new file gets the bytes written into
+// an existing target itself at commit, with the care of copyFile's fallback.
+class PreparedBackup
+{
+public:
+    PreparedBackup();
+    ~PreparedBackup();
+    PreparedBackup(PreparedBackup &&) noexcept;
+    PreparedBackup &operator=(PreparedBackup &&) noexcept;
+
+    // Why the preparation failed (copied false), or nothing.
+    [[nodiscard]] const CopyResult &prepared() const;
+    // Puts the prepared file in the target's place; the result of the whole copy.
+    [[nodiscard]] CopyResult commit();
+
+    struct State;
+
+private:
+    friend PreparedBackup prepareBackup(std::span<const std::uint8_t>, const std::string &,
+                                        const FileStream &);
+    std::unique_ptr<State> m_state;
+};
+
+// Prepares `target` to become a file holding exactly `bytes` (see PreparedBackup). Never throws
+// for a failure of the files: prepared() says why.
+[[nodiscard]] PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes,
+                                           const std::string &target, const FileStream &like);
+
+// Removes our temporary files that a crash left in `folder` (named as copyFile names them,
+// regular files of this user, not changed for `olderThan`); what cannot be removed stays.
+void removeLeftoverTemporaries(const std::string &folder,
+                               std::chrono::seconds olderThan = std::chrono::seconds(60));
 
 } // namespace veltrix

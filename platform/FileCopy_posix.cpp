@@ -9,11 +9,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace veltrix {
 
@@ -256,22 +259,27 @@ void syncFolder(const std::string &folder)
         ::fsync(fd.get()); // best effort: the copy itself is complete already
 }
 
-// Makes `target` hold `content`: written into a temporary file beside it, flushed, then renamed
-// over it; on any failure the temporary file goes and an existing target keeps its bytes.
-CopyResult replace(const std::string &target, const Target &t, const Content &content,
-                   const std::string &failed)
+// The first half of replace(): `content` written into a temporary file beside the target and
+// flushed. On failure the temporary file is gone (`temporary` empty); `inPlace` when the folder
+// takes no new file and the target itself is to be written instead.
+CopyResult prepare(const std::string &target, const Target &t, const Content &content,
+                   const std::string &failed, std::string &temporary, bool &inPlace)
 {
-    std::string temporary;
+    inPlace = false;
     Descriptor to(createTemporary(target, temporary, content.createMode));
     if (to.get() < 0) {
         const int error = errno;
+        temporary.clear();
         // The system's own copy refreshes a writable file in a folder that takes no new ones.
-        if ((error == EACCES || error == EPERM) && t.exists)
-            return writeInPlace(target, t, content, failed);
+        if ((error == EACCES || error == EPERM) && t.exists) {
+            inPlace = true;
+            return {true, {}, false};
+        }
         return failure(failed, systemReason(error));
     }
     const auto abandon = [&](int error) {
         ::unlink(temporary.c_str());
+        temporary.clear();
         return failure(failed, systemReason(error));
     };
     if (const int error = content.write(to.get()))
@@ -286,10 +294,37 @@ CopyResult replace(const std::string &target, const Target &t, const Content &co
         return abandon(errno);
     if (const int error = to.close())
         return abandon(error);
-    if (::rename(temporary.c_str(), target.c_str()) != 0)
-        return abandon(errno);
+    return {true, {}, false};
+}
+
+// The second half: the prepared file renamed over the target.
+CopyResult commitPrepared(const std::string &target, std::string &temporary,
+                          const std::string &failed)
+{
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        temporary.clear();
+        return failure(failed, systemReason(error));
+    }
+    temporary.clear();
     syncFolder(folderOf(target));
     return {true, {}, false};
+}
+
+// Makes `target` hold `content`: written into a temporary file beside it, flushed, then renamed
+// over it; on any failure the temporary file goes and an existing target keeps its bytes.
+CopyResult replace(const std::string &target, const Target &t, const Content &content,
+                   const std::string &failed)
+{
+    std::string temporary;
+    bool inPlace = false;
+    const CopyResult prepared = prepare(target, t, content, failed, temporary, inPlace);
+    if (!prepared)
+        return prepared;
+    if (inPlace)
+        return writeInPlace(target, t, content, failed);
+    return commitPrepared(target, temporary, failed);
 }
 
 } // namespace
@@ -349,6 +384,120 @@ CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string
     };
     const Content content{putBytes, keepMode, t.resolved ? mode_t(0600) : mode_t(0666)};
     return replace(target, t, content, failed);
+}
+
+struct PreparedBackup::State
+{
+    std::string target;
+    std::string failed;
+    std::vector<std::uint8_t> bytes;
+    struct stat like = {};
+    Target t;
+    Content content;
+    std::string temporary;
+    bool inPlace = false;
+    CopyResult prepared;
+};
+
+PreparedBackup::PreparedBackup() = default;
+PreparedBackup::PreparedBackup(PreparedBackup &&) noexcept = default;
+PreparedBackup &PreparedBackup::operator=(PreparedBackup &&) noexcept = default;
+
+PreparedBackup::~PreparedBackup()
+{
+    if (m_state && !m_state->temporary.empty())
+        ::unlink(m_state->temporary.c_str());
+}
+
+const CopyResult &PreparedBackup::prepared() const
+{
+    static const CopyResult none;
+    return m_state ? m_state->prepared : none;
+}
+
+CopyResult PreparedBackup::commit()
+{
+    if (!m_state)
+        return {};
+    State &s = *m_state;
+    if (!s.prepared)
+        return s.prepared;
+    if (s.inPlace)
+        return writeInPlace(s.target, s.t, s.content, s.failed);
+    return commitPrepared(s.target, s.temporary, s.failed);
+}
+
+PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::string &target,
+                             const FileStream &like)
+{
+    PreparedBackup backup;
+    backup.m_state = std::make_unique<PreparedBackup::State>();
+    PreparedBackup::State &s = *backup.m_state;
+    s.target = target;
+    s.failed = "Cannot copy " + like.path() + " to " + target;
+    s.bytes.assign(bytes.begin(), bytes.end());
+    if (::fstat(int(like.native()), &s.like) != 0) {
+        s.prepared = failure(s.failed, systemReason(errno));
+        return backup;
+    }
+    if (const int error = examine(target, s.t)) {
+        s.prepared = failure(s.failed, systemReason(error));
+        return backup;
+    }
+    if (s.t.resolved && s.t.file.st_dev == s.like.st_dev && s.t.file.st_ino == s.like.st_ino) {
+        s.prepared = failure(s.failed, "they are the same file");
+        s.prepared.sameFile = true;
+        return backup;
+    }
+    if (const std::string why = refusal(target, s.t); !why.empty()) {
+        s.prepared = failure(s.failed, why);
+        return backup;
+    }
+    const std::vector<std::uint8_t> *data = &s.bytes;
+    const struct stat *attributes = &s.like;
+    s.content =
+        Content{[data](int to) {
+                    return writeAll(to, reinterpret_cast<const char *>(data->data()), data->size());
+                },
+                [attributes](int to) { return keepAttributes(to, *attributes); }, 0600};
+    s.prepared = prepare(target, s.t, s.content, s.failed, s.temporary, s.inPlace);
+    return backup;
+}
+
+void removeLeftoverTemporaries(const std::string &folder, std::chrono::seconds olderThan)
+{
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const auto ours = [](std::string_view name) {
+        // ".veltrix-" and 8 of createTemporary's letters, then ".tmp".
+        constexpr std::string_view head = ".veltrix-", tail = ".tmp";
+        if (name.size() != head.size() + 8 + tail.size() || !name.starts_with(head) ||
+            !name.ends_with(tail))
+            return false;
+        for (const char c : name.substr(head.size(), 8))
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+                return false;
+        return true;
+    };
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!ours(entry->d_name))
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        const auto changed = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(st.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        if (now - changed >= olderThan)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 } // namespace veltrix

@@ -113,9 +113,9 @@ HANDLE createTemporary(const std::string &target, std::wstring &path)
     const std::string folder = folderOf(target);
     static unsigned counter = 0;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        const unsigned long long seed = (static_cast<unsigned long long>(::GetCurrentProcessId())
-                                         << 32) ^
-                                        ::GetTickCount64() ^ (++counter * 0x9E3779B9ull);
+        const unsigned long long seed =
+            (static_cast<unsigned long long>(::GetCurrentProcessId()) << 32) ^ ::GetTickCount64() ^
+            (++counter * 0x9E3779B9ull);
         std::string tail(8, '0');
         for (int i = 0; i < 8; ++i)
             tail[static_cast<std::size_t>(i)] = "0123456789abcdef"[(seed >> (4 * i)) & 0xF];
@@ -175,18 +175,19 @@ struct Content
     std::function<DWORD(HANDLE to)> finish;
 };
 
-// Makes `to` hold `content`: written into a temporary file beside it, flushed, then moved over
-// it; on any failure the temporary file goes and an existing target keeps its bytes.
-CopyResult replace(const std::string &target, const Target &t, const Content &content,
-                   const std::string &failed)
+// The first half of replace(): `content` written into a temporary file beside the target and
+// flushed, with its attributes. On failure the temporary file is gone (`temporary` empty).
+CopyResult prepare(const std::string &target, const Target &t, const Content &content,
+                   const std::string &failed, std::wstring &temporary)
 {
-    const std::wstring to = widePath(target);
-    std::wstring temporary;
     Handle out(createTemporary(target, temporary));
-    if (!out.valid())
+    if (!out.valid()) {
+        temporary.clear();
         return failure(failed, systemReason(::GetLastError()));
+    }
     const auto abandon = [&](DWORD error) {
         ::DeleteFileW(temporary.c_str());
+        temporary.clear();
         return failure(failed, systemReason(error));
     };
     if (const DWORD error = content.write(out.get()); error != ERROR_SUCCESS)
@@ -205,10 +206,34 @@ CopyResult replace(const std::string &target, const Target &t, const Content &co
                                  : FILE_ATTRIBUTE_ARCHIVE;
     if (!::SetFileAttributesW(temporary.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
         return abandon(::GetLastError());
-    if (!::MoveFileExW(temporary.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon(::GetLastError());
     return {true, {}, false};
+}
+
+// The second half: the prepared file moved over the target.
+CopyResult commitPrepared(const std::string &target, std::wstring &temporary,
+                          const std::string &failed)
+{
+    if (!::MoveFileExW(temporary.c_str(), widePath(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(temporary.c_str());
+        temporary.clear();
+        return failure(failed, systemReason(error));
+    }
+    temporary.clear();
+    return {true, {}, false};
+}
+
+// Makes `to` hold `content`: written into a temporary file beside it, flushed, then moved over
+// it; on any failure the temporary file goes and an existing target keeps its bytes.
+CopyResult replace(const std::string &target, const Target &t, const Content &content,
+                   const std::string &failed)
+{
+    std::wstring temporary;
+    const CopyResult prepared = prepare(target, t, content, failed, temporary);
+    if (!prepared)
+        return prepared;
+    return commitPrepared(target, temporary, failed);
 }
 
 } // namespace
@@ -258,6 +283,110 @@ CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string
                           },
                           [](HANDLE) -> DWORD { return ERROR_SUCCESS; }};
     return replace(target, t, content, failed);
+}
+
+struct PreparedBackup::State
+{
+    std::string target;
+    std::string failed;
+    std::vector<std::uint8_t> bytes;
+    FILETIME modified{};
+    std::wstring temporary;
+    CopyResult prepared;
+};
+
+PreparedBackup::PreparedBackup() = default;
+PreparedBackup::PreparedBackup(PreparedBackup &&) noexcept = default;
+PreparedBackup &PreparedBackup::operator=(PreparedBackup &&) noexcept = default;
+
+PreparedBackup::~PreparedBackup()
+{
+    if (m_state && !m_state->temporary.empty())
+        ::DeleteFileW(m_state->temporary.c_str());
+}
+
+const CopyResult &PreparedBackup::prepared() const
+{
+    static const CopyResult none;
+    return m_state ? m_state->prepared : none;
+}
+
+CopyResult PreparedBackup::commit()
+{
+    if (!m_state)
+        return {};
+    State &s = *m_state;
+    if (!s.prepared)
+        return s.prepared;
+    return commitPrepared(s.target, s.temporary, s.failed);
+}
+
+PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::string &target,
+                             const FileStream &like)
+{
+    PreparedBackup backup;
+    backup.m_state = std::make_unique<PreparedBackup::State>();
+    PreparedBackup::State &s = *backup.m_state;
+    s.target = target;
+    s.failed = "Cannot copy " + like.path() + " to " + target;
+    s.bytes.assign(bytes.begin(), bytes.end());
+    BY_HANDLE_FILE_INFORMATION source{};
+    if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(like.native()), &source)) {
+        s.prepared = failure(s.failed, systemReason(::GetLastError()));
+        return backup;
+    }
+    s.modified = source.ftLastWriteTime;
+    Target t;
+    if (std::optional<CopyResult> refused =
+            examine(widePath(target), target, s.failed, &source, t)) {
+        s.prepared = *refused;
+        return backup;
+    }
+    const std::vector<std::uint8_t> *data = &s.bytes;
+    const FILETIME *modified = &s.modified;
+    const Content content{
+        [data](HANDLE out) {
+            return writeAll(out, reinterpret_cast<const char *>(data->data()), data->size());
+        },
+        [modified](HANDLE out) -> DWORD {
+            return ::SetFileTime(out, nullptr, nullptr, modified) ? ERROR_SUCCESS
+                                                                  : ::GetLastError();
+        }};
+    s.prepared = prepare(target, t, content, s.failed, s.temporary);
+    return backup;
+}
+
+void removeLeftoverTemporaries(const std::string &folder, std::chrono::seconds olderThan)
+{
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/' && prefix.back() != ':')
+        prefix += '\\';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        ::FindFirstFileExW(widePath(prefix + ".veltrix-????????.tmp").c_str(), FindExInfoBasic,
+                           &found, FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME nowTime{};
+    ::GetSystemTimeAsFileTime(&nowTime);
+    const auto ticks = [](const FILETIME &t) {
+        return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    const unsigned long long limit =
+        static_cast<unsigned long long>(olderThan.count()) * 10'000'000ull; // 100 ns units
+    do {
+        const std::wstring name = found.cFileName;
+        const bool hex =
+            name.size() == 21 && std::all_of(name.begin() + 9, name.begin() + 17, [](wchar_t c) {
+                return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f');
+            });
+        if (!hex ||
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) ||
+            ticks(nowTime) - ticks(found.ftLastWriteTime) < limit)
+            continue;
+        ::DeleteFileW(widePath(prefix + narrow(name)).c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
 }
 
 } // namespace veltrix

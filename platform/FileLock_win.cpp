@@ -14,11 +14,6 @@ namespace veltrix {
 
 namespace {
 
-// A byte-range lock bars every other handle from the bytes it covers, our own streams' too. One
-// byte far beyond the end of any profile bars nothing but another lock on it.
-constexpr DWORD kLockedByteHigh = 0x100; // offset 2^40
-constexpr DWORD kLockedBytes = 1;
-
 OVERLAPPED lockedByte()
 {
     OVERLAPPED at{};

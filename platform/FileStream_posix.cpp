@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string reason(int error)
 
 } // namespace
 
-FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
+FileStream::FileStream(const std::string &path, Mode mode, Link link) : m_path(path)
 {
     int access = O_RDONLY;
     switch (mode) {
@@ -36,9 +37,12 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
         access = O_WRONLY;
         break;
     case Mode::ReadWrite:
+    case Mode::ReadWriteShared:
         access = O_RDWR;
         break;
     }
+    if (link == Link::Refuse)
+        access |= O_NOFOLLOW;
     struct stat st
     {
     };
@@ -65,6 +69,38 @@ std::uint64_t FileStream::size() const
     if (::fstat(m_fd, &st) != 0)
         throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+FileStream::Identity FileStream::identity() const
+{
+    struct stat st
+    {
+    };
+    if (::fstat(m_fd, &st) != 0)
+        throw FileIoError("Cannot read file " + m_path + ": " + reason(errno));
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+std::optional<FileStream::Identity> FileStream::identityOfName(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return Identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
+}
+
+// flock, as FileLock: the lock belongs to this open file, and every other open of the file
+// (FileLock's in another program of ours) waits for it.
+bool FileStream::tryLock()
+{
+    if (retryInterrupted([&] { return ::flock(m_fd, LOCK_EX | LOCK_NB); }) == 0)
+        return true;
+    const int error = errno;
+    if (error != EWOULDBLOCK)
+        throw FileIoError("Cannot lock file " + m_path + ": " + reason(error));
+    return false;
 }
 
 void FileStream::seek(std::uint64_t offset)

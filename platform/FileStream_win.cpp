@@ -36,7 +36,7 @@ OVERLAPPED overlappedAt(std::uint64_t pos)
 
 } // namespace
 
-FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
+FileStream::FileStream(const std::string &path, Mode mode, Link link) : m_path(path)
 {
     DWORD access = 0;
     switch (mode) {
@@ -47,6 +47,7 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
         access = GENERIC_WRITE;
         break;
     case Mode::ReadWrite:
+    case Mode::ReadWriteShared:
         access = GENERIC_READ | GENERIC_WRITE;
         break;
     }
@@ -55,13 +56,29 @@ FileStream::FileStream(const std::string &path, Mode mode) : m_path(path)
     // only reads for as long as a save runs, and every stream of that save opens beside it.
     // A stream that only reads lets others write meanwhile, so that a profile the game holds
     // open can still be shown; what it read is compared again before anything is written.
-    const DWORD share = mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
-    HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A stream held through a whole save shares everything: the game must stay free to write
+    // its profile, or to rename a new one over it, while we wait for the lock or the file.
+    const DWORD share = mode == Mode::ReadWriteShared
+                            ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                        : mode == Mode::Read ? FILE_SHARE_READ | FILE_SHARE_WRITE
+                                             : FILE_SHARE_READ;
+    const DWORD flags =
+        FILE_ATTRIBUTE_NORMAL | (link == Link::Refuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    HANDLE h = ::CreateFileW(widePath(path).c_str(), access, share, nullptr, OPEN_EXISTING, flags,
+                             nullptr);
     if (h == INVALID_HANDLE_VALUE)
         throw FileOpenError(path, openReason(::GetLastError(), path));
     m_handle = h;
     m_mode = mode;
+    if (link == Link::Refuse) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(h, &info) ||
+            (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            ::CloseHandle(h);
+            m_handle = nullptr;
+            throw FileOpenError(path, kSymbolicLinkReason);
+        }
+    }
     // Wine run by root opens a read-only file for writing all the same; Windows never does.
     BY_HANDLE_FILE_INFORMATION info{};
     if (mode != Mode::Read && (!::GetFileInformationByHandle(h, &info) ||
@@ -84,6 +101,47 @@ std::uint64_t FileStream::size() const
     if (!::GetFileSizeEx(handleOf(m_handle), &size))
         throw FileIoError("Cannot read file " + m_path + ": " + lastErrorText());
     return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+FileStream::Identity FileStream::identity() const
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(handleOf(m_handle), &info))
+        throw FileIoError("Cannot read file " + m_path + ": " + lastErrorText());
+    return {info.dwVolumeSerialNumber,
+            (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::optional<FileStream::Identity> FileStream::identityOfName(const std::string &path)
+{
+    // Only looked at, with every kind of sharing, a link not followed.
+    HANDLE h = ::CreateFileW(widePath(path).c_str(), FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(h, &info);
+    ::CloseHandle(h);
+    if (!known)
+        return std::nullopt;
+    return Identity{info.dwVolumeSerialNumber,
+                    (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// FileLock's byte-range lock, on this very handle: our own reads and writes never reach it.
+bool FileStream::tryLock()
+{
+    OVERLAPPED at{};
+    at.OffsetHigh = kLockedByteHigh;
+    if (::LockFileEx(handleOf(m_handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                     kLockedBytes, 0, &at))
+        return true;
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_LOCK_VIOLATION)
+        throw FileIoError("Cannot lock file " + m_path + ": error " + std::to_string(error));
+    return false;
 }
 
 void FileStream::seek(std::uint64_t offset)

@@ -3,6 +3,7 @@
 #include "platform/OpenFile.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FileStream.h"
 #include "platform/RetryInterrupted.h"
 
 #include <cerrno>
@@ -73,6 +74,10 @@ int openRegular(const std::string &path, int access, struct stat &info)
         struct stat st
         {
         };
+        // Refused with O_NOFOLLOW: the name is a symbolic link.
+        if (error == ELOOP && (access & O_NOFOLLOW) && ::lstat(path.c_str(), &st) == 0 &&
+            S_ISLNK(st.st_mode))
+            throw FileOpenError(path, kSymbolicLinkReason);
         if (::stat(path.c_str(), &st) == 0 && !notAFile(st.st_mode).empty())
             throw FileOpenError(path, notAFile(st.st_mode));
         throw FileOpenError(path, openReason(error));

@@ -56,7 +56,7 @@ void ReadProfile(const std::string &path, PlayerProfile &profile)
 namespace {
 
 // Puts the editable fields of `profile` into the open `file`, whose first bytes are `old`.
-void writeFields(FileStream &file, const Image &old, const PlayerProfile &profile)
+void putFields(FileStream &file, const Image &old, const PlayerProfile &profile)
 {
     Image image = old;
     encodeProfile(profile, image);
@@ -78,14 +78,52 @@ void writeFields(FileStream &file, const Image &old, const PlayerProfile &profil
         }
         throw FileIoError(std::string(failed.what()) + ". The file was left as it was.");
     }
-    // Only bytes on the disk are saved: a crash or a pulled plug must not take them back.
+}
+
+// Only bytes on the disk are saved: a crash or a pulled plug must not take them back.
+void syncFile(FileStream &file, bool close)
+{
     try {
         file.sync();
-        file.close();
+        if (close)
+            file.close();
     } catch (const FileIoError &failed) {
         throw FileIoError(std::string(failed.what()) +
                           ". The changes may not have reached the disk.");
     }
+}
+
+void writeFields(FileStream &file, const Image &old, const PlayerProfile &profile)
+{
+    putFields(file, old, profile);
+    syncFile(file, true);
+}
+
+// The state of the open `file` as `how` asks for it (Head or Whole).
+ProfileState readState(FileStream &file, ProfileRead how)
+{
+    ProfileState state;
+    state.size = file.size();
+    state.file = file.identity();
+    if (how == ProfileRead::Whole && state.size <= kMaxKeptProfileSize) {
+        // All of it in one read; the first bytes are the record.
+        if (state.size < layout::kMinimumSize)
+            throw ProfileFormatError(notAProfile(file.path(), state.size));
+        state.bytes.resize(std::size_t(state.size));
+        file.seek(0);
+        state.bytes.resize(file.read(state.bytes));
+        if (state.bytes.size() < layout::kMinimumSize) // shrank while it was read
+            throw ProfileFormatError(notAProfile(file.path(), state.bytes.size()));
+        state.size = std::max<std::uint64_t>(state.bytes.size(), file.size());
+        decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(state.bytes.data(),
+                                                                          layout::kMinimumSize),
+                      state.profile);
+    } else {
+        const Image image = readImage(file);
+        decodeProfile(image, state.profile);
+        state.bytes.assign(image.begin(), image.end());
+    }
+    return state;
 }
 
 } // namespace
@@ -108,26 +146,7 @@ ProfileState ReadProfileState(const std::string &path, ProfileRead how)
 {
     FileStream file(path, how == ProfileRead::ForWriting ? FileStream::Mode::ReadWrite
                                                          : FileStream::Mode::Read);
-    ProfileState state;
-    state.size = file.size();
-    if (how == ProfileRead::Whole && state.size <= kMaxKeptProfileSize) {
-        // All of it in one read; the first bytes are the record.
-        if (state.size < layout::kMinimumSize)
-            throw ProfileFormatError(notAProfile(path, state.size));
-        state.bytes.resize(std::size_t(state.size));
-        file.seek(0);
-        state.bytes.resize(file.read(state.bytes));
-        if (state.bytes.size() < layout::kMinimumSize) // shrank while it was read
-            throw ProfileFormatError(notAProfile(path, state.bytes.size()));
-        state.size = std::max<std::uint64_t>(state.bytes.size(), file.size());
-        decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(state.bytes.data(),
-                                                                          layout::kMinimumSize),
-                      state.profile);
-    } else {
-        const Image image = readImage(file);
-        decodeProfile(image, state.profile);
-        state.bytes.assign(image.begin(), image.end());
-    }
+    ProfileState state = readState(file, how);
     file.close();
     return state;
 }
@@ -135,15 +154,67 @@ ProfileState ReadProfileState(const std::string &path, ProfileRead how)
 bool WriteProfileIfUnchanged(const std::string &FileName, const PlayerProfile &profile,
                              const ProfileState &expected)
 {
-    FileStream file(FileName, FileStream::Mode::ReadWrite);
-    ProfileState now;
-    now.size = file.size();
-    const Image old = readImage(file);
-    now.bytes.assign(old.begin(), old.end());
-    if (!now.sameAs(expected))
+    OpenProfile file(FileName, expected.file);
+    ProfileState now = file.read();
+    if (!now.sameAs(expected) || !file.stillNamed())
         return false;
-    writeFields(file, old, profile);
+    (void)file.write(profile, now);
+    file.close();
     return true;
+}
+
+OpenProfile::OpenProfile(const std::string &path,
+                         const std::optional<FileStream::Identity> &linkedTo)
+    : m_file([&]() -> FileStream {
+          try {
+              return FileStream(path, FileStream::Mode::ReadWriteShared, FileStream::Link::Refuse);
+          } catch (const FileOpenError &refused) {
+              // A link the user made, to the very file read before, is theirs to keep.
+              if (!linkedTo || refused.reason() != kSymbolicLinkReason)
+                  throw;
+              FileStream followed(path, FileStream::Mode::ReadWriteShared);
+              if (followed.identity() != *linkedTo)
+                  throw;
+              return followed;
+          }
+      }()),
+      m_identity(m_file.identity())
+{}
+
+ProfileState OpenProfile::read()
+{
+    return readState(m_file, ProfileRead::Whole);
+}
+
+bool OpenProfile::stillNamed() const
+{
+    const auto named = FileStream::identityOfName(m_file.path());
+    if (named && *named == m_identity)
+        return true;
+    // The name may be the user's own link to this file.
+    if (!named)
+        return false;
+    try {
+        FileStream look(m_file.path(), FileStream::Mode::Read);
+        return look.identity() == m_identity;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+ProfileState OpenProfile::write(const PlayerProfile &profile, const ProfileState &base)
+{
+    Image old{};
+    std::copy_n(base.bytes.begin(), old.size(), old.begin());
+    putFields(m_file, old, profile);
+    syncFile(m_file, false);
+    ProfileState written = base;
+    encodeProfile(profile, std::span<std::uint8_t, layout::kMinimumSize>(written.bytes.data(),
+                                                                         layout::kMinimumSize));
+    decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(written.bytes.data(),
+                                                                      layout::kMinimumSize),
+                  written.profile);
+    return written;
 }
 
 } // namespace veltrix

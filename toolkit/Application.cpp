@@ -69,7 +69,28 @@ void Application::showError(const QString &message)
         m_reporter(message);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), m_title, message);
+    QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    const QPointer<QWidget> before = m_errorBox;
+    m_errorBox = &box;
+    box.exec();
+    m_errorBox = before;
+}
+
+void Application::withdrawError()
+{
+    if (m_reporter) {
+        if (m_withdrawer)
+            m_withdrawer();
+        return;
+    }
+    if (m_errorBox)
+        m_errorBox->close();
+}
+
+void Application::setErrorWithdrawer(std::function<void()> withdrawer)
+{
+    m_withdrawer = std::move(withdrawer);
 }
 
 void Application::setNoticeReporter(ErrorReporter reporter)

@@ -48,6 +48,10 @@ public:
     // a reporter that records the message instead; an empty reporter restores the box.
     void setErrorReporter(ErrorReporter reporter);
     void showError(const QString &message);
+    // Closes the error's message box that is open (its file has become whole since, say); with
+    // a reporter installed, tells the withdrawer instead.
+    void withdrawError();
+    void setErrorWithdrawer(std::function<void()> withdrawer);
     // A notice that asks for nothing: an information message box titled with the title. Tests
     // install a reporter that records it instead.
     void setNoticeReporter(ErrorReporter reporter);
@@ -92,6 +96,8 @@ private:
     QString m_title;
     QIcon m_icon;
     ErrorReporter m_reporter;
+    std::function<void()> m_withdrawer;
+    QPointer<QWidget> m_errorBox; // the error's message box while it is open
     ErrorReporter m_noticeReporter;
     Asker m_asker;
     QuitAction m_quit;

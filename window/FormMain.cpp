@@ -11,6 +11,7 @@
 #include "toolkit/Accessible.h"
 #include "toolkit/Control.h"
 #include "toolkit/IconFile.h"
+#include "toolkit/Invoke.h"
 #include "toolkit/Screen.h"
 #include "veltrix/BuildInfo.h"
 
@@ -246,6 +247,8 @@ void TFrmMain::buildControls()
 
     // The shown profile's file, and what another program writes into it.
     m_watch = new FileWatch(this);
+    m_lookAgain = new QTimer(this);
+    m_lookAgain->setSingleShot(true);
 
     raiseWindowControls(PnlEditor);
     raiseWindowControls(this);
@@ -280,6 +283,8 @@ void TFrmMain::connectEvents()
     onPaint = handler(&TFrmMain::FormPaint);
     TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
     m_watch->onChange = [this] { ProfileFileChanged(); };
+    connect(m_lookAgain, &QTimer::timeout, this,
+            [this] { toolkit::callHandler([this] { ProfileFileChanged(); }); });
 
     BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
     BitBtnSave->onClick = handler(&TFrmMain::BitBtnSaveClick);

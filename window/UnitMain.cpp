@@ -21,6 +21,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/FirstPaint.h"
 #include "toolkit/Invoke.h"
+#include "toolkit/WaitAside.h"
 #include "veltrix/BuildInfo.h"
 
 #include <QDesktopServices>
@@ -29,10 +30,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -121,9 +125,8 @@ QString qtPath(const std::string &path)
 #endif
 }
 
-// Readings of a changed profile that may find it half-written before that is an error: the
-// game cuts the file to nothing and then writes it anew, a moment later.
-constexpr int kUnreadableReadings = 6;
+// A save that waits longer than this (for the lock, or for a file being written) says so.
+constexpr int kNoteAfterMs = 400;
 
 // "the rank, 35 passcodes and 1 medal": what the fields are, counted by kind.
 QString summary(const std::vector<veltrix::Field> &fields)
@@ -152,13 +155,7 @@ QString summary(const std::vector<veltrix::Field> &fields)
 // "<path> does not look like a player profile: <why>."; empty when it does.
 QString notAProfile(const std::string &path, const veltrix::PlayerProfile &profile)
 {
-    QStringList why;
-    for (const std::string &doubt : veltrix::profileDoubts(profile))
-        why << QString::fromStdString(doubt);
-    if (why.isEmpty())
-        return {};
-    return u"%1 does not look like a player profile: %2."_s.arg(QString::fromStdString(path),
-                                                                why.join(u"; "_s));
+    return QString::fromStdString(veltrix::doubtText(path, veltrix::profileDoubts(profile)));
 }
 
 // The mouse button that a key stands for on a grid cell: Space, Enter and + the left one, - the
@@ -235,6 +232,7 @@ FrmMainServices FrmMainServices::defaults()
 TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
 {
+    m_session = veltrix::EditingSession(m_services.waiting);
     buildControls();
     AssignAccessibility();
     connectEvents();
@@ -312,18 +310,29 @@ void TFrmMain::profilesFound(ProfileSearch::Result found)
     WebAddress = restoreWebAddress(WebAddress.toLatin1());
     (void)toolkit::callHandler([&] { useProfiles(std::move(found)); });
     showProfiles();
-    if (IntroOpening && m_panelWaits)
+    if (IntroOpening && m_panelWaits) {
         PnlEditor->setVisible(true);
+        showPendingNotice();
+    }
 }
 
 void TFrmMain::useProfiles(ProfileSearch::Result found)
 {
     if (found.error)
         std::rethrow_exception(found.error);
-    ProfileFolder = std::move(found.folder);
+    // Each listed profile with its folder: the VirtualStore copy, or the original folder for
+    // those that only lie there.
+    const std::set<std::string> onlyInOriginal(found.onlyInOriginal.begin(),
+                                               found.onlyInOriginal.end());
+    std::vector<veltrix::ListedProfile> listed;
+    for (std::string &name : found.names)
+        listed.push_back(
+            {onlyInOriginal.contains(name) ? found.originalFolder : found.folder, std::move(name)});
+    m_session.setProfiles(std::move(listed));
+    m_session.setFolder(std::move(found.folder));
     m_originalFolder = std::move(found.originalFolder);
-    m_onlyInOriginal = {found.onlyInOriginal.begin(), found.onlyInOriginal.end()};
-    ProfileList = std::make_unique<std::vector<std::string>>(std::move(found.names));
+    ProfileList = std::make_unique<std::vector<std::string>>();
+    syncList();
 }
 
 // The rest of step 4 (and of step 3 with files named): the window once the profiles are found,
@@ -363,6 +372,8 @@ void TFrmMain::introOpened()
     // The panel waits for a start-up search that is still running.
     m_panelWaits = searching();
     PnlEditor->setVisible(!m_panelWaits);
+    if (!m_panelWaits)
+        showPendingNotice();
 }
 
 bool TFrmMain::searching() const
@@ -437,55 +448,79 @@ void TFrmMain::BitBtnQuitClick(QObject *)
 
 // ---- Finding, stepping and opening profiles
 
+void TFrmMain::syncList()
+{
+    ProfileList->clear();
+    for (const veltrix::ListedProfile &entry : m_session.profiles())
+        ProfileList->push_back(entry.name);
+    CurrentProfile = m_session.current();
+    ProfileFolder = m_session.folder();
+}
+
 void TFrmMain::replaceProfileList(const std::vector<std::string> &files)
 {
-    CurrentProfile = 0;
-    ProfileFolder = files.empty() ? ProfileFolder : veltrix::folderPart(files.front());
     m_originalFolder.clear();
-    m_onlyInOriginal.clear();
-    ProfileList->clear();
+    const std::vector<std::string> leftOut = m_session.openFiles(files);
+    syncList();
     // The list holds names in one folder. Files named on the command line or dropped together
     // may come from several; the others would name the wrong files, so they are left out.
-    std::string leftOut;
-    for (const auto &file : files) {
-        if (veltrix::folderPart(file) == ProfileFolder)
-            ProfileList->push_back(veltrix::namePart(file));
-        else
-            leftOut += "\n" + file;
-    }
-    if (!leftOut.empty())
+    if (!leftOut.empty()) {
+        std::string names;
+        for (const std::string &file : leftOut)
+            names += "\n" + file;
         toolkit::Application::instance()->showError(QString::fromStdString(
             "Only files of one folder can be opened together, here those of " + ProfileFolder +
-            ". Left out:" + leftOut));
+            ". Left out:" + names));
+    }
 }
 
 std::string TFrmMain::currentProfilePath() const
 {
-    const std::string &name = ProfileList->at(CurrentProfile);
-    return veltrix::profilePath(m_onlyInOriginal.contains(name) ? m_originalFolder : ProfileFolder,
-                                name);
+    return m_session.currentPath();
 }
 
 void TFrmMain::LoadProfile()
 {
-    const std::string path = currentProfilePath();
-    veltrix::ProfileState state;
-    try {
-        state = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
-    } catch (...) {
-        // The window still shows the pilot read before; it must not be saved into this
-        // file, and the steppers must keep the index inside the list.
-        m_loaded.reset();
-        m_watch->watch({});
-        BitBtnSave->setEnabled(false);
-        BitBtnSaveAs->setEnabled(false);
-        updateNameSteppers();
-        throw;
+    m_lookAgain->stop();
+    // Followed also while it cannot be read: the game may be writing it.
+    m_watch->watch(qtPath(m_session.currentPath()));
+    showLook(m_session.load());
+}
+
+// What the session found of the shown file, on the window.
+void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
+{
+    using Look = veltrix::EditingSession::Look;
+    auto *app = toolkit::Application::instance();
+    const std::string path = m_session.currentPath();
+    switch (look.look) {
+    case Look::Unchanged:
+    case Look::KeptEdits:
+        return;
+    case Look::Waiting:
+        if (!m_session.hasLoaded()) {
+            // The window still shows the pilot read before; it must not be saved into this
+            // file, and the steppers must keep the index inside the list.
+            BitBtnSave->setEnabled(false);
+            BitBtnSaveAs->setEnabled(false);
+            updateNameSteppers();
+        }
+        m_lookAgain->start(int(m_session.waiting().moment.count()));
+        return;
+    case Look::Failed:
+        if (!m_session.hasLoaded()) {
+            BitBtnSave->setEnabled(false);
+            BitBtnSaveAs->setEnabled(false);
+            updateNameSteppers();
+        }
+        throw std::runtime_error(look.error);
+    case Look::Shown:
+        break;
     }
-    PlayerProfile = state.profile;
-    m_loaded = std::move(state);
-    m_unreadable = 0;
-    m_watch->watch(qtPath(path));
+    // A message about this file that is out of date now goes.
+    if (look.recovered)
+        app->withdrawError();
+    PlayerProfile = look.shown;
     LblName->setCaption(text(veltrix::pilotNameText(
         std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
     updateNameSteppers();
@@ -495,10 +530,11 @@ void TFrmMain::LoadProfile()
     FillAwardGrid();
     FillCodeGrid();
     ShowItems();
-    tellDoubts(path, PlayerProfile);
+    if (look.newDoubts)
+        tellDoubts(path, m_session.loaded().profile);
 }
 
-// The shown profile after a save or a change on disk: the same refresh as a load's.
+// The shown profile after a save: the same refresh as a load's.
 void TFrmMain::showProfile()
 {
     LblName->setCaption(text(veltrix::pilotNameText(
@@ -518,77 +554,67 @@ veltrix::PlayerProfile TFrmMain::editedProfile()
     return PlayerProfile;
 }
 
-// Another program (the game) wrote the shown profile. Without edits the window shows the file
-// as it is now; with edits it shows them on top of it, as Save would write them. A file that
-// now holds another pilot leaves the edits as they are: Save refuses, Save As still writes them.
+// Another program (the game) wrote the shown profile, or a file being written is due for
+// another look.
 void TFrmMain::ProfileFileChanged()
 {
-    if (!m_loaded || !ProfileList || CurrentProfile >= ProfileList->size())
+    if (m_busy) {
+        m_followPending = true;
         return;
-    const std::string path = currentProfilePath();
-    veltrix::ProfileState now;
-    try {
-        now = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
-    } catch (const std::exception &) {
-        // Caught between cutting and writing, or in the moment of a rename: soon again. Only
-        // a file that stays no profile is reported.
-        if (++m_unreadable < kUnreadableReadings) {
-            m_watch->checkAgainSoon();
-            return;
-        }
-        m_unreadable = 0;
-        throw;
     }
-    m_unreadable = 0;
-    if (now.sameAs(*m_loaded) && now.bytes == m_loaded->bytes)
+    if (!ProfileList || CurrentProfile >= ProfileList->size())
         return;
-    const veltrix::PlayerProfile edited = editedProfile();
-    const std::vector<veltrix::Field> edits = veltrix::changedFields(m_loaded->profile, edited);
-    if (!edits.empty() && !veltrix::samePilot(now.profile, m_loaded->profile))
-        return;
-    const bool doubted = !veltrix::profileDoubts(m_loaded->profile).empty();
-    PlayerProfile = veltrix::withFieldsOf(now.profile, edited, edits);
-    m_loaded = std::move(now);
-    showProfile();
-    if (!doubted)
-        tellDoubts(path, m_loaded->profile);
+    showLook(m_session.lookAgain(editedProfile()));
 }
 
 // A file that does not look like a profile (a text file under a profile's name): said once
-// when it is shown, and asked about before anything is written into it.
+// when it is shown (once the editor panel is there to be seen), and asked about before
+// anything is written into it.
 void TFrmMain::tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile)
 {
-    if (const QString doubt = notAProfile(path, profile); !doubt.isEmpty())
-        toolkit::Application::instance()->showNotice(doubt + u" Saving into it asks first."_s);
+    const QString doubt = notAProfile(path, profile);
+    if (doubt.isEmpty())
+        return;
+    m_pendingNotice = doubt + u" Saving into it asks first."_s;
+    if (PnlEditor->isVisible())
+        showPendingNotice();
+}
+
+void TFrmMain::showPendingNotice()
+{
+    if (m_pendingNotice.isEmpty())
+        return;
+    const QString notice = std::exchange(m_pendingNotice, QString());
+    toolkit::Application::instance()->showNotice(notice);
 }
 
 bool TFrmMain::confirmSaveInto(const std::string &path, const QString &how)
 {
-    if (!m_loaded)
+    if (!m_session.hasLoaded())
         return false;
-    const QString doubt = notAProfile(path, m_loaded->profile);
+    const QString doubt = notAProfile(path, m_session.loaded().profile);
     return doubt.isEmpty() || toolkit::Application::instance()->ask(doubt + u"\n\n"_s + how);
 }
 
 void TFrmMain::updateNameSteppers()
 {
-    SpdBtnNameL->setEnabled(CurrentProfile != 0);
-    SpdBtnNameR->setEnabled(CurrentProfile + 1 < ProfileList->size());
+    SpdBtnNameL->setEnabled(m_session.canStepDown());
+    SpdBtnNameR->setEnabled(m_session.canStepUp());
 }
 
 void TFrmMain::SpdBtnNameClick(QObject *Sender)
 {
+    if (m_busy)
+        return;
     const QChar which = nameChar(Sender, 11);
-    if (which == u'L' && CurrentProfile > 0)
-        --CurrentProfile;
-    else if (which == u'R' && CurrentProfile + 1 < ProfileList->size())
-        ++CurrentProfile;
+    (void)m_session.step(which == u'L' ? -1 : which == u'R' ? 1 : 0);
+    CurrentProfile = m_session.current();
     LoadProfile();
 }
 
 void TFrmMain::BitBtnOpenClick(QObject *)
 {
-    if (!OpenDlg->execute())
+    if (m_busy || !OpenDlg->execute())
         return;
     std::vector<std::string> files;
     for (const QString &file : OpenDlg->files())
@@ -598,7 +624,7 @@ void TFrmMain::BitBtnOpenClick(QObject *)
 
 void TFrmMain::openFiles(const std::vector<std::string> &files)
 {
-    if (files.empty() || !ProfileList)
+    if (files.empty() || !ProfileList || m_busy)
         return;
     replaceProfileList(files);
     LoadProfile();
@@ -625,30 +651,48 @@ void TFrmMain::dropEvent(QDropEvent *event)
 
 // ---- Saving
 
-void TFrmMain::BitBtnSaveClick(QObject *)
+veltrix::SaveResult
+TFrmMain::whileWaiting(const std::function<veltrix::SaveResult(const veltrix::Waiting &)> &work)
 {
-    const veltrix::PlayerProfile edited = editedProfile();
-    const std::string path = currentProfilePath();
-    if (!confirmSaveInto(path, u"Save the changes into it all the same?"_s))
+    m_busy = true;
+    const auto done = qScopeGuard([this] {
+        m_busy = false;
+        DisplayHint(nullptr); // the note goes
+        if (std::exchange(m_followPending, false))
+            m_lookAgain->start(0);
+    });
+    const auto note = [this] {
+        // Short enough for the status line.
+        LblHint->setCaption(u" Saving waits for another program to let go"_s);
+    };
+    return toolkit::runAside<veltrix::SaveResult>(
+        [&](const std::function<bool()> &stillWanted) {
+            veltrix::Waiting waiting = m_session.waiting();
+            waiting.pause = [stillWanted](std::chrono::milliseconds ms) {
+                std::this_thread::sleep_for(ms);
+                return stillWanted();
+            };
+            return work(waiting);
+        },
+        kNoteAfterMs, note);
+}
+
+// What the user learns of a save that did not fail.
+void TFrmMain::tellSaved(const std::string &path, const veltrix::SaveResult &saved)
+{
+    using veltrix::SaveStatus;
+    switch (saved.status) {
+    case SaveStatus::NothingToChange:
         return;
-    veltrix::SaveResult saved;
-    try {
-        saved = veltrix::saveProfile(path, m_loaded->profile, edited);
-    } catch (const veltrix::OtherPilotError &e) {
-        throw std::runtime_error(std::string(e.what()) +
+    case SaveStatus::OtherPilot:
+        throw std::runtime_error(saved.message +
                                  " Your changes are still shown: SAVE AS can write them into "
                                  "another file.");
+    case SaveStatus::StillChanging:
+        throw std::runtime_error(saved.message + " Your changes are still shown.");
+    case SaveStatus::Written:
+        break;
     }
-    // From here on the file as it is now is the one loaded; the window shows what it holds.
-    try {
-        m_loaded = veltrix::ReadProfileState(path, veltrix::ProfileRead::Whole);
-    } catch (const std::exception &) {
-        m_loaded->profile = saved.saved; // read again when the watch tells of the change
-    }
-    PlayerProfile = saved.saved;
-    showProfile();
-    if (!saved.written)
-        return;
     reportMissingBackup(path, saved);
     if (saved.theirs.empty() && saved.overruled.empty())
         return;
@@ -663,25 +707,52 @@ void TFrmMain::BitBtnSaveClick(QObject *)
     toolkit::Application::instance()->showNotice(notice);
 }
 
+void TFrmMain::BitBtnSaveClick(QObject *)
+{
+    if (m_busy || !m_session.hasLoaded())
+        return;
+    const std::string path = m_session.currentPath();
+    if (!confirmSaveInto(path, u"Save the changes into it all the same?"_s))
+        return;
+    // Read after the question: the file may have been followed while it was open.
+    const veltrix::PlayerProfile edited = editedProfile();
+    veltrix::SaveRequest request = m_session.saveRequest(edited);
+    const veltrix::SaveResult saved = whileWaiting([&](const veltrix::Waiting &waiting) {
+        request.waiting = waiting;
+        return veltrix::saveEdits(request);
+    });
+    PlayerProfile = m_session.saved(saved, edited, editedProfile());
+    showProfile();
+    tellSaved(path, saved);
+}
+
 void TFrmMain::BitBtnSaveAsClick(QObject *)
 {
+    if (m_busy || !m_session.hasLoaded())
+        return;
     // A copy is mostly made beside the shown profile: the dialog starts there, its name to edit.
-    SaveDlg->setInitialDir(qtPath(ProfileFolder));
+    SaveDlg->setInitialDir(qtPath(m_session.currentFolder()));
     SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
     if (!SaveDlg->execute())
         return;
-    const veltrix::PlayerProfile edited = editedProfile();
-    const std::string from = currentProfilePath();
+    const std::string from = m_session.currentPath();
     const std::string target = toolkit::nativePath(SaveDlg->fileName());
     if (!confirmSaveInto(from, u"Save a copy of it with the changes all the same?"_s))
         return;
-    veltrix::SaveResult saved;
-    try {
-        saved = veltrix::saveProfileAs(from, target, m_loaded->profile, edited);
-    } catch (const veltrix::OtherPilotError &) {
-        // The file holds another pilot by now: the copy is made from the shown one's bytes.
-        saved = veltrix::saveLoadedProfileAs(from, *m_loaded, target, edited);
-    }
+    // A target that is no profile is replaced only when the user says so, as Save asks.
+    if (const std::string doubt = veltrix::targetDoubt(target);
+        !doubt.empty() &&
+        !toolkit::Application::instance()->ask(QString::fromStdString(doubt) +
+                                               u"\n\nReplace it with the copy all the same?"_s))
+        return;
+    const veltrix::PlayerProfile edited = editedProfile();
+    veltrix::SaveRequest request = m_session.saveRequest(edited);
+    const veltrix::SaveResult saved = whileWaiting([&](const veltrix::Waiting &waiting) {
+        request.waiting = waiting;
+        return veltrix::saveEditsAs(request, target);
+    });
+    PlayerProfile = m_session.savedAs(saved, edited, editedProfile());
+    showProfile();
     reportMissingBackup(target, saved);
 }
 

@@ -7,15 +7,16 @@
 // form; FormCreate; FormShow, which starts the intro and the search for the profiles;
 // profilesFound, which lists and loads them; introOpened, which reveals the editor panel).
 //
-// A profile travels like this: ReadProfile fills PlayerProfile; LoadProfile then shows it:
-// the name label, the rank and mission captions (edited in the record itself by their
-// steppers), the cell texts of the award and passcode grids and the tags of the thirteen item
-// pictures (the grids and the pictures hold those values until the next save). Save and Save As
-// read the grids and tags back into PlayerProfile; the fields in which it differs from the file
-// as it was loaded are the user's edits, and the saving puts those onto the file as it is by
-// then (the game may have written it meanwhile). The window also watches the shown file and
-// follows what another program writes into it, keeping the user's edits.
+// A profile travels like this: the editing session (library/EditingSession) reads it and keeps
+// it as loaded; LoadProfile then shows it in PlayerProfile: the name label, the rank and mission
+// captions (edited in the record itself by their steppers), the cell texts of the award and
+// passcode grids and the tags of the thirteen item pictures (the grids and the pictures hold
+// those values until the next save). Save and Save As read the grids and tags back into
+// PlayerProfile and hand it to the session, whose saving puts the user's edits onto the file
+// as it is by then (the game may have written it meanwhile), off the GUI thread when it has to
+// wait. The window also watches the shown file and shows what the session follows of it.
 
+#include "library/EditingSession.h"
 #include "library/ProfileFolder.h"
 #include "profile/PlayerProfile.h"
 #include "profile/ProfileFile.h"
@@ -38,12 +39,12 @@
 
 #include <QColor>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace fixture {
@@ -59,6 +60,8 @@ struct FrmMainServices
     veltrix::VirtualStoreEnvironment virtualStore;
     // Hands an address to the desktop's default handler; never blocks, reports nothing.
     std::function<void(const QString &)> openUrl;
+    // How long a profile being written is waited for, and another program's lock.
+    veltrix::Waiting waiting;
 
     static FrmMainServices defaults();
 };
@@ -163,18 +166,14 @@ private:
     // The state and handlers below are the window's own; its test fixture reaches them too.
     friend class fixture::Window;
 
-    // The shown pilot and its folder.
+    // The shown pilot and the folder of the list (ProfileList and CurrentProfile are the
+    // session's list and index, as the window shows them).
     veltrix::PlayerProfile PlayerProfile;
     std::string ProfileFolder;
-    // When ProfileFolder is the user's VirtualStore copy: the original folder, and the listed
-    // names that lie there and not in the copy.
+    // When ProfileFolder is the user's VirtualStore copy: the original folder.
     std::string m_originalFolder;
-    std::unordered_set<std::string> m_onlyInOriginal;
-    // The shown profile's file as it was last loaded, saved or followed; the user's edits are
-    // the fields in which the controls differ from it. Empty while no profile is shown.
-    std::optional<veltrix::ProfileState> m_loaded;
-    // Readings in a row of the watched file that found no profile (caught half-written).
-    int m_unreadable = 0;
+    // The list, the state as loaded, and the rules of loading, following and saving.
+    veltrix::EditingSession m_session;
 
     // Title animation: x of the two halves' left edges, and the direction.
     qint16 IntroLeftX = 0;
@@ -232,10 +231,18 @@ private:
     void DisplayHint(QObject *Sender);
     void LoadProfile();
     void ProfileFileChanged();
+    void showLook(const veltrix::EditingSession::LookResult &look);
     void showProfile();
     [[nodiscard]] veltrix::PlayerProfile editedProfile();
     [[nodiscard]] bool confirmSaveInto(const std::string &path, const QString &how);
     void tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile);
+    void showPendingNotice();
+    // Runs `work` on a thread of its own while the window goes on (it repaints and answers the
+    // pointer; Save, Save As, the steppers, Open and the watch wait), with a note in the status
+    // line when it takes more than a moment; returns what it returned, or throws what it threw.
+    [[nodiscard]] veltrix::SaveResult whileWaiting(
+        const std::function<veltrix::SaveResult(const veltrix::Waiting &)> &work);
+    void tellSaved(const std::string &path, const veltrix::SaveResult &saved);
     void updateNameSteppers();
     void ShowRankAndMission();
     void FillAwardGrid();
@@ -247,12 +254,18 @@ private:
     void InvertPicture(QColor Colour, toolkit::Image *Image);
 
     [[nodiscard]] std::string currentProfilePath() const;
+    // ProfileList, CurrentProfile and ProfileFolder as the session has them.
+    void syncList();
     void replaceProfileList(const std::vector<std::string> &files);
     // Files chosen with Open or dropped on the window replace the list.
     void openFiles(const std::vector<std::string> &files);
 
     FrmMainServices m_services;
     toolkit::FileWatch *m_watch = nullptr; // the shown profile's file
+    QTimer *m_lookAgain = nullptr;         // a file being written is looked at again
+    bool m_busy = false;                   // a save waits off the GUI thread
+    bool m_followPending = false;          // the watch told meanwhile
+    QString m_pendingNotice;               // said once the editor panel is shown
     std::optional<std::vector<std::string>> m_startupFiles;
     bool m_searchDue = false; // FormShow asked for the start-up search
     bool m_searchDone = false;

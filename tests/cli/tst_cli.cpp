@@ -18,6 +18,14 @@
 #include <map>
 #include <tuple>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,6 +129,7 @@ private slots:
     void setHelpListsTheGamesNames();
     void setWithNothingToChangeWritesNothing_data();
     void setWithNothingToChangeWritesNothing();
+    void setWritesTheValuesAskedFor();
     void fromJsonRefusesWhatItCannotTake_data();
     void fromJsonRefusesWhatItCannotTake();
     void missionsAreCountedTwoWays_data();
@@ -1456,4 +1465,60 @@ void TestCli::aMessageComesWhereItsFileIs()
 }
 
 QTEST_GUILESS_MAIN(TestCli)
+// set --item lasers=on when the file had lasers on as set first read it, and another program
+// turned them off before set could take the lock: lasers are on afterwards, the rest is that
+// program's.
+void TestCli::setWritesTheValuesAskedFor()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("inotify tells when set has opened the profile for its save");
+#else
+    const QString file = demo(3); // the third pilot has every item
+    const QByteArray on = readAll(file);
+    const QString off = m_dir.filePath(u"off.sav"_s);
+    QCOMPARE(cli({u"set"_s, file, u"--item"_s, u"lasers=off"_s, u"--output"_s, off}).status, 0);
+    const QByteArray byGame = readAll(off);
+    QVERIFY(byGame != on);
+
+    // Another program of ours holds the lock, so that set waits after its first reading.
+    const int held = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+    const int events = ::inotify_init1(IN_CLOEXEC);
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(file).constData(), IN_OPEN) >= 0);
+    QProcess set;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+    set.setProcessEnvironment(env);
+    set.start(QStringLiteral(VELTRIX_CLI), {u"set"_s, file, u"--item"_s, u"lasers=on"_s});
+    QVERIFY(set.waitForStarted(30000));
+    // Its first opening reads the file; the second is the save's, which then waits for the lock.
+    int opened = 0;
+    for (int waited = 0; opened < 2 && waited < 100 && set.state() == QProcess::Running;
+         ++waited) {
+        pollfd ready{events, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t got = ::read(events, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                opened += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+    ::close(events);
+    const bool waitsForTheLock = opened >= 2;
+    if (waitsForTheLock)
+        writeAll(file, byGame); // the other program turns lasers off meanwhile
+    ::close(held);
+    QVERIFY(set.waitForFinished(30000));
+    QVERIFY2(waitsForTheLock, qPrintable(u"set did not open the file for its save: "_s +
+                                         QString::fromUtf8(set.readAllStandardOutput())));
+    QCOMPARE(set.exitCode(), 0);
+    QCOMPARE(readAll(file), on);
+    QCOMPARE(readAll(backup(3)), byGame);
+#endif
+}
+
 #include "tst_cli.moc"

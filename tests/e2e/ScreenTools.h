@@ -53,6 +53,7 @@ inline constexpr QRect kBitBtnQuit = onPanel(233, 2, 57, 29);
 inline constexpr QRect kButtonBar = onPanel(2, 2, 288, 29);
 inline constexpr QRect kSpdBtnNameL = onPanel(3, 33, 23, 23);
 inline constexpr QRect kLblName = onPanel(34, 36, 224, 17);
+inline constexpr QRect kSpdBtnNameR = onPanel(266, 33, 23, 23);
 inline constexpr QRect kShpWeb = onPanel(338, 61, 13, 13);
 inline constexpr QRect kSpdBtnRankR = onPanel(370, 245, 23, 23);
 inline constexpr QRect kShpHint = onPanel(92, 273, 302, 21);

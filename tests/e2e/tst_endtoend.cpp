@@ -31,7 +31,10 @@
 #include <memory>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace e2e;
@@ -277,6 +280,8 @@ private slots:
     void doubleClickOnSaveKeepsTheBackup();
     void fileThatIsNoProfileAsksBeforeSave();
     void keyboardAloneEditsAndSaves();
+    void saveWaitsForTheLockWithoutFreezing();
+    void profileBeingWrittenWhenSteppedTo();
 
 private:
     enum class Frame
@@ -1007,7 +1012,24 @@ void TestEndToEnd::fileThatIsNoProfileAsksBeforeSave()
     while (text.size() < 200)
         text += "[Settings]\nScreen=640x480\nSound=On\nMusic=Off\n";
     QVERIFY(writeAll(profilePath(), text));
-    STEP(startEditor());
+    // Named on the command line, it is read before the window is first shown; its notice comes
+    // once the editor's window is there, not over an empty screen before it.
+    STEP(startEditor({profilePath()}));
+    QStringList sizes;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 15000 && m_editor->state() == QProcess::Running) {
+        sizes.clear();
+        for (const QString &id : editorWindows()) {
+            const QRect at = windowGeometry(id);
+            sizes << u"%1x%2"_s.arg(at.width()).arg(at.height());
+        }
+        if (sizes.size() > 1 || (sizes.size() == 1 && sizes.first() != u"400x300"_s))
+            break;
+        QTest::qWait(50);
+    }
+    CHECK(sizes.size() == 2 && sizes.contains(u"400x300"_s),
+          u"the notice did not show beside the editor's window: %1"_s.arg(sizes.join(u", "_s)));
     STEP(answerMessage(u"Return"_s, u"the file that is no profile"_s));
     STEP(findWindow());
     STEP(waitForFrame(Frame::EditorPanel, 10000));
@@ -1048,6 +1070,81 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
     const QByteArray after = readAll(profilePath());
     CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
                                  byteDifferences(expected, after)));
+}
+
+// Another program holds the profile's lock (flock(1) here, as veltrix-cli would) when SAVE is
+// pressed: the window says that it waits, and goes on answering the pointer and painting; the
+// save goes through once the lock is let go.
+void TestEndToEnd::saveWaitsForTheLockWithoutFreezing()
+{
+    const QString flock = QStandardPaths::findExecutable(u"flock"_s);
+    if (flock.isEmpty())
+        QSKIP("flock(1) of util-linux is not installed");
+    const QByteArray before = profileBytes();
+    STEP(startToTheEditorPanel());
+    QProcess holder;
+    holder.start(flock, {profilePath(), u"-c"_s, u"read line"_s});
+    QVERIFY(holder.waitForStarted(10000));
+    const auto held = [&] {
+        const int fd = ::open(QFile::encodeName(profilePath()).constData(), O_RDONLY | O_CLOEXEC);
+        const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+        return taken;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(held(), 10000);
+
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(kBitBtnSave.center()));
+    STEP(expectStatusLine(u" Saving waits for another program to let go"_s,
+                          u"while another program holds the lock"_s));
+    STEP(clickAt(awardCell(2, 1).center())); // mission 7: silver becomes gold, on the screen
+    STEP(waitForMedal(2, 1, m_gold, u"a click while the save waits"_s));
+    CHECK(readAll(profilePath()) == before, u"the profile was written under another's lock"_s);
+
+    holder.write("\n");
+    QVERIFY(holder.waitForFinished(10000));
+    const QString backup = QFileInfo(profilePath()).path() + u"/Player_01.prv"_s;
+    QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(backup), "the save did not follow the lock", 15000);
+    QByteArray expected = before;
+    expected[49] = char(before[49] + 1); // the medal came after SAVE: shown, not saved
+    const QByteArray after = readAll(profilePath());
+    CHECK(after == expected, u"the saved profile differs from the expected one:\n%1"_s.arg(
+                                 byteDifferences(expected, after)));
+    QCOMPARE(readAll(backup), before);
+    QCOMPARE(editorWindows(), QStringList{QString::number(m_windowId)}); // and no message
+}
+
+// The user steps to a profile that the game has just emptied and is writing anew (another
+// process): no message meanwhile, and the profile is shown once it is whole.
+void TestEndToEnd::profileBeingWrittenWhenSteppedTo()
+{
+    const QString second = QFileInfo(profilePath()).path() + u"/Player_02.sav"_s;
+    QVERIFY(writeAll(second, QByteArray()));
+    STEP(startToTheEditorPanel());
+    QByteArray whole = profileBytes();
+    whole[83] = char(quint8(whole[83]) | 0x03); // gold in chapter 1 mission 1
+    const QString written = fixturePath(u"by-the-game.sav"_s);
+    QVERIFY(writeAll(written, whole));
+    // The game, a process of its own, finishes its write when the test says so.
+    QProcess game;
+    game.start(u"/bin/sh"_s, {u"-c"_s, u"read line && cp \"$1\" \"$2\""_s, u"game"_s, written, second});
+    QVERIFY(game.waitForStarted(10000));
+    STEP(clickAt(kSpdBtnNameR.center()));
+    // Meanwhile the editor waits, and says nothing of a broken file.
+    QElapsedTimer meanwhile;
+    meanwhile.start();
+    while (meanwhile.elapsed() < 1500) {
+        CHECK(editorWindows().size() == 1,
+              u"a message while the game writes the profile (%1)"_s.arg(
+                  screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"message"_s)));
+        QTest::qWait(50);
+    }
+    game.write("\n");
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitCode(), 0);
+    STEP(waitForMedal(0, 0, m_gold, u"the profile once the game wrote it"_s));
+    QCOMPARE(editorWindows(), QStringList{QString::number(m_windowId)}); // and no message
 }
 
 int main(int argc, char *argv[])

@@ -111,6 +111,7 @@ public:
             return found;
         };
         services.virtualStore = virtualStore;
+        services.waiting = waiting;
         services.openUrl = [this](const QString &address) { opened << address; };
         w = std::make_unique<TFrmMain>(std::move(services));
         if (show) {
@@ -181,6 +182,13 @@ public:
     // Nothing is redirected unless a test says where.
     veltrix::VirtualStoreEnvironment virtualStore;
     bool registryTypeError = false;
+    // A file being written is waited for more briefly than by the program, so that the many
+    // tests of broken files stay quick; the tests of the wait itself set their own.
+    veltrix::Waiting waiting = [] {
+        veltrix::Waiting brief;
+        brief.settle = std::chrono::milliseconds(600);
+        return brief;
+    }();
     std::atomic<int> registryReads = 0;
     // When set, each registry look-up waits for a release of it (on the search thread).
     std::unique_ptr<QSemaphore> registryGate;

@@ -2,9 +2,13 @@
 // it. The window follows the file, keeps the user's edits, and Save merges them into what the
 // game wrote; nothing either side wrote is lost.
 
+#include "WhenModal.h"
 #include "WindowFixture.h"
 
+#include "platform/FileFaults.h"
+
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <cstdio>
 #ifdef Q_OS_WIN
@@ -109,6 +113,12 @@ private slots:
     void anotherPilotInTheSlotIsNotWrittenOver();
     void fileThatStaysBrokenIsReportedOnce();
     void fileThatLooksLikeNoProfileAsksFirst();
+    void gameWritesWhileTheQuestionIsOpen();
+    void gameWritesJustAfterTheSave();
+    void saveAsOntoAFileThatIsNoProfileAsks();
+    void startUpNoticeWaitsForTheWindow();
+    void profileBeingWrittenWhenSteppedTo();
+    void messageOfABrokenFileGoesWhenItIsWhole();
 
 private:
     std::unique_ptr<fixture::Window> f;
@@ -273,6 +283,142 @@ void TestBesideGame::fileThatLooksLikeNoProfileAsksFirst()
     QCOMPARE(fixture::readFile(f->file(u"Player_01.prv"_s)), text);
     QCOMPARE(quint8(fixture::readFile(profile)[49]), quint8(text[49] - 1));
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+}
+
+// A profile that does not look like one (rank 40) but is the game's, which writes a mission
+// while SAVE's question is open: Yes saves the user's edit onto what the game wrote.
+void TestBesideGame::gameWritesWhileTheQuestionIsOpen()
+{
+    veltrix::PlayerProfile odd = pilot();
+    odd.Rank = 40;
+    fixture::writeFile(profile, fixture::profileBytes(odd, "Vessa Marr", 240));
+    TFrmMain &w = f->showEditor();
+    QCOMPARE(f->notices.size(), 1);
+    auto *a = w.StrGridAward;
+    QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 2)); // mission 13: bronze
+    veltrix::PlayerProfile byGame = odd;
+    byGame.HighestMission = 15;
+    f->app.setAsker([&](const QString &) {
+        fixture::writeFile(profile, fixture::profileBytes(byGame, "Vessa Marr", 240));
+        // The window follows the file while the question waits for an answer.
+        return QTest::qWaitFor([&] { return f->playerProfile().HighestMission == 15; });
+    });
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    veltrix::PlayerProfile expected = byGame;
+    expected.Medals[veltrix::medalIndexOfMission(13)] = 1;
+    QCOMPARE(fixture::readFile(profile), fixture::profileBytes(expected, "Vessa Marr", 240));
+}
+
+// The game writes its mission just after the save has flushed the edits: the window follows
+// it, and the next SAVE, of something else, keeps the game's mission.
+void TestBesideGame::gameWritesJustAfterTheSave()
+{
+    TFrmMain &w = f->showEditor();
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
+    veltrix::PlayerProfile byGame = afterAMission();
+    byGame.Rank = 5;
+    byGame.HighestMission = 15;
+    bool written = false;
+    veltrix::setFileFaultHook([&](veltrix::FileOperation op, const std::string &at, std::size_t) {
+        if (op == veltrix::FileOperation::Close && !written &&
+            at == QDir::toNativeSeparators(profile).toStdString()) {
+            written = true;
+            fixture::writeFile(profile, fixture::profileBytes(byGame, "Vessa Marr", 240));
+        }
+        return veltrix::FileFault{};
+    });
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    veltrix::setFileFaultHook({});
+    QVERIFY(written);
+    QTRY_COMPARE(int(f->playerProfile().HighestMission), 15);
+    QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    veltrix::PlayerProfile expected = byGame;
+    expected.ItemFlags[9] = 1;
+    QCOMPARE(fixture::readFile(profile), fixture::profileBytes(expected, "Vessa Marr", 240));
+}
+
+// SAVE AS onto an existing file that is no profile asks first, as SAVE does.
+void TestBesideGame::saveAsOntoAFileThatIsNoProfileAsks()
+{
+    TFrmMain &w = f->showEditor();
+    const QString notes = f->file(u"notes.sav"_s);
+    const QByteArray text = "Remember: the third mission needs the shield.\n";
+    fixture::writeFile(notes, text);
+    w.SaveDlg->setExecutor(saveTo(notes));
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    f->answers = {false};
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QCOMPARE(f->questions.size(), 1);
+    QVERIFY2(f->questions.first().startsWith(notes + u" is not a player profile: it has "_s),
+             qPrintable(f->questions.first()));
+    QCOMPARE(fixture::readFile(notes), text);
+    f->answers = {true};
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+    QCOMPARE(f->questions.size(), 2);
+    veltrix::PlayerProfile mine = pilot();
+    mine.Rank = 5;
+    QCOMPARE(fixture::readFile(notes), fixture::profileBytes(mine, "Vessa Marr", 240));
+}
+
+// A profile that does not look like one, named on the command line: its notice comes once the
+// window is shown with its editor panel, not over an empty screen before it.
+void TestBesideGame::startUpNoticeWaitsForTheWindow()
+{
+    veltrix::PlayerProfile odd = pilot();
+    odd.Rank = 40;
+    fixture::writeFile(profile, fixture::profileBytes(odd, "Vessa Marr", 240));
+    QList<bool> shownThen;
+    f->app.setNoticeReporter([&](const QString &) {
+        shownThen << (f->w && f->w->isVisible() && f->w->PnlEditor->isVisible());
+    });
+    f->showEditorOn({QDir::toNativeSeparators(profile).toStdString()});
+    QCOMPARE(shownThen, QList<bool>{true});
+}
+
+// Stepping to a profile that the game has just emptied: no message while it is written, SAVE
+// off until it is whole, and then the profile shown.
+void TestBesideGame::profileBeingWrittenWhenSteppedTo()
+{
+    const QString second = f->file(u"Player_02.sav"_s);
+    fixture::writeFile(second, QByteArray());
+    TFrmMain &w = f->showEditor();
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QVERIFY(!w.BitBtnSave->isEnabled());
+    QTest::qWait(3 * toolkit::FileWatch::kSettleMs);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+    fixture::writeFile(second, fixture::profileBytes(afterAMission(), "Orrin Vale", 240));
+    QTRY_COMPARE(w.LblName->caption().trimmed(), u"Orrin Vale"_s);
+    QVERIFY(w.BitBtnSave->isEnabled());
+    QCOMPARE(w.LblRank->caption(), u"Major"_s);
+    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+}
+
+// One that stays empty past the patience is reported in a message box; the box goes by
+// itself once the game has written the file whole, and the profile is shown.
+void TestBesideGame::messageOfABrokenFileGoesWhenItIsWhole()
+{
+    const QString second = f->file(u"Player_02.sav"_s);
+    fixture::writeFile(second, QByteArray());
+    TFrmMain &w = f->showEditor();
+    f->app.setErrorReporter({}); // the real message box
+    const whenmodal::Guard guard(10000);
+    bool boxShown = false;
+    bool wentByItself = false;
+    whenmodal::whenModal(this, [&](QWidget *modal) {
+        boxShown = qobject_cast<QMessageBox *>(modal) &&
+                   qobject_cast<QMessageBox *>(modal)->text().contains(u"it has 0 bytes"_s);
+        fixture::writeFile(second, fixture::profileBytes(afterAMission(), "Orrin Vale", 240));
+        const QPointer<QWidget> box = modal;
+        wentByItself = QTest::qWaitFor([&] { return !box || !box->isVisible(); }, 5000);
+    });
+    QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
+    QTRY_VERIFY(boxShown);
+    QVERIFY(wentByItself);
+    QTRY_COMPARE(w.LblName->caption().trimmed(), u"Orrin Vale"_s);
+    QVERIFY(w.BitBtnSave->isEnabled());
 }
 
 QTEST_MAIN(TestBesideGame)

@@ -273,7 +273,8 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
 #ifdef Q_OS_UNIX
     ::alarm(0);
 #endif
-    QCOMPARE(f.errors.size(), 1);
+    // A file too short to be a profile is looked at once more, a moment later.
+    QTRY_COMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors.first().contains(message), qPrintable(f.errors.first()));
     QVERIFY(w.isVisible());
     QVERIFY(w.TmrIntro->enabled());

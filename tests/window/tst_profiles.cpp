@@ -292,7 +292,9 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     f.addProfile(u"Player_03.sav"_s, withRank(3), "Third");
     TFrmMain &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
-    QCOMPARE(f.errors.size(), 1);
+    // Looked at once more a moment later: it might have been caught half-written.
+    QVERIFY(!w.BitBtnSave->isEnabled());
+    QTRY_COMPARE(f.errors.size(), 1);
     QCOMPARE(f.errors.first(),
              f.file(u"Player_02.sav"_s) +
                  u" is not a player profile: it has 60 bytes, a profile has at least 161"_s);
@@ -314,6 +316,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     // A file that vanished says so in the words every open failure uses.
     QFile::remove(f.file(u"Player_01.sav"_s));
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
+    QTRY_COMPARE(f.errors.size(), 2);
     QTest::mouseClick(w.SpdBtnNameL, Qt::LeftButton);
     QCOMPARE(f.errors.size(), 3);
     QCOMPARE(f.errors.last(),
@@ -351,6 +354,8 @@ void TestProfiles::manyProfilesSomeUnreadable()
         const qsizetype errors = f.errors.size();
         QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
         QCOMPARE(w.CurrentProfile, std::size_t(i));
+        // A file too short is looked at again before it is reported.
+        QTRY_VERIFY(f.errors.size() > errors || w.BitBtnSave->isEnabled());
         if (f.errors.size() == errors) {
             ++shown;
             QCOMPARE(w.LblName->caption().trimmed(), u"Pilot %1"_s.arg(i));

@@ -286,14 +286,13 @@ void TestSaving::writeFailuresAreReported()
     if (what == u"short"_s)
         QVERIFY2(message.contains(u"is not a player profile: it has 10 bytes"_s),
                  qPrintable(message));
+    // No backup is named: there is none.
     else if (what == u"read-only"_s)
-        QCOMPARE(message, u"Cannot open file "_s + profile +
-                              u": it is read-only. Nothing was saved, and the backup "_s +
-                              f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
+        QCOMPARE(message,
+                 u"Cannot open file "_s + profile + u": it is read-only. Nothing was saved."_s);
     else
-        QCOMPARE(message, u"Cannot open file "_s + profile +
-                              u": no such file. Nothing was saved, and the backup "_s +
-                              f->file(u"Player_01.prv"_s) + u" was left as it was."_s);
+        QCOMPARE(message,
+                 u"Cannot open file "_s + profile + u": no such file. Nothing was saved."_s);
     QCOMPARE(fixture::readFile(profile), expectedBytes);
     QCOMPARE(QFile::exists(profile), what != u"deleted"_s);
     QVERIFY(!QFile::exists(f->file(u"Player_01.prv"_s))); // refused before the copy
