@@ -1399,8 +1399,9 @@ void TestCli::showReadsEachFileInFourCalls()
         }
         return std::pair(r.outBytes.size(), count);
     };
-    const auto [oneSize, one] = calls(files.mid(0, 2));
-    const auto [allSize, all] = calls(files);
+    const auto [oneSize, oneCounts] = calls(files.mid(0, 2));
+    const auto [allSize, allCounts] = calls(files);
+    const std::map<QString, int> &one = oneCounts, &all = allCounts; // for the lambda below
     const auto more = [&](const char *call) {
         const auto a = all.find(QString::fromLatin1(call));
         const auto b = one.find(QString::fromLatin1(call));
