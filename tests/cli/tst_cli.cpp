@@ -1383,40 +1383,45 @@ void TestCli::showReadsEachFileInFourCalls()
         files << dir + u"/p%1.sav"_s.arg(i);
         QVERIFY(QFile::copy(demo(1 + i % 3), files.last()));
     }
-    // The calls of a run over all files less those of a run over two: what the others took.
-    const auto calls = [&](const QStringList &shown) {
-        const QString summary = m_dir.filePath(u"calls.txt"_s);
-        const Run r = run(strace,
-                          QStringList{u"-c"_s, u"-o"_s, summary, QStringLiteral(VELTRIX_CLI),
-                                      u"show"_s, u"--jsonl"_s} +
-                              shown,
-                          {}, {});
-        std::map<QString, int> count;
-        for (const QByteArray &line : readAll(summary).split('\n')) {
-            const QList<QByteArray> words = line.simplified().split(' ');
-            if (words.size() >= 5 && words.first().contains('.'))
-                count[QString::fromLatin1(words.last())] = words.at(3).toInt();
+    const QString trace = m_dir.filePath(u"calls.trace"_s);
+    const Run r =
+        run(strace,
+            QStringList{u"-qq"_s, u"-e"_s,
+                        u"trace=openat,newfstatat,fstat,statx,fcntl,read,pread64,close,"
+                        u"getcwd,write"_s,
+                        u"-o"_s, trace, QStringLiteral(VELTRIX_CLI), u"show"_s, u"--jsonl"_s} +
+                files,
+            {}, {});
+    QCOMPARE(r.status, 0);
+    // The calls on each profile: its open, then those on its descriptor up to its close.
+    std::map<QString, int> calls;
+    std::map<QByteArray, QString> open; // descriptor: file
+    int workingFolder = 0, writes = 0;
+    for (const QByteArray &line : readAll(trace).split('\n')) {
+        const qsizetype paren = line.indexOf('(');
+        const QByteArray call = line.left(paren);
+        const QByteArray first = line.mid(paren + 1, line.indexOf(',', paren) - paren - 1);
+        if (call == "openat" && line.contains(QFile::encodeName(dir))) {
+            const qsizetype from = line.indexOf('"') + 1;
+            const QString file = QString::fromUtf8(line.mid(from, line.indexOf('"', from) - from));
+            ++calls[file];
+            open[line.mid(line.lastIndexOf("= ") + 2)] = file;
+        } else if (const auto it = open.find(
+                       call == "close" ? line.mid(paren + 1, line.indexOf(')') - paren - 1)
+                                       : first);
+                   it != open.end()) {
+            ++calls[it->second];
+            if (call == "close")
+                open.erase(it);
         }
-        return std::pair(r.outBytes.size(), count);
-    };
-    const auto [oneSize, oneCounts] = calls(files.mid(0, 2));
-    const auto [allSize, allCounts] = calls(files);
-    const std::map<QString, int> &one = oneCounts, &all = allCounts; // for the lambda below
-    const auto more = [&](const char *call) {
-        const auto a = all.find(QString::fromLatin1(call));
-        const auto b = one.find(QString::fromLatin1(call));
-        return (a == all.end() ? 0 : a->second) - (b == one.end() ? 0 : b->second);
-    };
-    const int others = kFiles - 2;
-    QCOMPARE(more("openat"), others);
-    QCOMPARE(more("newfstatat") + more("fstat") + more("statx"), others);
-    QCOMPARE(more("pread64") + more("read"), others);
-    QCOMPARE(more("close"), others);
-    QCOMPARE(more("fcntl"), 0);
-    QCOMPARE(more("getcwd"), 0);
-    QVERIFY2(more("write") <= (allSize - oneSize) / (64 * 1024) + 1,
-             qPrintable(
-                 u"%1 more writes for %2 more bytes"_s.arg(more("write")).arg(allSize - oneSize)));
+        workingFolder += call == "getcwd";
+        writes += call == "write" && first == "1";
+    }
+    for (const QString &file : files)
+        QVERIFY2(calls[file] == 4, qPrintable(u"%1 calls on %2"_s.arg(calls[file]).arg(file)));
+    QVERIFY(workingFolder <= 1);
+    QVERIFY2(writes <= r.outBytes.size() / (64 * 1024) + 1,
+             qPrintable(u"%1 writes for %2 bytes"_s.arg(writes).arg(r.outBytes.size())));
 #endif
 }
 
@@ -1495,8 +1500,7 @@ void TestCli::setWritesTheValuesAskedFor()
     QVERIFY(set.waitForStarted(30000));
     // Its first opening reads the file; the second is the save's, which then waits for the lock.
     int opened = 0;
-    for (int waited = 0; opened < 2 && waited < 100 && set.state() == QProcess::Running;
-         ++waited) {
+    for (int waited = 0; opened < 2 && waited < 100 && set.state() == QProcess::Running; ++waited) {
         pollfd ready{events, POLLIN, 0};
         if (::poll(&ready, 1, 100) > 0) {
             alignas(inotify_event) char buffer[4096];
