@@ -13,11 +13,13 @@
 #include "toolkit/Application.h"
 #include "toolkit/FirstPaint.h"
 #include "toolkit/IconFile.h"
+#include "toolkit/QtTranslations.h"
 #include "veltrix/BuildInfo.h"
 #include "window/UnitMain.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QLocale>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -70,6 +72,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
     // The window's fonts by the names the game's platform gives them.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    // Qt's dialogs and the buttons of its message boxes speak the user's language.
+    toolkit::installQtTranslations(QLocale());
 
     // Qt's raster engine splits the drawing of a picture of 96 rows or more over the global
     // thread pool, which starts a thread per core, each with a stack and a heap arena of its

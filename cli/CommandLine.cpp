@@ -115,9 +115,13 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
     }
     if (parser.isSet(help)) {
         QString text = helpText(parser);
-        if (command.maxPositional != 0)
-            text += wrapped(u"\nEverything after \"--\" is an argument, also a file name that "
-                            u"starts with \"-\": veltrix-cli %1 -- -x.sav\n"_s.arg(command.name));
+        if (command.maxPositional != 0) {
+            const bool folder = command.positionals.value(0).syntax == u"DIR"_s;
+            text += wrapped(u"\nEverything after \"--\" is an argument, also a %1 name that "
+                            u"starts with \"-\": veltrix-cli %2 -- %3\n"_s.arg(
+                                folder ? u"folder"_s : u"file"_s, command.name,
+                                folder ? u"-pilots"_s : u"-x.sav"_s));
+        }
         say(text + wrapped(command.moreHelp));
         throw HelpShown{};
     }
@@ -213,11 +217,11 @@ QString globalHelp(std::span<const Command> commands)
             u"Exit status:\n"
             u"  0  done (diff: the profiles are the same)\n"
             u"  1  a file could not be read or written (show: at least one of them), or set\n"
-            u"     refused a file that does not look like a profile; locate: no profile\n"
-            u"     found; diff: the profiles differ\n"
+            u"     refused a file that does not look like a profile; restore: no backup, or\n"
+            u"     one refused; locate: no profile found; diff: the profiles differ\n"
             u"  2  a wrong command line, or a value the game does not have; nothing was\n"
             u"     written (diff: any trouble)\n"
-            u"  3  set saved, but no backup could be made\n"_s;
+            u"  3  set saved, or restore put the backup back, but no backup could be made\n"_s;
 #ifndef _WIN32 // Windows has its registry, where no prefix is chosen
     text += u"\n"
             u"Environment:\n"

@@ -9,6 +9,7 @@ namespace cli {
 [[nodiscard]] Command locateCommand();
 [[nodiscard]] Command showCommand();
 [[nodiscard]] Command setCommand();
+[[nodiscard]] Command restoreCommand();
 [[nodiscard]] Command diffCommand();
 [[nodiscard]] Command demoCommand();
 

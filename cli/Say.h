@@ -10,8 +10,8 @@
 namespace cli {
 
 // Exit status: 0 done; 1 a file could not be read or written, or is not a profile; 2 a wrong
-// command line or a value the game does not have; 3 set saved without the backup it should
-// have made. diff: 0 the same, 1 different, 2 trouble.
+// command line or a value the game does not have; 3 set saved (restore put the backup back)
+// without the backup it should have made. diff: 0 the same, 1 different, 2 trouble.
 inline constexpr int kFailed = 1;
 inline constexpr int kWrongUsage = 2;
 inline constexpr int kSavedWithoutBackup = 3;

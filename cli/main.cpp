@@ -19,8 +19,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(u"veltrix-cli"_s);
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
 
-    const std::array commands = {cli::locateCommand(), cli::showCommand(), cli::setCommand(),
-                                 cli::diffCommand(), cli::demoCommand()};
+    const std::array commands = {cli::locateCommand(),  cli::showCommand(), cli::setCommand(),
+                                 cli::restoreCommand(), cli::diffCommand(), cli::demoCommand()};
     const QStringList args = cli::commandLine(argc, argv);
     QString name = args.value(1);
     QStringList commandArgs = args.mid(1);

@@ -2,11 +2,12 @@
 # Writes a program's man page from its own --help and --version (help2man), so the page says
 # what the program says. Run as a script:
 #   cmake -DPROGRAM=<file> -DNAME=<summary> -DOUTPUT=<page.1> [-DCOMMANDS=a;b] [-DEXTRA=<h2m>]
-#         [-DSOURCE_DOCS=<dir> -DINSTALLED_DOCS=<dir>] -P ManPage.cmake
+#         [-DSOURCE_DOCS=<dir>] -P ManPage.cmake
 # COMMANDS: sub-commands whose own --help goes into a COMMANDS section. EXTRA: help2man's
-# include file with further sections. SOURCE_DOCS, INSTALLED_DOCS: a folder of documents that
-# the help names as it lies in the sources, and as the page names it. The page is written
-# gzipped as OUTPUT.gz.
+# include file with further sections. SOURCE_DOCS: the folder of documents that the help names,
+# as it lies in the sources. The page is written gzipped as OUTPUT.gz, naming that folder, and
+# as OUTPUT.in with @VELTRIX_DOCS@ in its place, for the install to name the folder where it put
+# the documents (ManPageInstall.cmake).
 
 foreach(var PROGRAM NAME OUTPUT)
     if(NOT DEFINED ${var})
@@ -64,8 +65,8 @@ if(COMMANDS)
         endif()
         # Qt's usage line names the program by the path it was started from.
         string(REPLACE "${PROGRAM}" "${program_name}" help "${help}")
-        if(DEFINED SOURCE_DOCS AND DEFINED INSTALLED_DOCS)
-            string(REPLACE "${SOURCE_DOCS}/" "${INSTALLED_DOCS}/" help "${help}")
+        if(DEFINED SOURCE_DOCS)
+            string(REPLACE "${SOURCE_DOCS}/" "@VELTRIX_DOCS@/" help "${help}")
         endif()
         veltrix_roff_text(help "${help}")
         string(STRIP "${help}" help)
@@ -81,6 +82,23 @@ execute_process(
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "help2man ${program_name}: ${errors}")
 endif()
+file(READ "${OUTPUT}" page)
+# help2man sets every tagged paragraph's text beside a tag narrower than the indent ("locate",
+# "--help") and below a wider one: below, for all of them alike.
+if(page MATCHES "\n\\.SH DESCRIPTION\n(.*)$")
+    set(after "${CMAKE_MATCH_1}")
+    string(FIND "${after}" "\n.SH " end)
+    string(SUBSTRING "${after}" 0 ${end} description)
+    string(REGEX REPLACE "(\n\\.TP\n[^\n]*\n)" "\\1.br\n" spaced "\n${description}")
+    string(SUBSTRING "${spaced}" 1 -1 spaced)
+    string(REPLACE "${description}" "${spaced}" page "${page}")
+endif()
+file(WRITE "${OUTPUT}.in" "${page}")
+if(DEFINED SOURCE_DOCS)
+    veltrix_roff_text(docs "${SOURCE_DOCS}")
+    string(REPLACE "@VELTRIX_DOCS@" "${docs}" page "${page}")
+endif()
+file(WRITE "${OUTPUT}" "${page}")
 execute_process(COMMAND "${GZIP}" -9 -n -f "${OUTPUT}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "gzip ${OUTPUT} failed")

@@ -88,7 +88,7 @@ if(VELTRIX_HELP2MAN)
         set(commands "")
         if(program STREQUAL "veltrix-cli")
             set(name "command-line companion of the Halvorn pilot profile editor")
-            set(commands "locate;show;set;diff;demo")
+            set(commands "locate;show;set;restore;diff;demo")
         else()
             set(name "pilot profile editor for Halvorn")
         endif()
@@ -96,10 +96,9 @@ if(VELTRIX_HELP2MAN)
             OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DNAME=${name}"
                     -DOUTPUT=${page} "-DCOMMANDS=${commands}"
-                    # The help names the documents of the sources; the page, the Debian
-                    # package's (cpack installs under /usr).
+                    # The help names the documents of the sources; the installed page, the
+                    # installed ones (below).
                     -DSOURCE_DOCS=${PROJECT_SOURCE_DIR}/docs
-                    -DINSTALLED_DOCS=/usr/${CMAKE_INSTALL_DATADIR}/doc/veltrix
                     -DEXTRA=${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
                     -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
             DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
@@ -108,9 +107,45 @@ if(VELTRIX_HELP2MAN)
             COMMENT "Man page of ${program}"
             VERBATIM)
         list(APPEND veltrix_man_pages ${page}.gz)
+        list(APPEND veltrix_man_templates ${page}.in)
     endforeach()
     add_custom_target(man_pages ALL DEPENDS ${veltrix_man_pages})
-    install(FILES ${veltrix_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Each page names the documents where this install puts them: /usr/share/doc/veltrix for the
+    # package, ~/.local/share/doc/veltrix for a home install. VELTRIX_MAN_DOCS, when set, is
+    # the folder's name instead (the bundle's pages name it within the bundle).
+    find_program(VELTRIX_GZIP gzip REQUIRED)
+    install(CODE "set(veltrix_man_templates [[${veltrix_man_templates}]])
+                  set(veltrix_man_dir [[${CMAKE_INSTALL_MANDIR}/man1]])
+                  set(veltrix_doc_dir [[${CMAKE_INSTALL_DATADIR}/doc/veltrix]])
+                  set(veltrix_gzip [[${VELTRIX_GZIP}]])")
+    install(CODE [[
+        foreach(dir veltrix_man_dir veltrix_doc_dir)
+            if(NOT IS_ABSOLUTE "${${dir}}")
+                set(${dir} "${CMAKE_INSTALL_PREFIX}/${${dir}}")
+            endif()
+        endforeach()
+        set(docs "${veltrix_doc_dir}")
+        if(NOT "$ENV{VELTRIX_MAN_DOCS}" STREQUAL "")
+            set(docs "$ENV{VELTRIX_MAN_DOCS}")
+        endif()
+        string(REPLACE "\\" "\\e" docs "${docs}") # as roff has it
+        file(MAKE_DIRECTORY "$ENV{DESTDIR}${veltrix_man_dir}")
+        foreach(template IN LISTS veltrix_man_templates)
+            get_filename_component(name "${template}" NAME_WLE)
+            set(page "$ENV{DESTDIR}${veltrix_man_dir}/${name}.gz")
+            message(STATUS "Installing: ${page}")
+            file(READ "${template}" text)
+            string(REPLACE "@VELTRIX_DOCS@" "${docs}" text "${text}")
+            file(WRITE "${page}.part" "${text}")
+            execute_process(COMMAND "${veltrix_gzip}" -9 -n -c "${page}.part"
+                            OUTPUT_FILE "${page}" RESULT_VARIABLE status)
+            file(REMOVE "${page}.part")
+            if(NOT status EQUAL 0)
+                message(FATAL_ERROR "gzip ${page} failed")
+            endif()
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${page}")
+        endforeach()
+    ]])
 else()
     # The normal build (and run.sh) goes on without them; the packages are refused (cpack
     # through PackageChecks.cmake, the target bundle below).
@@ -188,7 +223,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELTRIX_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries' packages, from the binaries
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2") # the window's "Arial"
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n") # Qt's texts translated
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 # Checked when cpack starts, before it builds or installs anything.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageChecks.cmake)
@@ -208,6 +243,7 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(bundle
         COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
                 ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
+                ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}
         DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
                 ${PROJECT_SOURCE_DIR}/tools/bundle/install-menu-entry
                 ${PROJECT_SOURCE_DIR}/tools/bundle/remove-menu-entry

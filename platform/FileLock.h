@@ -10,6 +10,14 @@ namespace veltrix {
 // An exclusive advisory lock on an existing file, held for the life of this object. Our two
 // programs take it around every read-modify-write of a profile, so that two of them never
 // interleave; programs that take no lock (the game) are not held up.
+// Whether another file may be renamed over a file while this lock is held on it. Windows
+// refuses that while any handle is open on the file, the lock's own too.
+#ifdef _WIN32
+inline constexpr bool kLockedFileReplaceable = false;
+#else
+inline constexpr bool kLockedFileReplaceable = true;
+#endif
+
 class FileLock
 {
 public:

@@ -3,12 +3,14 @@
 
 #include "toolkit/Application.h"
 
+#include "toolkit/DialogPlace.h"
 #include "toolkit/HintLookup.h"
 #include "toolkit/Invoke.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -20,7 +22,52 @@ namespace toolkit {
 
 namespace {
 Application *theInstance = nullptr;
+
+// Set on a dialog's window from its showing until it is first on the screen, when its frame is
+// known and it is centred once more.
+const char kPlacing[] = "veltrix_placing";
+
+// The window a message belongs to: the dialog in front (a file dialog asks its own questions),
+// else the active window, else the program's window. A message box without one is left to the
+// window manager, which puts it anywhere (openbox: the screen's top left, when the editor has
+// not been given the focus).
+QWidget *messageOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
 }
+
+// The top-level dialog whose window is `window`, if it is one.
+QDialog *dialogOf(const QWindow *window)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window)
+            return qobject_cast<QDialog *>(widget);
+    return nullptr;
+}
+
+// Every dialog, ours and Qt's own (a file dialog's question), opens centred on the window it
+// belongs to: placed when it is about to show, and again once the window system has framed it.
+void placeDialog(QWindow *window, QEvent::Type type)
+{
+    if (type == QEvent::Expose && (!window->isExposed() || !window->property(kPlacing).toBool()))
+        return;
+    QDialog *dialog = dialogOf(window);
+    if (!dialog)
+        return;
+    QWidget *owner = dialog->parentWidget() ? dialog->parentWidget()->window() : messageOwner();
+    if (owner == dialog)
+        owner = nullptr;
+    window->setProperty(kPlacing, type == QEvent::Show);
+    centreOn(*dialog, owner, type == QEvent::Expose);
+}
+} // namespace
 
 Application::Application(QObject *parent) : QObject(parent)
 {
@@ -70,7 +117,7 @@ void Application::showError(const QString &message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, m_title, message, QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    messageOwner());
     const QPointer<QWidget> before = m_errorBox;
     m_errorBox = &box;
     box.exec();
@@ -104,7 +151,7 @@ void Application::showNotice(const QString &message)
         m_noticeReporter(message);
         return;
     }
-    QMessageBox::information(QApplication::activeWindow(), m_title, message);
+    QMessageBox::information(messageOwner(), m_title, message);
 }
 
 void Application::setAsker(Asker asker)
@@ -116,7 +163,7 @@ bool Application::ask(const QString &question)
 {
     if (m_asker)
         return m_asker(question);
-    return QMessageBox::question(QApplication::activeWindow(), m_title, question,
+    return QMessageBox::question(messageOwner(), m_title, question,
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
@@ -169,6 +216,11 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Leave:
         if (window == m_pointerWindow)
             m_pointerInside = false;
+        break;
+    case QEvent::Show:
+    case QEvent::Expose:
+        if (!event->spontaneous() || event->type() == QEvent::Expose)
+            placeDialog(window, event->type());
         break;
     default:
         break;

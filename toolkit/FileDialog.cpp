@@ -3,13 +3,17 @@
 
 #include "toolkit/FileDialog.h"
 
+#include "toolkit/DialogPlace.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -26,34 +30,13 @@ namespace toolkit {
 
 namespace {
 
-// The frame the window system puts around a window, as one shown now has it: the dialog's own
-// is not known before it shows, and the main window has none. Failing that, the frame Qt's own
-// placing of dialogs assumes.
-QSize frameAllowance()
-{
-    for (const QWidget *window : QApplication::topLevelWidgets()) {
-        const QSize frame = window->frameGeometry().size() - window->geometry().size();
-        if (window->isVisible() && !frame.isEmpty())
-            return frame;
-    }
-    return {10, 40};
-}
-
 // Qt's own size for the dialog where the screen has room for it, else the room there is,
 // frame included; centred on the window, wholly on the window's screen.
 void fitToScreen(QFileDialog &dialog, const QWidget *window)
 {
     const QRect area = (window ? window->screen() : dialog.screen())->availableGeometry();
-    const QSize frame = frameAllowance();
-    const QSize size = dialog.size().boundedTo(area.size() - frame);
-    dialog.resize(size);
-    QRect placed(QPoint(), size + frame);
-    placed.moveCenter(window ? window->frameGeometry().center() : area.center());
-    placed.moveLeft(
-        std::max(area.left(), std::min(placed.left(), area.right() + 1 - placed.width())));
-    placed.moveTop(
-        std::max(area.top(), std::min(placed.top(), area.bottom() + 1 - placed.height())));
-    dialog.move(placed.topLeft()); // a window's position is its frame's
+    dialog.resize(dialog.size().boundedTo(area.size() - frameAllowance()));
+    centreOn(dialog, window, false);
 }
 
 // Keeps the detail view's columns as wide as their text ("512 bytes", dates in the locale's
@@ -154,6 +137,46 @@ private:
     QSplitter *m_splitter;
 };
 
+// The detail view's type of a file that a filter lists: that filter's description ("Player
+// Profile File"), not what the desktop's MIME database makes of the extension, if it has the
+// type at all (it knows *.sav as SPSS data files). Folders and other files keep Qt's type.
+// Owned by the dialog, whose model asks it from its own thread while it reads a folder.
+class FilterTypes : public QObject, public QFileIconProvider
+{
+public:
+    FilterTypes(QFileDialog &dialog, const QString &filter) : QObject(&dialog)
+    {
+        const QStringList parts = filter.split(u'|');
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            // The description without the patterns it may show in brackets.
+            const QString name = parts[i].section(u" ("_s, 0, 0).trimmed();
+            for (const QString &pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+                const QString trimmed = pattern.trimmed();
+                if (trimmed.isEmpty() || trimmed == u"*"_s || trimmed == u"*.*"_s)
+                    continue; // every file is of no type in particular
+                QRegularExpression match(QRegularExpression::wildcardToRegularExpression(trimmed),
+                                         QRegularExpression::CaseInsensitiveOption);
+                match.optimize(); // compiled here, once, not in the model's thread
+                m_types.append({match, name});
+            }
+        }
+        dialog.setIconProvider(this);
+    }
+
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isDir()) {
+            for (const auto &[match, name] : m_types)
+                if (match.match(info.fileName()).hasMatch())
+                    return name;
+        }
+        return QFileIconProvider::type(info);
+    }
+
+private:
+    QList<std::pair<QRegularExpression, QString>> m_types;
+};
+
 } // namespace
 
 FileDialog::FileDialog(QWidget *parent, const QString &name, bool save, Options options)
@@ -212,6 +235,7 @@ void FileDialog::configure(QFileDialog &dialog) const
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.first());
+        new FilterTypes(dialog, m_filter);
     }
     dialog.setDirectory(m_initialDir.isEmpty() ? QDir::currentPath() : m_initialDir);
     if (!m_initialName.isEmpty())

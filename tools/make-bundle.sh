@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the self-contained bundle for Linux systems without Qt or apt (a Steam Deck's SteamOS):
-#   tools/make-bundle.sh BUILD_DIR QT_PLUGIN_DIR OUTPUT.tar.gz
+#   tools/make-bundle.sh BUILD_DIR QT_PLUGIN_DIR OUTPUT.tar.gz [QT_TRANSLATIONS_DIR]
 # The tarball holds both programs, the Qt libraries and the plugins they load (xcb, wayland,
 # offscreen), the libraries those need that a desktop system may lack, the font, and launchers;
 # every library is found through $ORIGIN-relative paths. What every desktop has, and what must
@@ -9,14 +9,16 @@
 # and Wayland client libraries, fontconfig, freetype), stays out.
 set -euo pipefail
 
-build=$1 qt_plugins=$2 output=$3
+build=$1 qt_plugins=$2 output=$3 qt_translations=${4:-}
 name=$(basename "$output" .tar.gz)
 command -v patchelf >/dev/null || { echo "make-bundle: patchelf is missing (Debian package patchelf)" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/$name
-cmake --install "$build" --prefix "$root" --strip >/dev/null
+# The man pages name the documents as they lie in the bundle, wherever it is unpacked.
+VELTRIX_MAN_DOCS="the bundle's share/doc/veltrix" \
+    cmake --install "$build" --prefix "$root" --strip >/dev/null
 
 plugins=(platforms/libqxcb.so platforms/libqwayland-generic.so platforms/libqwayland-egl.so
          platforms/libqoffscreen.so
@@ -65,6 +67,15 @@ for f in "$root"/bin/*; do patchelf --set-rpath '$ORIGIN/../lib' "$f"; done
 for f in "$root"/libexec/veltrix/*; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
 for f in "$root"/lib/*; do patchelf --set-rpath '$ORIGIN' "$f"; done
 for f in "$root"/plugins/*/*.so; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
+
+# Qt's own texts in the user's language (Debian's qt6-translations-l10n), where qt.conf's
+# prefix puts them.
+if compgen -G "$qt_translations/qtbase_*.qm" >/dev/null; then
+    install -d "$root/translations"
+    install -m 644 "$qt_translations"/qtbase_*.qm "$root/translations/"
+else
+    echo "make-bundle: no qtbase_*.qm in \"$qt_translations\" (qt6-translations-l10n is not installed): Qt's dialogs stay in English" >&2
+fi
 
 # Qt looks for its plugins beside the program, not where Debian keeps them.
 printf '[Paths]\nPrefix = ..\nPlugins = plugins\n' > "$root/bin/qt.conf"

@@ -12,13 +12,14 @@ veltrix_release_packages=(dpkg-dev file help2man patchelf)
 # session bus with the accessibility bus and AT-SPI for Python (the screen reader's test),
 # what the package test builds and checks with, a terminal (tmux) that the completion is typed
 # into, clang with libFuzzer for the sanitizer build's fuzz run (libclang-rt-dev holds
-# libFuzzer; clang only recommends it), and strace, which counts the system calls of the
-# profile search.
-veltrix_test_packages=(xvfb xauth xdotool openbox weston libxcb1-dev libbenchmark-dev
+# libFuzzer; clang only recommends it), strace, which counts the system calls of the
+# profile search and cuts a restore short, a second window manager (icewm), and Qt's own
+# translations, which the bundle takes along and the dialogs' tests read.
+veltrix_test_packages=(xvfb xauth xdotool openbox icewm weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
                        "${veltrix_release_packages[@]}" desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
-                       fontconfig binutils clang libclang-rt-dev strace)
+                       fontconfig binutils clang libclang-rt-dev strace qt6-translations-l10n)
 
 veltrix_missing_packages() {
     local pkg missing=()

@@ -15,18 +15,44 @@ _veltrix_cli()
     local cur prev words cword
     _init_completion -n = || return
 
-    local commands="locate show set diff demo"
+    local commands="locate show set restore diff demo"
     local items="lasers missiles seeker-missiles torpedoes seeker-torpedoes cluster-missiles
                  bombs shield falcon tie bronze-insignia silver-insignia gold-insignia"
     local medals="none bronze silver gold"
+    # One a line: some have blanks in them.
+    local ranks="Trainee
+Cadet
+Ensign
+Officer
+Lieutenant
+Flight Leader
+Captain
+Squad Leader
+Gold Leader
+Major
+Commander
+Colonel
+General
+Line Admiral
+Fleet Admiral
+Supreme Allied Commander"
 
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "$commands help --help --version" -- "$cur"))
         return
     fi
 
     local command=${words[1]}
     case $command in
+        help)
+            ((cword == 2)) && COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+            return
+            ;;
+        restore)
+            [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--force --help" -- "$cur")) ||
+                _filedir '@(sav|SAV)'
+            return
+            ;;
         locate)
             COMPREPLY=($(compgen -W "--help" -- "$cur"))
             return
@@ -62,7 +88,16 @@ _veltrix_cli()
             _filedir '@(sav|SAV)'
             return
             ;;
-        --rank | --mission)
+        --rank)
+            # The name as typed, without the backslashes or the quote that keep its blanks,
+            # and the names offered with their blanks escaped.
+            local typed=${cur//\\/} IFS=$'\n'
+            typed=${typed#[\"\']}
+            COMPREPLY=($(compgen -W "$ranks" -- "$typed"))
+            ((${#COMPREPLY[@]})) && COMPREPLY=($(printf '%q\n' "${COMPREPLY[@]}"))
+            return
+            ;;
+        --mission)
             return
             ;;
         --all-medals)

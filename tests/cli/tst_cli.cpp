@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/FileLock.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #ifdef Q_OS_LINUX
@@ -161,6 +164,10 @@ private slots:
     void quickCommandsLoadNoQt();
     void showReadsEachFileInFourCalls();
     void aMessageComesWhereItsFileIs();
+    void restorePutsTheBackupBack_data();
+    void restorePutsTheBackupBack();
+    void restoreCutShortAtAnyStep_data();
+    void restoreCutShortAtAnyStep();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
@@ -526,20 +533,32 @@ void TestCli::helpForEveryCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("usage");
-    QTest::newRow("locate") << u"locate"_s << u"Usage: veltrix-cli locate [options]\n"_s;
-    QTest::newRow("show") << u"show"_s << u"Usage: veltrix-cli show [options] FILE...\n"_s;
-    QTest::newRow("set") << u"set"_s << u"Usage: veltrix-cli set [options] FILE\n"_s;
-    QTest::newRow("diff") << u"diff"_s << u"Usage: veltrix-cli diff [options] A B\n"_s;
-    QTest::newRow("demo") << u"demo"_s << u"Usage: veltrix-cli demo [options] DIR\n"_s;
+    QTest::addColumn<QString>("dashed"); // how its help shows an argument that starts with "-"
+    QTest::newRow("locate") << u"locate"_s << u"Usage: veltrix-cli locate [options]\n"_s
+                            << QString();
+    QTest::newRow("show") << u"show"_s << u"Usage: veltrix-cli show [options] FILE...\n"_s
+                          << u"a file name that starts with \"-\": veltrix-cli show -- -x.sav"_s;
+    QTest::newRow("set") << u"set"_s << u"Usage: veltrix-cli set [options] FILE\n"_s
+                         << u"veltrix-cli set -- -x.sav"_s;
+    QTest::newRow("restore") << u"restore"_s << u"Usage: veltrix-cli restore [options] FILE\n"_s
+                             << u"veltrix-cli restore -- -x.sav"_s;
+    QTest::newRow("diff") << u"diff"_s << u"Usage: veltrix-cli diff [options] A B\n"_s
+                          << u"veltrix-cli diff -- -x.sav"_s;
+    QTest::newRow("demo") << u"demo"_s << u"Usage: veltrix-cli demo [options] DIR\n"_s
+                          << u"a folder name that starts with \"-\": veltrix-cli demo -- -pilots"_s;
 }
 
 void TestCli::helpForEveryCommand()
 {
     QFETCH(QString, command);
     QFETCH(QString, usage);
+    QFETCH(QString, dashed);
     const Run r = cli({command, u"--help"_s});
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.startsWith(usage), qPrintable(r.out));
+    QVERIFY2(dashed.isEmpty() ? !r.out.contains(u"Everything after"_s)
+                              : r.out.simplified().contains(dashed),
+             qPrintable(r.out));
     QVERIFY(r.err.isEmpty());
     // Only what works is offered: no --help-all, and asking for it is a wrong option.
     QVERIFY2(!r.out.contains(u"--help-all"_s), qPrintable(r.out));
@@ -1082,7 +1101,7 @@ void TestCli::unknownNamesGetTheMostSimilar()
 void TestCli::helpCommandIsTheCommandsHelp_data()
 {
     QTest::addColumn<QString>("command");
-    for (const char *command : {"locate", "show", "set", "diff", "demo"})
+    for (const char *command : {"locate", "show", "set", "restore", "diff", "demo"})
         QTest::newRow(command) << QString::fromLatin1(command);
 }
 
@@ -1527,3 +1546,143 @@ void TestCli::setWritesTheValuesAskedFor()
 }
 
 #include "tst_cli.moc"
+
+void TestCli::restorePutsTheBackupBack_data()
+{
+    QTest::addColumn<QByteArray>("prv"); // "set": as set left it; else the backup's bytes
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<bool>("locked"); // another program holds the profile's lock meanwhile
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("swapped"); // the two files' bytes changed places
+    QTest::addColumn<QString>("out");  // what standard output holds, FILE and BACKUP named so
+    QTest::addColumn<QString>("err");  // what standard error holds (empty: nothing)
+    const QByteArray other = "demo/Player_02.sav";
+    QTest::newRow("plain") << "set"_ba << QStringList() << 1 << false << 0 << true
+                           << u"FILE: put back from BACKUP\nrank: Major (9) -> Cadet (1)\n"
+                              u"medal, chapter 1 mission 1 (Ambush at Mos Eisley): gold -> "
+                              u"silver\nBACKUP holds FILE as it was: restore again to undo this\n"_s
+                           << QString();
+    QTest::newRow("twice undoes it")
+        << "set"_ba << QStringList() << 2 << false << 0 << false
+        << u"FILE: put back from BACKUP\nrank: Cadet (1) -> Major (9)\n"_s << QString();
+    QTest::newRow("another pilot")
+        << other << QStringList() << 1 << false << 1 << false << QString()
+        << u"holds another pilot, \"Ryn Ostrava\", not "
+           u"\"Nova Calder\". Nothing was restored. "
+           u"(--force puts it back all the same)\n"_s;
+    QTest::newRow("another pilot, forced")
+        << other << QStringList{u"--force"_s} << 1 << false << 0 << true
+        << u"name: \"Nova Calder\" -> \"Ryn Ostrava\"\n"_s
+        << u"BACKUP: it holds another pilot, \"Ryn Ostrava\", not \"Nova Calder\"; put back "
+           u"all the same (--force)\n"_s;
+    QTest::newRow("no backup") << QByteArray() << QStringList() << 1 << false << 1 << false
+                               << QString()
+                               << u"There is no backup BACKUP to put back (Save and set keep "
+                                  u"one). Nothing was restored.\n"_s;
+    QTest::newRow("a backup that is no profile")
+        << "[Settings]\nSound=On\n"_ba << QStringList{u"--force"_s} << 1 << false << 1 << false
+        << QString()
+        << u"BACKUP is not a player profile: it has 20 bytes, a profile has at least 161. "
+           u"Nothing was restored.\n"_s;
+    QTest::newRow("the lock held")
+        << "set"_ba << QStringList() << 1 << true << 1 << false << QString()
+        << u"FILE is being saved by another program. Nothing was "
+           u"restored.\n"_s;
+}
+
+// restore swaps a profile and its backup, or refuses and leaves both as they were; whatever it
+// does, it leaves no file of its own behind.
+void TestCli::restorePutsTheBackupBack()
+{
+    QFETCH(QByteArray, prv);
+    QFETCH(QStringList, options);
+    QFETCH(int, runs);
+    QFETCH(bool, locked);
+    QFETCH(int, status);
+    QFETCH(bool, swapped);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QCOMPARE(cli({u"set"_s, demo(1), u"--rank"_s, u"9"_s, u"--medal"_s, u"1.1=gold"_s}).status, 0);
+    if (prv.isEmpty())
+        QVERIFY(QFile::remove(backup(1)));
+    else if (prv.startsWith("demo/"))
+        writeAll(backup(1), readAll(m_dir.filePath(QString::fromLatin1(prv))));
+    else if (prv != "set")
+        writeAll(backup(1), prv);
+    const QByteArray profileBefore = readAll(demo(1)), backupBefore = readAll(backup(1));
+
+    std::optional<veltrix::FileLock> lock;
+    if (locked)
+        lock.emplace(demo(1).toUtf8().toStdString());
+    Run r;
+    for (int i = 0; i < runs; ++i)
+        r = cli(QStringList{u"restore"_s, demo(1)} + options);
+    lock.reset();
+    const auto named = [&](QString text) {
+        return text.replace(u"BACKUP"_s, backup(1)).replace(u"FILE"_s, demo(1));
+    };
+    QVERIFY2(r.status == status, qPrintable(u"exit status %1: "_s.arg(r.status) + r.err));
+    if (out.isEmpty())
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
+    else
+        QVERIFY2(r.out.contains(named(out)), qPrintable(r.out));
+    if (err.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.endsWith(named(err)), qPrintable(r.err));
+    QCOMPARE(readAll(demo(1)), swapped ? backupBefore : profileBefore);
+    QCOMPARE(readAll(backup(1)), swapped ? profileBefore : backupBefore);
+    QCOMPARE(QFile::exists(backup(1)), !prv.isEmpty());
+    QCOMPARE(QDir(m_dir.filePath(u"demo"_s)).entryList(QDir::Files | QDir::Hidden).size(),
+             prv.isEmpty() ? 3 : 4);
+}
+
+void TestCli::restoreCutShortAtAnyStep_data()
+{
+    QTest::addColumn<QString>("call"); // the system call at which restore is killed
+    QTest::addColumn<int>("when");     // which one of them
+    QTest::newRow("making the kept copy") << u"rename"_s << 1;
+    QTest::newRow("putting the backup back") << u"rename"_s << 2;
+    QTest::newRow("writing the new backup") << u"rename"_s << 3;
+    QTest::newRow("removing the kept copy") << u"unlink"_s << 1;
+}
+
+// restore killed at each of its steps: both profiles are whole in some file, and the next restore
+// ends where an uninterrupted one would have, with no file of its own left behind.
+void TestCli::restoreCutShortAtAnyStep()
+{
+#ifdef Q_OS_WIN
+    QSKIP("strace kills at a system call; the steps are the same code on Windows");
+#else
+    QFETCH(QString, call);
+    QFETCH(int, when);
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (tools/setup.sh installs it)");
+    QCOMPARE(cli({u"set"_s, demo(1), u"--rank"_s, u"9"_s}).status, 0);
+    const QByteArray profile = readAll(demo(1)), earlier = readAll(backup(1));
+    const QString keptFile = demo(1) + u".before-restore"_s;
+
+    const Run killed = run(strace,
+                           {u"-f"_s, u"-qq"_s, u"-o"_s, QProcess::nullDevice(), u"-e"_s,
+                            u"inject=%1:signal=KILL:when=%2"_s.arg(call).arg(when),
+                            QStringLiteral(VELTRIX_CLI), u"restore"_s, demo(1)},
+                           {}, {});
+    QVERIFY2(killed.status != 0 && !killed.out.contains(u"restore again"_s),
+             qPrintable(u"not killed: "_s + killed.out + killed.err));
+    QByteArrayList held{readAll(demo(1)), readAll(backup(1)), readAll(keptFile)};
+    QVERIFY2(held.contains(profile) && held.contains(earlier),
+             qPrintable(u"cut short at %1 %2, the files hold %3, %4 and %5 bytes"_s.arg(call)
+                            .arg(when)
+                            .arg(held[0].size())
+                            .arg(held[1].size())
+                            .arg(held[2].size())));
+
+    const Run again = cli({u"restore"_s, demo(1)});
+    QVERIFY2(again.status == 0, qPrintable(again.err));
+    QCOMPARE(readAll(demo(1)), earlier);
+    QCOMPARE(readAll(backup(1)), profile);
+    QVERIFY(!QFile::exists(keptFile));
+#endif
+}

@@ -71,8 +71,24 @@ class TestCliDocs : public QObject
 private slots:
     void manPageSaysWhatTheHelpSays_data();
     void manPageSaysWhatTheHelpSays();
+    void manPageListsEveryCommandAlike();
     void helpNamesTheInstalledDocument();
+
+private:
+    QString renderedPage(const QString &page);
 };
+
+// The page as man shows it, without hyphenation or justification: the words are the help's.
+QString TestCliDocs::renderedPage(const QString &page)
+{
+    const QString man = QStandardPaths::findExecutable(u"man"_s);
+    if (man.isEmpty())
+        return {};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"MANWIDTH"_s, u"100"_s);
+    const Output out = run(man, {u"--nh"_s, u"--nj"_s, u"-E"_s, u"ascii"_s, u"-l"_s, page}, env);
+    return out.status == 0 ? out.out : QString();
+}
 
 void TestCliDocs::manPageSaysWhatTheHelpSays_data()
 {
@@ -86,17 +102,10 @@ void TestCliDocs::manPageSaysWhatTheHelpSays()
 {
     QFETCH(QString, section);
     QFETCH(QString, paragraph);
-    const QString man = QStandardPaths::findExecutable(u"man"_s);
-    if (man.isEmpty())
+    if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
         QSKIP("man is not installed (tools/setup.sh installs man-db)");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"MANWIDTH"_s, u"100"_s);
-    // Without hyphenation or justification, the words are the help's words.
-    const Output page = run(
-        man,
-        {u"--nh"_s, u"--nj"_s, u"-E"_s, u"ascii"_s, u"-l"_s, QStringLiteral(VELTRIX_CLI_MAN_PAGE)},
-        env);
-    QCOMPARE(page.status, 0);
+    const Output page{0, renderedPage(QStringLiteral(VELTRIX_CLI_MAN_PAGE))};
+    QVERIFY(!page.out.isEmpty());
     const Output help = run(QStringLiteral(VELTRIX_CLI), {u"--help"_s});
     QCOMPARE(help.status, 0);
 
@@ -107,6 +116,30 @@ void TestCliDocs::manPageSaysWhatTheHelpSays()
     QCOMPARE(words(written), words(said));
     // Said once: not again in the description.
     QCOMPARE(words(page.out).count(words(said).left(40)), 1);
+}
+
+// The DESCRIPTION lists what the help lists, each entry alike: its synopsis on a line of its
+// own, what it does on the next.
+void TestCliDocs::manPageListsEveryCommandAlike()
+{
+    if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
+        QSKIP("man is not installed (tools/setup.sh installs man-db)");
+    const QStringList page =
+        manSection(renderedPage(QStringLiteral(VELTRIX_CLI_MAN_PAGE)), u"DESCRIPTION"_s)
+            .split(u'\n');
+    const Output help = run(QStringLiteral(VELTRIX_CLI), {u"--help"_s});
+    const QRegularExpression entry(u"^  (\\S+(?: \\S+)*)  +(.*)$"_s);
+    int entries = 0;
+    for (const QString &line : help.out.section(u"\n\n"_s, 1, 2).split(u'\n')) {
+        const QRegularExpressionMatch m = entry.match(line);
+        if (!m.hasMatch())
+            continue;
+        ++entries;
+        const qsizetype at = page.indexOf(u"       "_s + m.captured(1));
+        QVERIFY2(at >= 0 && at + 1 < page.size(), qPrintable(m.captured(1)));
+        QCOMPARE(page[at + 1].trimmed(), m.captured(2));
+    }
+    QCOMPARE(entries, 9); // six commands, --help, --version, help COMMAND
 }
 
 void TestCliDocs::helpNamesTheInstalledDocument()
@@ -134,6 +167,14 @@ void TestCliDocs::helpNamesTheInstalledDocument()
     QCOMPARE(help.status, 0);
     QVERIFY2(words(help.out).contains(u"(described in "_s + installed + u')'),
              qPrintable(help.out));
+    // The man pages say the same: the installed page the installed copy, the build's the
+    // sources' one.
+    if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
+        QSKIP("man is not installed (tools/setup.sh installs man-db)");
+    const QString page = renderedPage(prefix.filePath(u"share/man/man1/veltrix-cli.1.gz"_s));
+    QVERIFY2(words(page).contains(u"(described in "_s + installed + u')'), qPrintable(page));
+    const QString ours = renderedPage(QStringLiteral(VELTRIX_CLI_MAN_PAGE));
+    QVERIFY2(words(ours).contains(u"(described in "_s + sources + u')'), qPrintable(ours));
 }
 
 QTEST_GUILESS_MAIN(TestCliDocs)

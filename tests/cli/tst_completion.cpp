@@ -111,6 +111,17 @@ void TestCompletion::tabCompletesTheLine_data()
         << u"veltrix-cli set P --item falc"_s << 1 << u"veltrix-cli set P --item falcon="_s;
     QTest::newRow("all medals") << u"veltrix-cli set P --all-medals g"_s << 1
                                 << u"veltrix-cli set P --all-medals gold "_s;
+    // Rank names, blanks and all.
+    QTest::newRow("a rank") << u"veltrix-cli set P --rank Fli"_s << 1
+                            << u"veltrix-cli set P --rank Flight\\ Leader "_s;
+    QTest::newRow("a rank typed up to its blank") << u"veltrix-cli set P --rank Squad\\ "_s << 1
+                                                  << u"veltrix-cli set P --rank Squad\\ Leader "_s;
+    // help is a command, and takes one.
+    QTest::newRow("help") << u"veltrix-cli hel"_s << 1 << u"veltrix-cli help "_s;
+    QTest::newRow("help's command")
+        << u"veltrix-cli help rest"_s << 1 << u"veltrix-cli help restore "_s;
+    QTest::newRow("restore's option")
+        << u"veltrix-cli restore --f"_s << 1 << u"veltrix-cli restore --force "_s;
 }
 
 void TestCompletion::tabCompletesTheLine()

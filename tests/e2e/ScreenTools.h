@@ -49,6 +49,7 @@ constexpr QRect onPanel(int x, int y, int w, int h)
     return {x + 2, y + 2, w, h};
 }
 inline constexpr QRect kBitBtnSave = onPanel(60, 2, 57, 29);
+inline constexpr QRect kBitBtnSaveAs = onPanel(117, 2, 58, 29);
 inline constexpr QRect kBitBtnQuit = onPanel(233, 2, 57, 29);
 inline constexpr QRect kButtonBar = onPanel(2, 2, 288, 29);
 inline constexpr QRect kSpdBtnNameL = onPanel(3, 33, 23, 23);

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QPainter>
 #include <QPixmap>
@@ -230,6 +231,53 @@ QString sendDeleteWindow(xcb_window_t window)
                  : QString();
 }
 
+// Where a window is on the screen with the frame a window manager put around it: the geometry
+// of its ancestor that is a child of the root window. Empty when the server cannot tell.
+QRect frameOf(xcb_window_t window)
+{
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get()))
+        return {};
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(c.get(), xcb_query_tree(c.get(), window), nullptr));
+        if (!tree)
+            return {};
+        if (tree->parent == tree->root) {
+            Reply<xcb_get_geometry_reply_t> g(
+                xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr));
+            if (!g)
+                return {};
+            return {g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+        }
+        window = tree->parent;
+    }
+    return {};
+}
+
+// The part of the screen that windows may take, as the window manager says it (a task bar
+// takes the rest): the first desktop's _NET_WORKAREA, else the whole screen.
+QRect workArea()
+{
+    const QRect screen(QPoint(0, 0), kScreenSize);
+    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
+    if (xcb_connection_has_error(c.get()))
+        return screen;
+    const char name[] = "_NET_WORKAREA";
+    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        c.get(), xcb_intern_atom(c.get(), 0, uint16_t(sizeof name - 1), name), nullptr));
+    if (!atom)
+        return screen;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    Reply<xcb_get_property_reply_t> area(xcb_get_property_reply(
+        c.get(), xcb_get_property(c.get(), 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr));
+    if (!area || area->format != 32 || xcb_get_property_value_length(area.get()) < 16)
+        return screen;
+    const auto *v = static_cast<const quint32 *>(xcb_get_property_value(area.get()));
+    return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])) & screen;
+}
+
 // Waits until a window manager has taken over the screen: it then names its check window in
 // the root window's _NET_SUPPORTING_WM_CHECK.
 bool waitForWindowManager(int timeoutMs)
@@ -282,6 +330,9 @@ private slots:
     void keyboardAloneEditsAndSaves();
     void saveWaitsForTheLockWithoutFreezing();
     void profileBeingWrittenWhenSteppedTo();
+    void messagesOpenOnTheEditor_data();
+    void messagesOpenOnTheEditor();
+    void qtSpeaksTheUsersLanguage();
 
 private:
     enum class Frame
@@ -298,7 +349,8 @@ private:
     }
     QString openedFile() const { return fixturePath(u"opened.txt"_s); }
 
-    void startEditor(const QStringList &files = {});
+    // `environment`: NAME=value pairs the editor gets besides the test's own.
+    void startEditor(const QStringList &files = {}, const QStringList &environment = {});
     void findWindow();
     // Starts the editor with no file named and waits, up to 10 s, for its panel.
     void startToTheEditorPanel();
@@ -317,6 +369,8 @@ private:
     // Waits for a message box of the editor (a second window of its process) and answers it
     // with `keys`; fails if none shows within the time.
     void answerMessage(const QString &keys, const QString &what);
+    // The window `id` of the editor is centred on the editor's window.
+    void expectCentredOnTheEditor(const QString &id, const QString &what);
     [[nodiscard]] QStringList editorWindows() const;
 
     QImage grabWindow() const { return grabScreen(m_window); }
@@ -412,7 +466,7 @@ void TestEndToEnd::cleanup()
     m_dir.reset();
 }
 
-void TestEndToEnd::startEditor(const QStringList &files)
+void TestEndToEnd::startEditor(const QStringList &files, const QStringList &environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"HOME"_s, fixturePath(u"home"_s));
@@ -426,6 +480,8 @@ void TestEndToEnd::startEditor(const QStringList &files)
           u"XDG_CACHE_HOME"_s, u"QT_QPA_PLATFORMTHEME"_s, u"QT_SCALE_FACTOR"_s,
           u"QT_SCREEN_SCALE_FACTORS"_s, u"QT_ENABLE_HIGHDPI_SCALING"_s})
         env.remove(name);
+    for (const QString &pair : environment)
+        env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
 
     m_editor = std::make_unique<QProcess>();
     m_editor->setProcessEnvironment(env);
@@ -888,17 +944,15 @@ void TestEndToEnd::answerMessage(const QString &keys, const QString &what)
 {
     // The message is the editor's window that is not 400 x 300.
     const auto messages = [this] {
-        QList<QRect> found;
-        for (const QString &id : editorWindows()) {
-            const QRect at = windowGeometry(id);
-            if (at.size() != QSize(400, 300))
-                found << at;
-        }
+        QStringList found;
+        for (const QString &id : editorWindows())
+            if (windowGeometry(id).size() != QSize(400, 300))
+                found << id;
         return found;
     };
     QElapsedTimer waited;
     waited.start();
-    QList<QRect> shown;
+    QStringList shown;
     while (waited.elapsed() < 10000 && m_editor->state() == QProcess::Running) {
         shown = messages();
         if (!shown.isEmpty())
@@ -910,13 +964,98 @@ void TestEndToEnd::answerMessage(const QString &keys, const QString &what)
               .arg(shown.size())
               .arg(screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"message"_s)));
     QTest::qWait(300); // the message takes the keyboard once it is mapped
+    STEP(expectCentredOnTheEditor(shown.first(), what));
     // Without a window manager the keys go to the window under the pointer.
-    QVERIFY(xdotool({u"mousemove"_s, QString::number(shown.first().center().x()),
-                     QString::number(shown.first().top() + 5)})
-                .ok);
+    const QRect at = windowGeometry(shown.first());
+    QVERIFY(
+        xdotool({u"mousemove"_s, QString::number(at.center().x()), QString::number(at.top() + 5)})
+            .ok);
     QVERIFY(xdotool({u"key"_s, keys}).ok);
     QTRY_VERIFY2_WITH_TIMEOUT(messages().isEmpty(),
                               qPrintable(what + u": the message did not close"_s), 5000);
+}
+
+// The window `id` of the editor, its frame included, is centred on the editor's window (which
+// is centred on the screen), as far as the free part of the screen lets it be.
+void TestEndToEnd::expectCentredOnTheEditor(const QString &id, const QString &what)
+{
+    const QRect editor(QPoint((kScreenSize.width() - 400) / 2, (kScreenSize.height() - 300) / 2),
+                       QSize(400, 300));
+    const QRect area = workArea();
+    // Each side by itself: centred, or against the edge of the free area.
+    const auto placed = [&](int start, int length, int centre, int from, int room) {
+        const int wanted = std::clamp(centre - length / 2, from, from + room - length);
+        return std::abs(start - wanted) <= 1;
+    };
+    QRect frame;
+    const auto centred = [&] {
+        frame = frameOf(id.toUInt());
+        return placed(frame.x(), frame.width(), editor.center().x() + 1, area.x(),
+                      area.width()) &&
+               placed(frame.y(), frame.height(), editor.center().y() + 1, area.y(),
+                      area.height());
+    };
+    // A window manager frames a window, and places the frame, once it is mapped.
+    (void)QTest::qWaitFor(centred, 3000);
+    CHECK(centred(),
+          u"%1: the window at %2, %3 (%4 x %5 with its frame) is not centred on the editor's "
+          u"at %6, %7 (%8)"_s.arg(what)
+              .arg(frame.x())
+              .arg(frame.y())
+              .arg(frame.width())
+              .arg(frame.height())
+              .arg(editor.x())
+              .arg(editor.y())
+              .arg(screenshot(grabScreen(QRect(QPoint(0, 0), kScreenSize)), u"placed"_s)));
+}
+
+void TestEndToEnd::messagesOpenOnTheEditor_data()
+{
+    QTest::addColumn<bool>("readOnly"); // the profile may not be written
+    QTest::addColumn<QRect>("button");
+    QTest::newRow("Save into a read-only profile") << true << kBitBtnSave;
+    QTest::newRow("Save As") << false << kBitBtnSaveAs;
+}
+
+// Whether the editor has the keyboard or not (a window manager may have given it to none), a
+// message or a dialog opens on the editor: here "permission denied" and the Save As dialog;
+// every message the other tests answer is checked the same way.
+void TestEndToEnd::messagesOpenOnTheEditor()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QRect, button);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(profilePath(), QFile::ReadOwner | QFile::ReadGroup));
+    STEP(startToTheEditorPanel());
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(button.center()));
+    STEP(answerMessage(readOnly ? u"Return"_s : u"Escape"_s,
+                       QString::fromLatin1(QTest::currentDataTag())));
+    QCOMPARE(readAll(profilePath()), profileBytes());
+}
+
+// Qt's own words in the user's language: under German the question's buttons are "Ja" and
+// "Nein", and the key J answers yes (under English it answers nothing).
+void TestEndToEnd::qtSpeaksTheUsersLanguage()
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + u"/qtbase_de.qm"_s))
+        QSKIP("Qt's translations are not installed (tools/setup.sh installs "
+              "qt6-translations-l10n)");
+    QByteArray text;
+    while (text.size() < 200)
+        text += "[Settings]\nScreen=640x480\nSound=On\nMusic=Off\n";
+    QVERIFY(writeAll(profilePath(), text));
+    STEP(startEditor({}, {u"LANG=de_DE.UTF-8"_s, u"LANGUAGE="_s, u"LC_ALL="_s,
+                          u"LC_MESSAGES="_s}));
+    STEP(answerMessage(u"Return"_s, u"the file that is no profile"_s));
+    STEP(findWindow());
+    STEP(waitForFrame(Frame::EditorPanel, 10000));
+    STEP(clickAt(kSpdBtnRankR.center()));
+    QTest::qWait(150);
+    STEP(clickAt(kBitBtnSave.center()));
+    STEP(answerMessage(u"j"_s, u"the question before Save, answered Ja"_s));
+    QTRY_VERIFY2_WITH_TIMEOUT(readAll(profilePath()) != text, "Ja did not save", 5000);
 }
 
 void TestEndToEnd::gameWritesWhileTheEditorIsOpen_data()

@@ -121,7 +121,7 @@ complete_words() { # the words bash offers for the command line "$*"
              _veltrix_cli veltrix-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD-1]}"
              printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' _ "$completion" "$@"
 }
-expect "completion: commands" "demo diff locate set show" "$(complete_words veltrix-cli '')"
+expect "completion: commands" "demo diff help locate restore set show" "$(complete_words veltrix-cli '')"
 expect "completion: show's options" "--help --json --jsonl" "$(complete_words veltrix-cli show --)"
 expect "completion: set's options" "--all-items --all-medals --all-passcodes" "$(complete_words veltrix-cli set f.sav --all)"
 expect "completion: set --force" "--force --from-json" "$(complete_words veltrix-cli set f.sav --f)"
@@ -238,11 +238,16 @@ else
         [ -z "$missing" ] || fail "$elf loads from outside the bundle: $missing"
     done
     ok "every library and plugin of the bundle: \$ORIGIN-relative, Qt from the bundle"
+    [ -f "$b/translations/qtbase_de.qm" ] && ok "bundle holds Qt's translations" ||
+        fail "bundle lacks translations/qtbase_de.qm"
     for plugin in platforms/libqxcb.so platforms/libqwayland-generic.so; do
         [ -f "$b/plugins/$plugin" ] && ok "bundle holds $plugin" || fail "bundle lacks $plugin"
     done
     expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"
     cli_checks bundle "$b/veltrix-cli" "$b/veltrix"
+    expect "bundle: man -l veltrix-cli names the bundle's profile-json.md" \
+        "(described in the bundle's share/doc/veltrix/profile-json.md)" \
+        "$(MANWIDTH=200 man -l "$b/share/man/man1/veltrix-cli.1.gz" | tr -s ' \n' '  ')"
     menu_entry_checks
     # Where the system's Qt and fonts are out of sight (a mount namespace hides them), as on a
     # system that never had them.

@@ -1,6 +1,7 @@
 // The toolkit's application object: handlers' errors reported (after a paint), title and icon,
 // the hint handler, and a posted quit.
 
+#include "WhenModal.h"
 #include "toolkit/Application.h"
 #include "toolkit/BitBtn.h"
 #include "toolkit/Form.h"
@@ -11,12 +12,15 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
 using namespace toolkit;
+using namespace Qt::StringLiterals;
 
 class TestApplication : public QObject
 {
@@ -30,6 +34,8 @@ private slots:
     void loopGoesOnAfterAnError();
     void errorsInPaintAreReportedAfterThePaint();
     void defaultReporterShowsABoxTitledWithTheTitle();
+    void messagesOpenOnTheWindow_data();
+    void messagesOpenOnTheWindow();
     void titleAndIcon();
     void onHintRunsOnlyWhenTheHintChanges();
     void postedQuitRunsFromTheLoop();
@@ -129,6 +135,59 @@ void TestApplication::defaultReporterShowsABoxTitledWithTheTitle()
     reportError(QStringLiteral("Cannot open file"));
     QCOMPARE(title, QStringLiteral("Veltrix 2.0"));
     QCOMPARE(text, QStringLiteral("Cannot open file"));
+}
+
+void TestApplication::messagesOpenOnTheWindow_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("error") << 0;
+    QTest::newRow("notice") << 1;
+    QTest::newRow("question") << 2;
+}
+
+// A message belongs to the program's window even when that window is not the active one (a
+// window manager may give it no focus): the window is its parent, which keeps the message above
+// it and lets a Wayland compositor place it there, and it opens centred on it.
+void TestApplication::messagesOpenOnTheWindow()
+{
+    QFETCH(int, kind);
+    m_app->setErrorReporter({});
+    Form form;
+    form.setClientSize(400, 300);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(form.screen()->availableGeometry().topLeft() + QPoint(37, 45)); // not centred
+    QApplication::setActiveWindow(nullptr);
+    QTRY_VERIFY(!QApplication::activeWindow());
+
+    QWidget *parent = nullptr;
+    QWindow *transient = nullptr;
+    QRect placed;
+    whenmodal::whenModal(this, [&](QWidget *box) {
+        parent = box->parentWidget();
+        transient = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        (void)QTest::qWaitForWindowExposed(box);
+        placed = box->frameGeometry();
+        static_cast<QDialog *>(box)->done(QMessageBox::No);
+    });
+    if (kind == 0)
+        m_app->showError(u"Cannot open file"_s);
+    else if (kind == 1)
+        m_app->showNotice(u"It does not look like a profile."_s);
+    else
+        QVERIFY(!m_app->ask(u"Save all the same?"_s));
+    QCOMPARE(parent, &form);
+    QCOMPARE(transient, form.windowHandle());
+    // Qt places windows where the window system lets it; Wayland's compositor does it itself.
+    if (QGuiApplication::platformName() != u"wayland"_s)
+        QVERIFY2(
+            (placed.center() - form.frameGeometry().center()).manhattanLength() <= 2,
+            qPrintable(u"the message at %1, %2 (%3 x %4), the window at %5, %6"_s.arg(placed.x())
+                           .arg(placed.y())
+                           .arg(placed.width())
+                           .arg(placed.height())
+                           .arg(form.x())
+                           .arg(form.y())));
 }
 
 void TestApplication::titleAndIcon()

@@ -14,9 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMap>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSettings>
@@ -125,6 +128,7 @@ private slots:
     void hiddenFoldersShowAndComplete_data();
     void hiddenFoldersShowAndComplete();
     void textFitsAtTheDefaultSize();
+    void typeIsWhatTheFilterCallsIt();
     void sidebarOffersTheGivenFolders();
     void saveStartsWithTheGivenName();
 
@@ -415,6 +419,48 @@ void TestFileDialog::textFitsAtTheDefaultSize()
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
     QVERIFY2(width <= room, qPrintable(u"%1 of %2"_s.arg(width).arg(room)));
     QVERIFY2(cutPlaces.isEmpty(), qPrintable(cutPlaces.join(u' ')));
+}
+
+// The detail view's type column calls a file that a filter lists by the filter's name, not by
+// the desktop's type of its extension (*.sav: SPSS data, when a MIME database is installed).
+void TestFileDialog::typeIsWhatTheFilterCallsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name :
+         {u"Player_01.sav"_s, u"PLAYER_02.SAV"_s, u"Player_01.bak"_s, u"notes.txt"_s})
+        touch(dir.filePath(name));
+    QVERIFY(QDir(dir.path()).mkpath(u"PlayerProfiles.sav"_s));
+    OpenDialog open;
+    open.setFilter(kOpenFilter);
+    open.setInitialDir(dir.path());
+    QMap<QString, QString> types;
+    whenModal(this, [&](QWidget *dialog) {
+        const auto reject = qScopeGuard([dialog] { static_cast<QDialog *>(dialog)->reject(); });
+        auto *view = dialog->findChild<QTreeView *>(u"treeView"_s);
+        QVERIFY(view);
+        const auto read = [&] {
+            types.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                types.insert(view->model()->index(r, 0, root).data().toString(),
+                             view->model()->index(r, 2, root).data().toString());
+            return types.size() == 5 && !types.values().contains(QString());
+        };
+        // Every file, not only those the first filter lists.
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(files);
+        files->selectNameFilter(files->nameFilters().constLast());
+        (void)QTest::qWaitFor(read);
+    });
+    QVERIFY(!open.execute());
+    QCOMPARE(types.value(u"Player_01.sav"_s), u"Player Profile File"_s);
+    QCOMPARE(types.value(u"PLAYER_02.SAV"_s), u"Player Profile File"_s);
+    QCOMPARE(types.value(u"Player_01.bak"_s), u"Player Profile Backup File"_s);
+    QVERIFY2(!types.value(u"notes.txt"_s).contains(u"Player"_s),
+             qPrintable(types.value(u"notes.txt"_s)));
+    QCOMPARE(types.value(u"PlayerProfiles.sav"_s),
+             QFileIconProvider().type(QFileInfo(dir.filePath(u"PlayerProfiles.sav"_s))));
 }
 
 // Beside Qt's own places, the folders given that exist, each once; they stay out of the
