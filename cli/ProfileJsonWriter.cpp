@@ -21,6 +21,53 @@ constexpr std::array<bool, 256> kPlainByte = [] {
     return plain;
 }();
 
+// Appends `s` as a JSON string: in quotes, escaped as Qt escapes it.
+void appendString(std::string &out, std::string_view s)
+{
+    out += '"';
+    // Runs of bytes that need no escape go out whole.
+    const char *at = s.data();
+    const char *const end = at + s.size();
+    while (at < end) {
+        const char *run = at;
+        while (at < end && kPlainByte[static_cast<unsigned char>(*at)])
+            ++at;
+        out.append(run, std::size_t(at - run));
+        if (at == end)
+            break;
+        const auto c = static_cast<unsigned char>(*at++);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            constexpr char hex[] = "0123456789abcdef";
+            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+            out.append(code, sizeof code);
+        }
+        }
+    }
+    out += '"';
+}
+
 // JSON text as Qt's QJsonDocument writes it, and so as show has always printed it: strings
 // escaped as Qt escapes them, numbers as plain integers; indented, each member on a line of its
 // own, four spaces a level, an empty array or object still over two lines; compact, not a space.
@@ -33,6 +80,19 @@ public:
     JsonWriter(std::string &out, JsonLayout layout, int level)
         : m_out(out), m_compact(layout == JsonLayout::Compact), m_level(level)
     {}
+
+    // Where the value of a member of the outermost object goes, after its key and the members
+    // before it: for writing one member's value into a copy of that object's other text.
+    struct AtMemberValue
+    {
+    };
+    JsonWriter(std::string &out, JsonLayout layout, int level, AtMemberValue)
+        : JsonWriter(out, layout, level)
+    {
+        m_counts[0] = 1;
+        m_depth = 1;
+        m_keyed = true;
+    }
 
     // What comes between two values of an array or an object, before the second one's indent.
     static std::string_view separator(JsonLayout layout)
@@ -57,19 +117,7 @@ public:
     void string(std::string_view s)
     {
         next();
-        m_out += '"';
-        // Runs of bytes that need no escape go out whole.
-        const char *at = s.data();
-        const char *const end = at + s.size();
-        while (at < end) {
-            const char *run = at;
-            while (at < end && kPlainByte[static_cast<unsigned char>(*at)])
-                ++at;
-            m_out.append(run, std::size_t(at - run));
-            if (at < end)
-                escape(static_cast<unsigned char>(*at++));
-        }
-        m_out += '"';
+        appendString(m_out, s);
     }
 
     void number(unsigned n)
@@ -125,39 +173,20 @@ public:
         m_out.append(text);
     }
 
-private:
-    void escape(unsigned char c)
+    // A mark (a zero byte, which no JSON text holds) where a value goes, or in a new array
+    // where its elements go, each with what comes before it after another element.
+    void markValue()
     {
-        switch (c) {
-        case '"':
-            m_out += "\\\"";
-            return;
-        case '\\':
-            m_out += "\\\\";
-            return;
-        case '\b':
-            m_out += "\\b";
-            return;
-        case '\f':
-            m_out += "\\f";
-            return;
-        case '\n':
-            m_out += "\\n";
-            return;
-        case '\r':
-            m_out += "\\r";
-            return;
-        case '\t':
-            m_out += "\\t";
-            return;
-        default: {
-            constexpr char hex[] = "0123456789abcdef";
-            const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            m_out.append(code, sizeof code);
-        }
-        }
+        next();
+        m_out += '\0';
+    }
+    void markElements()
+    {
+        m_out += '\0';
+        m_counts[m_depth - 1] = 1;
     }
 
+private:
     // Before a value: the comma after the one before it, and its line. A member's value goes
     // on its key's line.
     void next()
@@ -282,6 +311,45 @@ ProfileJsonWriter::ProfileJsonWriter(JsonLayout layout) : m_layout(layout)
         m_firstText[place + 1] =
             m_firstText[place] + veltrix::fieldBits(veltrix::editableFields()[place]).mask + 1u;
     m_fieldTexts.resize(m_firstText.back());
+
+    // The object as the writer writes it, a mark where each value that differs between
+    // profiles goes; the pieces between the marks are what every object holds.
+    std::string text;
+    JsonWriter json(text, m_layout, objectLevel(m_layout));
+    json.beginObject();
+    for (const MemberOf &member : m_members) {
+        json.key(member.key);
+        switch (member.member) {
+        case Member::Format:
+            json.string("veltrix-profile");
+            continue;
+        case Member::Version:
+            json.number(unsigned(kJsonFormatVersion));
+            continue;
+        case Member::Fields:
+            if (!member.kind->allOption.empty()) {
+                json.beginArray();
+                json.markElements();
+                json.endArray();
+                break;
+            }
+            [[fallthrough]];
+        case Member::File:
+        case Member::Name:
+        case Member::Doubts:
+            json.markValue();
+            break;
+        }
+        m_slots.push_back(&member);
+    }
+    json.endObject();
+    for (std::size_t from = 0;;) {
+        const std::size_t mark = text.find('\0', from);
+        m_pieces.push_back(text.substr(from, mark - from));
+        if (mark == std::string::npos)
+            break;
+        from = mark + 1;
+    }
 }
 
 const std::string &ProfileJsonWriter::makeFieldText(std::size_t place, unsigned value,
@@ -312,48 +380,46 @@ void ProfileJsonWriter::append(std::string &out, std::string_view file,
                                const veltrix::PlayerProfile &p,
                                const std::vector<std::string> &doubts)
 {
-    JsonWriter json(out, m_layout, objectLevel(m_layout));
-    json.beginObject();
-    for (const MemberOf &member : m_members) {
-        json.key(member.key);
+    const auto text = [&](const veltrix::Field &field) -> const std::string & {
+        return fieldText(std::size_t(&field - veltrix::editableFields().data()),
+                         veltrix::fieldValue(p, field));
+    };
+    out += m_pieces.front();
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const MemberOf &member = *m_slots[i];
         switch (member.member) {
-        case Member::Format:
-            json.string("veltrix-profile");
-            break;
-        case Member::Version:
-            json.number(unsigned(kJsonFormatVersion));
-            break;
         case Member::File:
-            json.string(file);
+            appendString(out, file);
             break;
         case Member::Name:
-            json.string(
-                veltrix::pilotNameText(std::span(p.PilotName.chars.data(), p.PilotName.length)));
+            appendString(out, veltrix::pilotNameText(
+                                  std::span(p.PilotName.chars.data(), p.PilotName.length)));
             break;
-        case Member::Doubts:
+        case Member::Doubts: {
+            JsonWriter json(out, m_layout, objectLevel(m_layout), JsonWriter::AtMemberValue{});
             json.beginArray();
             for (const std::string &doubt : doubts)
                 json.string(doubt);
             json.endArray();
             break;
-        case Member::Fields: {
-            const auto text = [&](const veltrix::Field &field) -> const std::string & {
-                return fieldText(std::size_t(&field - veltrix::editableFields().data()),
-                                 veltrix::fieldValue(p, field));
-            };
+        }
+        case Member::Fields:
             if (member.kind->allOption.empty()) {
-                json.memberValue(text(member.fields.front()));
+                out += text(member.fields.front());
                 break;
             }
-            json.beginArray();
-            for (const veltrix::Field &field : member.fields)
-                json.element(text(field));
-            json.endArray();
+            // The first element has no separator before it.
+            out.append(std::string_view(text(member.fields.front()))
+                           .substr(JsonWriter::separator(m_layout).size()));
+            for (const veltrix::Field &field : member.fields.subspan(1))
+                out += text(field);
+            break;
+        case Member::Format:
+        case Member::Version:
             break;
         }
-        }
+        out += m_pieces[i + 1];
     }
-    json.endObject();
 }
 
 } // namespace cli

@@ -24,9 +24,10 @@ enum class JsonLayout
 
 // Writes the JSON objects of profile files as show has always written them: the keys of each
 // object in alphabetical order, the layout and the escaping of Qt's QJsonDocument. Made straight
-// as text, so that show needs no more memory for a thousand profiles than for one. The text of
-// each field is made once for each value it holds and then copied: most of a profile's JSON is
-// the game's own names, the same in every file.
+// as text, so that show needs no more memory for a thousand profiles than for one. Most of a
+// profile's JSON is the same in every file (the keys, the layout, the game's own names): what the
+// writer writes of it is made once and then copied, the text of each field once for each value
+// it holds.
 class ProfileJsonWriter
 {
 public:
@@ -75,6 +76,10 @@ private:
     std::vector<std::string> m_fieldTexts;
     std::array<std::size_t, veltrix::kFieldCount + 1> m_firstText = {};
     std::string m_oddText;
+    // The object's text but for the values that differ between profiles: the pieces before,
+    // between and after those values, and the members whose values they are.
+    std::vector<std::string> m_pieces;
+    std::vector<const MemberOf *> m_slots;
 };
 
 } // namespace cli
