@@ -7,7 +7,8 @@
 //    under X11 and under Wayland;
 //  - CPU used over windows of idle time, and while xdotool moves the pointer over the window;
 //  - time to a visible window and memory of other editors (hex editors) opening a profile.
-// The homes (`--home NAME=DIR`: one, steam200, empty) are made by the caller (bench/run.sh).
+// The homes (`--home NAME=DIR`: one, steam200, empty, and launchers when given) are made by the
+// caller (bench/run.sh).
 //
 //   bench_process --veltrix PATH --minimal PATH --plain PATH --home NAME=DIR...
 //                 --lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID
@@ -332,7 +333,7 @@ Options parse(int argc, char **argv)
         !o.homes.count("one") || !o.homes.count("steam200") || !o.homes.count("empty"))
         throw std::runtime_error(
             "Usage: bench_process --veltrix PATH --minimal PATH --plain PATH "
-            "--home one=DIR --home steam200=DIR --home empty=DIR "
+            "--home one=DIR --home steam200=DIR --home empty=DIR [--home launchers=DIR] "
             "--lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID [--wayland RUNTIMEDIR,SOCKET] "
             "[--editor NAME=PATH]... [--profile FILE] [--dbus ADDRESS] "
             "[--runs N] [--idle-seconds S] [--results FILE] [--run-values FILE] "
@@ -359,6 +360,9 @@ public:
             m_programs.push_back(
                 {"plain_text_wayland", {m_o.plain, "--text"}, "one", "first-paint", true});
         }
+        // Where every launcher keeps prefixes besides Steam's, the game in the last searched.
+        if (m_o.homes.count("launchers"))
+            m_programs.push_back({"veltrix_launchers", {m_o.veltrix}, "launchers", "panel-shown"});
     }
 
     std::unique_ptr<Child> start(const Program &program, const Lane &lane, const fs::path &trace)
@@ -416,7 +420,8 @@ public:
                 m_values["startup.first_paint_ms." + program.name].push_back(ms("first-paint"));
                 if (program.readyEvent == "panel-shown")
                     m_values["startup.panel_ms." + program.name].push_back(ms("panel-shown"));
-                if (program.name == "veltrix_steam200" || program.name == "veltrix_empty") {
+                if (program.name == "veltrix_steam200" || program.name == "veltrix_empty" ||
+                    program.name == "veltrix_launchers") {
                     // Not the editor at its usual peak: another home, or ended at the first frame.
                     std::printf("run %2d %-18s first paint %6.1f ms  panel %7.1f ms\n", run + 1,
                                 program.name.c_str(), ms("first-paint"), ms("panel-shown"));

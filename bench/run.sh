@@ -92,6 +92,41 @@ for n in 1 50; do # the first of those files again, through links
     done
     game_prefix "$homes/p$n/$steam/3000000000/pfx"
 done
+# "launchers": the 200 Proton prefixes of p200 (their files again, through links), the game's
+# without the game, and 20 prefixes of every launcher, each a copy of a real system.reg, found through the
+# launcher's own files: Heroic's GamesConfig (10 native, 10 of the Flatpak), Lutris' games (10
+# and 10), Bottles' bottles (10 and 10), PlayOnLinux's prefixes and CrossOver's bottles. The
+# game is in the last one searched, CrossOver's twentieth bottle.
+l=$homes/launchers
+for i in $(seq 1 199); do
+    mkdir -p "$l/$steam/$((200000 + i))/pfx"
+    ln "$homes/p200/$steam/$((200000 + i))/pfx/system.reg" "$l/$steam/$((200000 + i))/pfx/"
+done
+mkdir -p "$l/$steam/3000000000/pfx"
+cp "$homes/nokey.reg" "$l/$steam/3000000000/pfx/system.reg"
+launcher_prefixes=()
+for i in $(seq -w 1 20); do
+    if [ "$i" -le 10 ]; then heroic=$l/.config/heroic lutris=$l/.config/lutris
+                             bottles=$l/.local/share/bottles/bottles
+    else heroic=$l/.var/app/com.heroicgameslauncher.hgl/config/heroic
+         lutris=$l/.var/app/net.lutris.Lutris/config/lutris
+         bottles=$l/.var/app/com.usebottles.bottles/data/bottles/bottles; fi
+    mkdir -p "$heroic/GamesConfig" "$lutris/games"
+    printf '{\n  "game%s": {\n    "winePrefix": "~/Games/Heroic/Prefixes/Game %s",\n    "wineVersion": {\n      "bin": "/usr/bin/wine",\n      "name": "Wine Default",\n      "type": "wine"\n    }\n  },\n  "version": "v0",\n  "explicit": true\n}\n' \
+        "$i" "$i" >"$heroic/GamesConfig/game$i.json"
+    printf 'game:\n  exe: %s/Games/game-%s/drive_c/game.exe\n  prefix: %s/Games/game-%s\nsystem: {}\nwine:\n  version: lutris-GE-Proton8-26-x86_64\n' \
+        "$l" "$i" "$l" "$i" >"$lutris/games/game-$i-1700000000.yml"
+    mkdir -p "$l/.cxoffice/Game $i"
+    printf '[Bottle]\n"Template" = "win10_64"\n' >"$l/.cxoffice/Game $i/cxbottle.conf"
+    launcher_prefixes+=("$l/Games/Heroic/Prefixes/Game $i" "$l/Games/game-$i" "$bottles/Game $i"
+                        "$l/.PlayOnLinux/wineprefix/Game $i")
+    [ "$i" -lt 20 ] && launcher_prefixes+=("$l/.cxoffice/Game $i")
+done
+for p in "${launcher_prefixes[@]}"; do
+    mkdir -p "$p/drive_c"
+    cp "$homes/nokey.reg" "$p/system.reg"
+done
+game_prefix "$l/.cxoffice/Game 20"
 profile=$homes/one/.wine/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav
 
 # Starts an X server on a free display, or on the next of BENCH_DISPLAYS ("130 131 132") when
@@ -254,6 +289,12 @@ for n in 1 200; do # the small machine: both on its two cores
         "${on_small[*]} env HOME=$homes/p$n build/cli/veltrix-cli locate >/dev/null" \
         "${on_small[*]} env HOME=$homes/p$n cat $files >/dev/null"
 done
+# Every launcher's prefixes after Steam's: the same, against cat of every registry file read.
+mapfile -t launcher_files < <(find "$l" -name system.reg | sort)
+pairs "discovery.locate_ms.launchers" "discovery.cat_ms.launchers" $((runs * 3)) \
+    "env HOME=$l build/cli/veltrix-cli locate >/dev/null" \
+    "cat \"\${launcher_files[@]}\" >/dev/null"
+echo "discovery.files.launchers ${#launcher_files[@]}" | tee -a "$results"
 # Links that are not links, looked up on the way (each prefix has one drive link to read).
 HOME=$homes/p200 strace -f -qq -e trace=readlink,readlinkat -o "$out/locate-200.strace" \
     build/cli/veltrix-cli locate >/dev/null
@@ -316,7 +357,7 @@ echo "show.cat_peak_mb.1000 $(mapfile -t profiles <"$homes/show1000.list"; peak_
 echo "== bench_process (Xvfb $display_a and $display_b, Wayland)"
 build/bench/bench_process --veltrix build/app/veltrix --minimal build/bench/minimal_qt \
     --plain build/bench/plain_qt --home one="$homes/one" --home steam200="$homes/p200" \
-    --home empty="$homes/empty" --lane "$display_a,$pid_a" --lane "$display_b,$pid_b" \
+    --home empty="$homes/empty" --home launchers="$l" --lane "$display_a,$pid_a" --lane "$display_b,$pid_b" \
     --wayland "$wayland_runtime,bench-wayland" --editor ghex=/usr/bin/ghex \
     --editor okteta=/usr/bin/okteta --profile "$profile" --dbus "$dbus_address" \
     --runs "$runs" --idle-seconds "$idle" --results "$results" --run-values "$runs_file" |
@@ -409,6 +450,9 @@ awk -v idle="$idle" -v small="$small" -v md="$out/results.md" '
             row(7, "veltrix-cli locate, " n " real prefixes, 2 cores (ms) [k]", r["discovery.locate_ms." n ".2cores"], r["discovery.cat_ms." n ".2cores"], "(cat of the same files)", n == 200 ? "ratio" : "", 1.0, n == 200 ? "<= 1.0x" : "", "discovery.locate_ms." n ".2cores", "discovery.cat_ms." n ".2cores")
         }
         row(7, "failing readlink calls, locate, 200 prefixes", r["discovery.readlink_failed.200"], 200, "(prefixes)", "below", 201, "<= 200")
+        row(1, "first frame, every launcher and 200 Proton prefixes, key last (ms)", r["startup.first_paint_ms.veltrix_launchers"], r["startup.first_paint_ms.veltrix_empty"], "(veltrix, empty home)", "ratio", 1.2, "<= 1.2x", "startup.first_paint_ms.veltrix_launchers", "startup.first_paint_ms.veltrix_empty")
+        row(7, "veltrix-cli locate, the same home (ms)", r["discovery.locate_ms.launchers"], r["discovery.cat_ms.launchers"], "(cat of the " r["discovery.files.launchers"] " files)", "ratio", 1.0, "<= 1.0x", "discovery.locate_ms.launchers", "discovery.cat_ms.launchers")
+        row(1, "start to editor panel, every launcher and 200 Proton prefixes (ms)", r["startup.panel_ms.veltrix_launchers"], r["startup.panel_ms.veltrix"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_launchers", "startup.panel_ms.veltrix")
         row(1, "start to editor panel, 200 Proton prefixes (ms)", r["startup.panel_ms.veltrix_steam200"], r["startup.panel_ms.veltrix"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_steam200", "startup.panel_ms.veltrix")
         split("1000 4000 20000", shown, " ")
         for (i = 1; i <= 3; i++) {

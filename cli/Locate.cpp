@@ -24,7 +24,9 @@ std::string_view whereTheKeyIsLooked()
 #else
     return "The game's registry entry is looked up in the Wine prefix that WINEPREFIX names "
            "(else ~/.wine), then in Steam's Proton prefixes (steamapps/compatdata/<appid>/pfx of "
-           "each Steam library).";
+           "each Steam library), then in the prefixes of Heroic, Lutris, Bottles, PlayOnLinux and "
+           "CrossOver, each native and then as a Flatpak: the first prefix with the entry wins. "
+           "Each place looked at is named with the launcher that keeps it.";
 #endif
 }
 
@@ -39,7 +41,8 @@ std::string_view locateNextStep()
     return "To look in the game's own Wine prefix, name it:\n"
            "  WINEPREFIX=/path/to/prefix veltrix-cli locate\n"
            "Proton keeps a game's prefix in steamapps/compatdata/<appid>/pfx of the Steam "
-           "library the game is installed in.\n"
+           "library the game is installed in; Heroic, Lutris, Bottles, PlayOnLinux and "
+           "CrossOver keep one per game, and the lines above name those looked in.\n"
            "Or name the profiles themselves:\n"
            "  veltrix-cli show /path/to/Player_01.sav\n"
            "  veltrix /path/to/Player_01.sav /path/to/Player_02.sav\n";
@@ -55,7 +58,8 @@ int printProfileFolder()
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
         warnText("WINEPREFIX is " + *environment.winePrefix +
-                 ", which does not exist; looking in Steam's Proton prefixes instead");
+                 ", which does not exist; looking in the prefixes of Steam and the launchers "
+                 "instead");
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());

@@ -1,17 +1,20 @@
 // Start-up fuzz target: everything the editor reads from outside files before it shows a
 // profile. The same bytes go to the Wine registry file search (as a prefix's system.reg), to
-// the KeyValues reader (as Steam's libraryfolders.vdf) and, by their first line, to the mapping
-// of a Windows path into a prefix; a path found in the registry is mapped as well, as at
-// start-up. The registry search runs with each of its mark searches, which must agree. Any
-// bytes: nothing throws what the functions do not promise, nothing hangs, and
-// what comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp
-// as a plain program that runs the saved inputs given on its command line.
+// the KeyValues reader (as Steam's libraryfolders.vdf), to the readers of the game launchers'
+// files (Heroic's JSON, Lutris' and Bottles' YAML, and the YAML tree beneath them) and, by their
+// first line, to the mapping of a Windows path into a prefix; a path found in the registry is
+// mapped as well, as at start-up. The registry search runs with each of its mark searches, which
+// must agree. Any bytes: nothing throws what the functions do not promise, nothing hangs, and what
+// comes back keeps the functions' promises. Built for libFuzzer, or with FuzzReplay.cpp as a plain
+// program that runs the saved inputs given on its command line.
 
 #include "FuzzCheck.h"
 
 #include "platform/KeyValues.h"
+#include "platform/LauncherConfig.h"
 #include "platform/WinePath.h"
 #include "platform/WineRegistryFile.h"
+#include "platform/YamlTree.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -216,11 +219,75 @@ void readKeyValues(const std::string &input)
             check(first->key.size() == 4, "child() found another name");
 }
 
+// Every node of a YAML tree is reached through valid indices; what aliases share is walked once.
+void walkYaml(const YamlTree &tree)
+{
+    std::vector<bool> seen(tree.size());
+    std::vector<const YamlTree::Node *> todo{&tree.root()};
+    while (!todo.empty()) {
+        const YamlTree::Node *node = todo.back();
+        todo.pop_back();
+        check(node->kind == YamlTree::Kind::Scalar || node->text.empty(), "text on no scalar");
+        check(node->kind == YamlTree::Kind::Mapping || node->kind == YamlTree::Kind::Sequence ||
+                  node->children.empty(),
+              "children of a scalar or a null");
+        for (const auto &[key, index] : node->children) {
+            check(index < tree.size(), "a child beyond the tree");
+            check(node->kind == YamlTree::Kind::Mapping || key.empty(), "a key in a sequence");
+            if (!seen[index]) {
+                seen[index] = true;
+                todo.push_back(&tree.node(index));
+            }
+        }
+    }
+}
+
+// The launchers' readers take any bytes: they throw only LauncherConfigError, and what they
+// return keeps their promises.
+void readLauncherFiles(const std::string &input)
+{
+    constexpr std::string_view kHome = "/home/fuzz";
+    try {
+        walkYaml(YamlTree::parse(input));
+    } catch (const YamlError &e) {
+        check(std::string_view(e.what()).starts_with("line "), "a YAML error without its line");
+    }
+    HeroicDefaults defaults;
+    try {
+        defaults = heroicDefaults(input, kHome);
+        check(!defaults.prefix || !defaults.prefix->empty(), "an empty default prefix");
+        check(!defaults.prefixFolder || !defaults.prefixFolder->empty(), "an empty folder");
+    } catch (const LauncherConfigError &) {
+    }
+    defaults.prefix = "/home/fuzz/Games/Heroic/Prefixes/default";
+    try {
+        const auto prefix = heroicGamePrefix(input, "1453375253", kHome, defaults);
+        check(!prefix || !prefix->empty(), "an empty Heroic prefix");
+    } catch (const LauncherConfigError &) {
+    }
+    try {
+        const LutrisGame game = lutrisGame(input, kHome);
+        for (const auto &path : {game.prefix, game.exe}) {
+            check(!path || !path->empty(), "an empty Lutris path");
+            check(!path || (*path != "~" && !path->starts_with("~/")), "a \"~\" left unexpanded");
+        }
+    } catch (const LauncherConfigError &) {
+    }
+    try {
+        const auto path = bottlesPlaceholderPath(input);
+        check(!path || !path->empty(), "an empty placeholder path");
+        const auto folder = bottlesCustomFolder(input);
+        check(!folder || !folder->empty(), "an empty bottles folder");
+    } catch (const LauncherConfigError &) {
+    }
+}
+
 void runOne(const std::uint8_t *data, std::size_t size)
 {
     const std::string input(reinterpret_cast<const char *>(data), size);
     searchRegistry(input);
     readKeyValues(input);
+    readLauncherFiles(input);
     checkMapped(input.substr(0, std::min(input.find('\n'), std::size_t(4096))));
 }
 

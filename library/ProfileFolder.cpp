@@ -5,10 +5,12 @@
 
 #include "library/FolderScan.h"
 #include "library/ProfilePaths.h"
+#include "platform/PathText.h"
 #include "platform/Utf8.h"
 #include "platform/WinePath.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 namespace veltrix {
@@ -23,7 +25,7 @@ std::string machineKey(const RegistryLookup &found, std::string_view asked)
 
 std::string place(const RegistryLookup &found)
 {
-    std::string text = found.source;
+    std::string text = found.launcher.empty() ? found.source : found.launcher + ": " + found.source;
     if (found.branch == RegistryBranch::Wow6432Node)
         text += " (Wow6432Node branch)";
     return text;
@@ -124,6 +126,39 @@ FoundProfileFolder findProfileFolder(const RegistryReader &read,
         lookInVirtualStore(result, virtualStore, list);
     result.explanation += "\nProfile folder: " + result.folder;
     return result;
+}
+
+namespace {
+
+bool isFolder(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(pathFromUtf8(path), ec);
+}
+
+} // namespace
+
+std::vector<PrefixDrive> prefixDrives(const RegistryLookup &lookup)
+{
+    std::vector<PrefixDrive> drives;
+    for (const RegistryPrefix &prefix : lookup.prefixes) {
+        std::string drive = utf8FromPath(pathFromUtf8(prefix.path) / "drive_c");
+        if (isFolder(drive))
+            drives.push_back({prefix.launcher, prefix.path, std::move(drive)});
+    }
+    return drives;
+}
+
+std::string likelyProfilePlace(const FoundProfileFolder &found,
+                               const std::vector<PrefixDrive> &drives, const std::string &home)
+{
+    if (isFolder(found.folder))
+        return found.folder;
+    for (const PrefixDrive &drive : drives) {
+        if (drive.prefix == found.registry.prefix)
+            return drive.drive;
+    }
+    return drives.empty() ? home : drives.front().drive;
 }
 
 std::vector<ListedProfile> listProfiles(const FoundProfileFolder &found, const FolderLister &list)

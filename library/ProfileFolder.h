@@ -61,6 +61,25 @@ struct FoundProfileFolder
     const VirtualStoreEnvironment &virtualStore = VirtualStoreEnvironment::fromProcess(),
     const FolderLister &list = profileScanner());
 
+// A Wine or Proton prefix the search knows of whose C: drive is there, and who keeps it.
+struct PrefixDrive
+{
+    std::string launcher; // "Heroic", "Steam", ... (RegistryPrefix)
+    std::string prefix;
+    std::string drive; // the prefix's drive_c
+};
+
+// The prefixes of `lookup` (every one the search knows of, in its order) whose drive_c is a
+// folder. Off Windows only; empty on Windows.
+[[nodiscard]] std::vector<PrefixDrive> prefixDrives(const RegistryLookup &lookup);
+
+// Where a player most likely finds the profiles by hand: `found.folder` where it is a folder;
+// else the C: drive of the prefix that had the key, where it is one of `drives`; else the first
+// of `drives`; else `home`.
+[[nodiscard]] std::string likelyProfilePlace(const FoundProfileFolder &found,
+                                             const std::vector<PrefixDrive> &drives,
+                                             const std::string &home);
+
 // One profile the game sees in a found folder.
 struct ListedProfile
 {

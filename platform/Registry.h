@@ -3,8 +3,9 @@
 // Read-only look-up of a string value under HKEY_LOCAL_MACHINE. On Windows this is the Win32
 // registry in its 32-bit view (the game is a 32-bit program). Elsewhere the game runs under
 // Wine or Proton, which keep HKEY_LOCAL_MACHINE in the `system.reg` file of a prefix; the
-// look-up reads the prefixes a player is likely to have, in a fixed order, and the first one
-// that has the key wins.
+// look-up reads the prefixes a player is likely to have, in a fixed order (WINEPREFIX or
+// ~/.wine, Steam's Proton prefixes, then those of Heroic, Lutris, Bottles, PlayOnLinux and
+// CrossOver), and the first one that has the key wins.
 
 #include <cstdint>
 #include <optional>
@@ -57,16 +58,30 @@ enum class RegistryType : std::uint32_t
 // Windows' name of the type, "REG_DWORD"; "registry type 8" for a number without a name.
 [[nodiscard]] std::string registryTypeName(RegistryType type);
 
+// A Wine or Proton prefix the look-up knows of, and who keeps it: "WINEPREFIX", "Wine" (~/.wine),
+// "Steam", "Heroic", "Lutris (Flatpak)", ...
+struct RegistryPrefix
+{
+    std::string launcher;
+    std::string path;
+};
+
 // What a look-up found, and where, so that a user can be told how the game was located.
 struct RegistryLookup
 {
     bool keyFound = false;
     std::optional<std::string> value; // UTF-8; none when the key or the value is missing
-    std::string source;  // the system.reg file, or the Windows registry view, that had the key
-    std::string prefix;  // the Wine or Proton prefix that had the key; empty on Windows
-    std::string keyPath; // the key as found, e.g. "Software\Wow6432Node\Vendor\Product"
+    std::string source;   // the system.reg file, or the Windows registry view, that had the key
+    std::string prefix;   // the Wine or Proton prefix that had the key; empty on Windows
+    std::string launcher; // who keeps that prefix; empty on Windows
+    std::string keyPath;  // the key as found, e.g. "Software\Wow6432Node\Vendor\Product"
     RegistryBranch branch = RegistryBranch::Plain;
-    std::vector<std::string> searched; // one line per place looked at without finding the key
+    // One line per place looked at without finding the key, in the search's order; off Windows
+    // each starts with who keeps the place: "Heroic: /home/…/system.reg: no such key".
+    std::vector<std::string> searched;
+    // Off Windows: every prefix the search knows of, in its order, each once, whether looked at
+    // or not (the search ends at the first with the key) and whether there or not.
+    std::vector<RegistryPrefix> prefixes;
 };
 
 // The key exists and holds the value, but not as a string. The message names key, value,

@@ -1,10 +1,12 @@
 // The registry look-up off Windows: the prefixes a player is likely to have (WINEPREFIX or
-// ~/.wine, Steam's Proton prefixes in every library), searched in order for the game's key.
+// ~/.wine, Steam's Proton prefixes in every library, the launchers' prefixes), searched in order
+// for the game's key.
 
 #include "platform/Registry.h"
 
 #include "platform/FirstInOrder.h"
 #include "platform/KeyValues.h"
+#include "platform/LauncherPrefixes.h"
 #include "platform/ReadFile.h"
 #include "platform/WineRegistryFile.h"
 
@@ -19,7 +21,9 @@
 
 // Off Windows the game's HKEY_LOCAL_MACHINE lives in the system.reg of a Wine or Proton prefix.
 // Prefixes are tried in this order: WINEPREFIX if set, else ~/.wine; then the Proton prefixes
-// (steamapps/compatdata/<app>/pfx) of every Steam library of every Steam installation.
+// (steamapps/compatdata/<app>/pfx) of every Steam library of every Steam installation; then
+// those of the launchers, Heroic, Lutris, Bottles, PlayOnLinux and CrossOver
+// (LauncherPrefixes.h). A prefix reached twice is searched once, where it comes first.
 
 namespace veltrix {
 
@@ -55,16 +59,26 @@ Identity identity(const fs::path &path)
     return {false, 0, 0, path.lexically_normal().string()};
 }
 
-std::vector<fs::path> steamFolders(const fs::path &home)
+// Where Steam installs itself, and who it is there.
+std::vector<std::pair<fs::path, std::string>> steamFolders(const fs::path &home)
 {
-    return {home / ".local/share/Steam", home / ".steam/steam", home / ".steam/root",
-            home / ".var/app/com.valvesoftware.Steam/.local/share/Steam",
-            home / "snap/steam/common/.local/share/Steam"};
+    return {{home / ".local/share/Steam", "Steam"},
+            {home / ".steam/steam", "Steam"},
+            {home / ".steam/root", "Steam"},
+            {home / ".var/app/com.valvesoftware.Steam/.local/share/Steam", "Steam (Flatpak)"},
+            {home / "snap/steam/common/.local/share/Steam", "Steam (Snap)"}};
 }
 
-// The libraries named by a Steam installation's libraryfolders.vdf: the current form has
-// numbered blocks with a "path", older ones numbered pairs whose value is the path.
-std::vector<fs::path> namedLibraries(const fs::path &steam, std::vector<std::string> &searched)
+// One place of the search: a prefix, or a file that led to none (then `problem` is its line).
+struct Place
+{
+    std::string launcher;
+    fs::path prefix;
+    std::string problem;
+};
+
+std::vector<fs::path> namedLibraries(const fs::path &steam, const std::string &launcher,
+                                     std::vector<Place> &places)
 {
     const fs::path file = steam / "steamapps" / "libraryfolders.vdf";
     std::error_code ec;
@@ -72,7 +86,7 @@ std::vector<fs::path> namedLibraries(const fs::path &steam, std::vector<std::str
         return {};
     const std::optional<std::string> text = readSmallFile(file, kMaxLibraryFileSize);
     if (!text) {
-        searched.push_back(file.string() + ": cannot be read");
+        places.push_back({launcher, {}, file.string() + ": cannot be read"});
         return {};
     }
     std::vector<fs::path> libraries;
@@ -91,7 +105,7 @@ std::vector<fs::path> namedLibraries(const fs::path &steam, std::vector<std::str
             }
         }
     } catch (const KeyValuesError &e) {
-        searched.push_back(file.string() + ": damaged (" + e.what() + ")");
+        places.push_back({launcher, {}, file.string() + ": damaged (" + e.what() + ")"});
     }
     return libraries;
 }
@@ -115,38 +129,52 @@ std::vector<fs::path> protonPrefixes(const fs::path &library)
     return out;
 }
 
-std::vector<fs::path> candidatePrefixes(const RegistryEnvironment &environment,
-                                        std::vector<std::string> &searched)
+std::vector<Place> candidatePlaces(const RegistryEnvironment &environment)
 {
-    std::vector<fs::path> prefixes;
+    std::vector<Place> places;
     std::set<Identity> seen;
-    const auto add = [&](const fs::path &prefix) {
+    const auto add = [&](const std::string &launcher, const fs::path &prefix) {
         if (seen.insert(identity(prefix)).second)
-            prefixes.push_back(prefix);
+            places.push_back({launcher, prefix, {}});
     };
     if (environment.winePrefix)
-        add(*environment.winePrefix);
+        add("WINEPREFIX", *environment.winePrefix);
     else if (!environment.home.empty())
-        add(fs::path(environment.home) / ".wine");
+        add("Wine", fs::path(environment.home) / ".wine");
     if (environment.home.empty())
-        return prefixes;
+        return places;
 
     std::set<Identity> seenLibraries;
-    for (const fs::path &steam : steamFolders(environment.home)) {
+    for (const auto &[steam, launcher] : steamFolders(environment.home)) {
         std::error_code ec;
         if (!fs::is_directory(steam, ec))
             continue;
         std::vector<fs::path> libraries{steam};
-        for (fs::path &library : namedLibraries(steam, searched))
+        for (fs::path &library : namedLibraries(steam, launcher, places))
             libraries.push_back(std::move(library));
         for (const fs::path &library : libraries) {
             if (!seenLibraries.insert(identity(library)).second)
                 continue;
             for (const fs::path &prefix : protonPrefixes(library))
-                add(prefix);
+                add(launcher, prefix);
         }
     }
-    return prefixes;
+    const auto there = [&](const char *folder) {
+        struct stat info
+        {
+        };
+        return ::stat((fs::path(environment.home) / folder).c_str(), &info) == 0 &&
+               S_ISDIR(info.st_mode);
+    };
+    if (std::none_of(kLauncherFolders.begin(), kLauncherFolders.end(), there))
+        return places;
+    for (LauncherPlace &place : launcherPlaces(environment.home)) {
+        if (place.prefix.empty())
+            places.push_back({std::move(place.launcher), {}, std::move(place.problem)});
+        else
+            add(place.launcher, place.prefix);
+    }
+    return places;
 }
 
 std::string describe(const WineRegistrySearch &search)
@@ -180,25 +208,41 @@ RegistryLookup readMachineString(const std::string &key, const std::string &valu
                                  const RegistryEnvironment &environment)
 {
     RegistryLookup lookup;
-    const std::vector<fs::path> prefixes = candidatePrefixes(environment, lookup.searched);
+    const std::vector<Place> places = candidatePlaces(environment);
+    std::vector<std::size_t> prefixes; // the places that are prefixes
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (places[i].problem.empty()) {
+            prefixes.push_back(i);
+            lookup.prefixes.push_back({places[i].launcher, places[i].prefix.string()});
+        }
+    }
     // A Steam library holds a prefix per game, often hundreds, each with a registry file of some
     // megabytes: a few are read at once, and the first in order with the key still wins.
-    std::vector<WineRegistrySearch> searches(prefixes.size());
+    std::vector<WineRegistrySearch> searches(places.size());
     const std::size_t first = firstInOrder(prefixes.size(), kReaders, [&](std::size_t i) {
-        searches[i] = searchWineRegistry((prefixes[i] / "system.reg").string(), key, valueName);
-        return searches[i].keyFound;
+        WineRegistrySearch &search = searches[prefixes[i]];
+        search = searchWineRegistry((places[prefixes[i]].prefix / "system.reg").string(), key,
+                                    valueName);
+        return search.keyFound;
     });
-    for (std::size_t i = 0; i < prefixes.size() && i <= first; ++i) {
-        const fs::path &prefix = prefixes[i];
+    // The places in order up to the winner, files that led nowhere among them.
+    const std::size_t last = first < prefixes.size() ? prefixes[first] : places.size();
+    for (std::size_t i = 0; i < places.size() && i <= last; ++i) {
+        const Place &place = places[i];
+        if (!place.problem.empty()) {
+            lookup.searched.push_back(place.launcher + ": " + place.problem);
+            continue;
+        }
         const WineRegistrySearch &search = searches[i];
-        const std::string file = (prefix / "system.reg").string();
+        const std::string file = (place.prefix / "system.reg").string();
         if (!search.keyFound) {
-            lookup.searched.push_back(file + ": " + describe(search));
+            lookup.searched.push_back(place.launcher + ": " + file + ": " + describe(search));
             continue;
         }
         lookup.keyFound = true;
         lookup.source = file;
-        lookup.prefix = prefix.string();
+        lookup.prefix = place.prefix.string();
+        lookup.launcher = place.launcher;
         lookup.keyPath = search.keyPath;
         lookup.branch = search.branch;
         if (search.valueFound && !search.valueIsString)

@@ -137,6 +137,41 @@ private:
     QSplitter *m_splitter;
 };
 
+// Names of our own for places of the sidebar. Qt's sidebar shows a folder's own name, and puts
+// it back whenever its file system model learns more of the folder: ours follow each time.
+class SidebarNames : public QObject
+{
+public:
+    SidebarNames(QAbstractItemView *sidebar, QList<std::pair<QUrl, QString>> names)
+        : QObject(sidebar), m_model(sidebar->model()), m_names(std::move(names))
+    {
+        if (!m_model)
+            return;
+        connect(m_model, &QAbstractItemModel::dataChanged, this, &SidebarNames::apply);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &SidebarNames::apply);
+        apply();
+    }
+
+private:
+    // The role in which Qt's sidebar keeps each place's URL.
+    static constexpr int kUrlRole = Qt::UserRole + 1;
+
+    void apply()
+    {
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const QModelIndex index = m_model->index(row, 0);
+            const QUrl url = index.data(kUrlRole).toUrl();
+            for (const auto &[place, name] : m_names) {
+                if (place == url && index.data(Qt::DisplayRole).toString() != name)
+                    m_model->setData(index, name, Qt::DisplayRole);
+            }
+        }
+    }
+
+    QAbstractItemModel *m_model;
+    QList<std::pair<QUrl, QString>> m_names;
+};
+
 // The detail view's type of a file that a filter lists: that filter's description ("Player
 // Profile File"), not what the desktop's MIME database makes of the extension, if it has the
 // type at all (it knows *.sav as SPSS data files). Folders and other files keep Qt's type.
@@ -244,14 +279,17 @@ void FileDialog::configure(QFileDialog &dialog) const
     // Each folder once, however it is spelled or linked (~/.steam/steam is ~/.local/share/Steam).
     QList<QUrl> places = dialog.sidebarUrls();
     QStringList known;
+    QList<std::pair<QUrl, QString>> names;
     for (const QUrl &place : places)
         known.append(QFileInfo(place.toLocalFile()).canonicalFilePath());
-    for (const QString &folder : m_sidebarFolders) {
-        const QFileInfo info(folder);
+    for (qsizetype i = 0; i < m_sidebarFolders.size(); ++i) {
+        const QFileInfo info(m_sidebarFolders[i]);
         if (!info.isDir() || known.contains(info.canonicalFilePath()))
             continue;
         known.append(info.canonicalFilePath());
         places.append(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
+        if (i < m_sidebarNames.size() && !m_sidebarNames[i].isEmpty())
+            names.append({places.back(), m_sidebarNames[i]});
     }
     dialog.setSidebarUrls(places);
 
@@ -259,6 +297,8 @@ void FileDialog::configure(QFileDialog &dialog) const
         new ColumnFit(details);
     auto *sidebar = dialog.findChild<QAbstractItemView *>(u"sidebar"_s);
     auto *splitter = dialog.findChild<QSplitter *>(u"splitter"_s);
+    if (sidebar && !names.isEmpty())
+        new SidebarNames(sidebar, std::move(names));
     if (sidebar && splitter)
         new SidebarFit(sidebar, splitter);
     fitToScreen(dialog, parentWidget() ? parentWidget()->window() : nullptr);

@@ -53,9 +53,16 @@ public:
     // The name the dialog starts with, of a file in the initial folder; empty: none.
     QString initialName() const { return m_initialName; }
     void setInitialName(const QString &name) { m_initialName = name; }
-    // Offered in the sidebar after Qt's own places, those that exist when the dialog runs.
+    // Offered in the sidebar after Qt's own places, those that exist when the dialog runs, each
+    // folder once. Each is shown by its name in `names` where that is not empty, else by its
+    // folder's own name.
     QStringList sidebarFolders() const { return m_sidebarFolders; }
-    void setSidebarFolders(const QStringList &folders) { m_sidebarFolders = folders; }
+    QStringList sidebarNames() const { return m_sidebarNames; }
+    void setSidebarFolders(const QStringList &folders, const QStringList &names = {})
+    {
+        m_sidebarFolders = folders;
+        m_sidebarNames = names;
+    }
     Options options() const { return m_options; }
     void setOptions(Options options) { m_options = options; }
     // Empty: Qt's own title ("Open", "Save As").
@@ -90,6 +97,7 @@ private:
     QString m_initialDir;
     QString m_initialName;
     QStringList m_sidebarFolders;
+    QStringList m_sidebarNames;
     QString m_title;
     Options m_options;
     QString m_fileName;

@@ -2,8 +2,10 @@
 # Shared by test.sh and run.sh: makes sure the Debian packages are installed.
 # Sourced, not run.
 
-# Building and running the editor (the window's font; Wayland as well as X11).
-veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberation2)
+# Building and running the editor (the window's font; Wayland as well as X11; the JSON and YAML
+# readers of the launchers' configs, both built into the programs).
+veltrix_packages=(cmake g++ make pkgconf qt6-base-dev qt6-wayland fonts-liberation2
+                  nlohmann-json3-dev libyaml-dev)
 # Making the .deb (cpack -G DEB: dpkg-shlibdeps, file; the man pages: help2man) and the bundle
 # (patchelf); the README's install line names these with the first list.
 veltrix_release_packages=(dpkg-dev file help2man patchelf)

@@ -4,6 +4,9 @@
 
 #include "platform/FirstInOrder.h"
 
+#include "toolkit/FileDialog.h"
+
+#include <QDir>
 #include <QMetaObject>
 #include <QThread>
 
@@ -21,6 +24,9 @@ ProfileSearch::Result ProfileSearch::run(const veltrix::RegistryReader &registry
                 result.onlyInOriginal.push_back(profile.name);
             result.names.push_back(std::move(profile.name));
         }
+        result.prefixes = veltrix::prefixDrives(found.registry);
+        result.openStart = veltrix::likelyProfilePlace(found, result.prefixes,
+                                                       toolkit::nativePath(QDir::homePath()));
     } catch (...) {
         result.error = std::current_exception();
     }

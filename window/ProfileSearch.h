@@ -28,6 +28,10 @@ public:
         std::string originalFolder;
         std::vector<std::string> onlyInOriginal;
         std::exception_ptr error; // what the registry look-up threw
+        // The Wine and Proton prefixes found, with their C: drives, in the search's order; and
+        // where the open dialog starts: the folder, else such a drive, else the home folder.
+        std::vector<veltrix::PrefixDrive> prefixes;
+        std::string openStart;
     };
 
     // The registry look-up and the folder scan, on the calling thread.

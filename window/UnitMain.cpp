@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QScopeGuard>
@@ -331,6 +332,8 @@ void TFrmMain::useProfiles(ProfileSearch::Result found)
     m_session.setProfiles(std::move(listed));
     m_session.setFolder(std::move(found.folder));
     m_originalFolder = std::move(found.originalFolder);
+    m_prefixes = std::move(found.prefixes);
+    m_openStart = std::move(found.openStart);
     ProfileList = std::make_unique<std::vector<std::string>>();
     syncList();
 }
@@ -345,16 +348,42 @@ void TFrmMain::showProfiles()
     BitBtnCreditsClick(BitBtnCredits);
 
     const QString folder = QString::fromStdString(ProfileFolder);
-    OpenDlg->setInitialDir(folder);
+    // Open starts where the profiles most likely are: the folder where it is there, else the
+    // drive of a prefix found (the search's choice); with files named, their folder.
+    OpenDlg->setInitialDir(m_openStart.empty() ? folder : QString::fromStdString(m_openStart));
     SaveDlg->setInitialDir(folder);
-    // Where else profiles live: the prefixes of Steam's Proton, Wine's own drive.
+    // Where else profiles live: the drives of the prefixes found, each named by who keeps it
+    // ("Heroic: Halvorn"), except Steam's, hundreds of prefixes named by number, for which its
+    // library's compatdata folder stands; Wine's own drive.
     const QString home = QDir::homePath();
-    QStringList places{folder, home + u"/.local/share/Steam/steamapps/compatdata"_s,
-                       home + u"/.wine/drive_c"_s};
-    if (!m_originalFolder.empty())
-        places.insert(1, QString::fromStdString(m_originalFolder));
-    OpenDlg->setSidebarFolders(places);
-    SaveDlg->setSidebarFolders(places);
+    QStringList places{folder};
+    QStringList names{QString()};
+    if (!m_originalFolder.empty()) {
+        places << QString::fromStdString(m_originalFolder);
+        names << QString();
+    }
+    for (const veltrix::PrefixDrive &prefix : m_prefixes) {
+        const QString launcher = QString::fromStdString(prefix.launcher);
+        const QDir at(QString::fromStdString(prefix.prefix));
+        if (launcher.startsWith(u"Steam"_s)) {
+            // .../steamapps/compatdata/<app>/pfx
+            const QString compatdata = QDir::cleanPath(at.filePath(u"../.."_s));
+            if (!places.contains(compatdata)) {
+                places << compatdata;
+                names << QString();
+            }
+            continue;
+        }
+        // A Proton prefix is the `pfx` folder of the one its launcher names.
+        const QString name =
+            at.dirName() == u"pfx"_s ? QFileInfo(at.absolutePath()).fileName() : at.dirName();
+        places << QString::fromStdString(prefix.drive);
+        names << launcher + u": "_s + name;
+    }
+    places << home + u"/.local/share/Steam/steamapps/compatdata"_s << home + u"/.wine/drive_c"_s;
+    names << QString() << QString();
+    OpenDlg->setSidebarFolders(places, names);
+    SaveDlg->setSidebarFolders(places, names);
 
     if (!ProfileList->empty())
         (void)toolkit::callHandler([this] { LoadProfile(); });

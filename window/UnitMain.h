@@ -174,6 +174,9 @@ private:
     std::string m_originalFolder;
     // The list, the state as loaded, and the rules of loading, following and saving.
     veltrix::EditingSession m_session;
+    // What the start-up search found besides: the prefixes there are, and where Open starts.
+    std::vector<veltrix::PrefixDrive> m_prefixes;
+    std::string m_openStart;
 
     // Title animation: x of the two halves' left edges, and the direction.
     qint16 IntroLeftX = 0;

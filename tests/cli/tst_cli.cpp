@@ -29,6 +29,10 @@
 #include <unistd.h>
 #endif
 
+#ifndef Q_OS_WIN
+#include "LauncherHomes.h"
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -127,6 +131,8 @@ private slots:
     void locateExplainsWhereTheProfilesAre();
     void locateSaysTheNextStep();
     void locateAsksNoLinkOfEveryPrefix();
+    void locateFindsTheGameOfEveryLauncher_data();
+    void locateFindsTheGameOfEveryLauncher();
     void helpForEveryCommand_data();
     void helpForEveryCommand();
     void setHelpListsTheGamesNames();
@@ -526,6 +532,53 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
         qPrintable(u"%1 failed readlink calls over %2 prefixes, such as:\n"_s.arg(failed.size())
                        .arg(kPrefixes) +
                    failed.mid(0, 5).join(u'\n')));
+#endif
+}
+
+void TestCli::locateFindsTheGameOfEveryLauncher_data()
+{
+    QTest::addColumn<int>("layout"); // of launcherhomes::layouts(); -1: every file of no use
+#ifndef Q_OS_WIN
+    const QList<launcherhomes::Layout> layouts = launcherhomes::layouts();
+    for (int i = 0; i < layouts.size(); ++i)
+        QTest::newRow(qPrintable(layouts[i].name)) << i;
+    QTest::newRow("every launcher's file of no use, the game in Steam") << -1;
+#endif
+}
+
+// The game as each launcher installs it, found by locate as a player runs it, the launcher
+// named; and at once past launchers' files of no use.
+void TestCli::locateFindsTheGameOfEveryLauncher()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the game's key in its registry, not in prefixes");
+#else
+    QFETCH(int, layout);
+    const QString home = m_dir.filePath(u"home"_s);
+    const QString outside = m_dir.filePath(u"disk"_s);
+    const auto cleanUp = qScopeGuard([&] {
+        QDir(home).removeRecursively();
+        QDir(outside).removeRecursively();
+    });
+    QString prefix = launcherhomes::brokenLaunchersGame(home);
+    QString launcher = u"Steam"_s;
+    if (layout < 0) {
+        launcherhomes::writeBrokenLaunchers(home);
+    } else {
+        const launcherhomes::Layout l = launcherhomes::layouts()[layout];
+        prefix = l.make(home, outside);
+        launcher = l.launcher;
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    const Run r = cli({u"locate"_s});
+    QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+    QVERIFY2(r.out.contains(u" in %1: %2/system.reg"_s.arg(launcher, prefix)), qPrintable(r.out));
+    QVERIFY2(
+        r.out.contains(u"Profile folder: %1/drive_c/Games/Halvorn/PlayerProfiles\n"_s.arg(prefix)),
+        qPrintable(r.out));
+    QVERIFY2(r.out.endsWith(u"profiles: 1\n  Player_01.sav\n"_s), qPrintable(r.out));
 #endif
 }
 

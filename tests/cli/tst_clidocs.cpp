@@ -1,6 +1,8 @@
 // What veltrix-cli's documentation says against what the program says: the man page made from
 // its help (rendered by man, as a reader sees it), and the document its help names, installed.
 
+#include "LauncherHomes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -62,6 +64,40 @@ QString manSection(const QString &page, const QString &heading)
     return section.join(u'\n');
 }
 
+// Who keeps each place, in the order `text` first names them; WINEPREFIX and ~/.wine are Wine's.
+QStringList placesNamed(const QString &text)
+{
+    const QStringList names = {u"Wine"_s,    u"WINEPREFIX"_s,  u"~/.wine"_s,
+                               u"Steam"_s,   u"Heroic"_s,      u"Lutris"_s,
+                               u"Bottles"_s, u"PlayOnLinux"_s, u"CrossOver"_s};
+    QList<std::pair<qsizetype, QString>> found;
+    for (const QString &name : names) {
+        if (const qsizetype at = text.indexOf(name); at >= 0)
+            found.append({at, name.contains(u"wine"_s, Qt::CaseInsensitive) ? u"Wine"_s : name});
+    }
+    std::sort(found.begin(), found.end());
+    QStringList order;
+    for (const auto &[at, name] : found) {
+        if (!order.contains(name))
+            order << name;
+    }
+    return order;
+}
+
+// The README's section under `heading` ("### ..."), up to the next heading.
+QString readmeSection(const QString &heading)
+{
+    QFile f(QStringLiteral(VELTRIX_SOURCE_DIR "/README.md"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype start = text.indexOf(u'\n' + heading + u'\n');
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(u"\n#"_s, start + heading.size() + 2);
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
 } // namespace
 
 class TestCliDocs : public QObject
@@ -73,6 +109,7 @@ private slots:
     void manPageSaysWhatTheHelpSays();
     void manPageListsEveryCommandAlike();
     void helpNamesTheInstalledDocument();
+    void searchOrderIsTheSameEverywhere();
 
 private:
     QString renderedPage(const QString &page);
@@ -175,6 +212,38 @@ void TestCliDocs::helpNamesTheInstalledDocument()
     QVERIFY2(words(page).contains(u"(described in "_s + installed + u')'), qPrintable(page));
     const QString ours = renderedPage(QStringLiteral(VELTRIX_CLI_MAN_PAGE));
     QVERIFY2(words(ours).contains(u"(described in "_s + sources + u')'), qPrintable(ours));
+}
+
+// The order in which the README's two sections and locate's help name the places searched is
+// the order in which locate looks at them in a home with all of them.
+void TestCliDocs::searchOrderIsTheSameEverywhere()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(u"home"_s);
+    (void)launcherhomes::writeEveryLauncher(home, dir.filePath(u"disk"_s));
+    if (QTest::currentTestFailed())
+        return;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home);
+    env.remove(u"WINEPREFIX"_s);
+    QProcess locate;
+    locate.setProcessEnvironment(env);
+    locate.start(QStringLiteral(VELTRIX_CLI), {u"locate"_s});
+    QVERIFY(locate.waitForFinished(60000));
+    QStringList looked;
+    for (const QString &line : QString::fromUtf8(locate.readAllStandardOutput()).split(u'\n')) {
+        if (line.startsWith(u"  "_s))
+            looked << line.trimmed().section(u": "_s, 0, 0).section(u" ("_s, 0, 0);
+    }
+    const QStringList order = placesNamed(looked.join(u' '));
+    QCOMPARE(order, (QStringList{u"Wine"_s, u"Steam"_s, u"Heroic"_s, u"Lutris"_s, u"Bottles"_s,
+                                 u"PlayOnLinux"_s, u"CrossOver"_s}));
+
+    const Output help = run(QStringLiteral(VELTRIX_CLI), {u"locate"_s, u"--help"_s});
+    QCOMPARE(placesNamed(words(help.out)), order);
+    const QString where = readmeSection(u"### Where the editor looks for profiles"_s);
+    QCOMPARE(placesNamed(where.mid(where.indexOf(u"**Wine:**"_s))), order);
+    QCOMPARE(placesNamed(readmeSection(u"### When it finds no profiles"_s)), order);
 }
 
 QTEST_GUILESS_MAIN(TestCliDocs)

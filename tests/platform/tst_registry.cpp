@@ -364,7 +364,8 @@ void TestRegistry::unreadableFileIsNoKey()
     QCOMPARE(text(found.value), QStringLiteral("C:\\Proton"));
     QCOMPARE(QString::fromStdString(found.prefix), proton);
     QCOMPARE(found.searched.size(), std::size_t(1));
-    QVERIFY2(QString::fromStdString(found.searched.front()).startsWith(file + QStringLiteral(": ")),
+    QVERIFY2(QString::fromStdString(found.searched.front())
+                 .startsWith(QStringLiteral("Wine: ") + file + QStringLiteral(": ")),
              found.searched.front().c_str());
 }
 
@@ -582,10 +583,11 @@ void TestRegistry::firstOfManyPrefixesWins()
             writeFile(file, bytes.left(body) + padding + bytes.mid(body));
         }
     }
-    // The files looked at without the key, in the search's order: ~/.wine (not there) first.
-    QStringList before{home + u"/.wine/system.reg"_s};
+    // The files looked at without the key, in the search's order, each with who keeps it:
+    // ~/.wine (not there) first.
+    QStringList before{u"Wine: "_s + home + u"/.wine/system.reg"_s};
     for (int app = 1; app <= (winner ? winner - 1 : kPrefixes); ++app)
-        before << prefix(app) + u"/system.reg"_s;
+        before << u"Steam: "_s + prefix(app) + u"/system.reg"_s;
 
     for (int run = 0; run < 20; ++run) {
         RegistryLookup found;
@@ -604,7 +606,7 @@ void TestRegistry::firstOfManyPrefixesWins()
         QCOMPARE(text(found.value), value);
         QStringList searched;
         for (const std::string &line : found.searched)
-            searched << QString::fromStdString(line).section(u": "_s, 0, 0);
+            searched << QString::fromStdString(line).section(u": "_s, 0, 1);
         QCOMPARE(searched, before);
     }
 }

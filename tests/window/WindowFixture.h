@@ -93,10 +93,12 @@ public:
     TFrmMain &create(bool show = true)
     {
         FrmMainServices services;
-        services.registry = [this](const std::string &, const std::string &) {
+        services.registry = [this](const std::string &key, const std::string &value) {
             ++registryReads;
             if (onRegistryRead)
                 onRegistryRead();
+            if (wineSearch)
+                return veltrix::readMachineString(key, value, *wineSearch);
             if (registryGate)
                 (void)registryGate->tryAcquire(1, 5000); // a window that waits fails, not hangs
             if (registryTypeError)
@@ -182,6 +184,8 @@ public:
     // Nothing is redirected unless a test says where.
     veltrix::VirtualStoreEnvironment virtualStore;
     bool registryTypeError = false;
+    // When set, the registry is read as the program reads it, in the prefixes of this home.
+    std::optional<veltrix::RegistryEnvironment> wineSearch;
     // A file being written is waited for more briefly than by the program, so that the many
     // tests of broken files stay quick; the tests of the wait itself set their own.
     veltrix::Waiting waiting = [] {

@@ -3,6 +3,10 @@
 
 #include "WindowFixture.h"
 
+#ifndef Q_OS_WIN
+#include "LauncherHomes.h"
+#endif
+
 #include <QFileDialog>
 #include <QMimeData>
 
@@ -56,6 +60,8 @@ private slots:
     void everyEntryOfALongListCanBeReached();
     void folderComesFromTheRegistry_data();
     void folderComesFromTheRegistry();
+    void findsTheGameOfEveryLauncher_data();
+    void findsTheGameOfEveryLauncher();
     void virtualStoreCopyIsTheFolder();
     void dialogsArePreparedAtShow();
     void openReplacesTheList();
@@ -160,6 +166,47 @@ void TestProfiles::folderComesFromTheRegistry()
              hasKey ? f.folder() : QDir::toNativeSeparators(u"/PlayerProfiles"_s));
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
     QVERIFY(f.errors.isEmpty());
+}
+
+void TestProfiles::findsTheGameOfEveryLauncher_data()
+{
+    QTest::addColumn<int>("layout"); // of launcherhomes::layouts(); -1: every file of no use
+#ifndef Q_OS_WIN
+    const QList<launcherhomes::Layout> layouts = launcherhomes::layouts();
+    for (int i = 0; i < layouts.size(); ++i)
+        QTest::newRow(qPrintable(layouts[i].name)) << i;
+    QTest::newRow("every launcher's file of no use, the game in Steam") << -1;
+#endif
+}
+
+// The game as each launcher installs it: the window finds its profile through the program's own
+// search of the home folder, and shows it.
+void TestProfiles::findsTheGameOfEveryLauncher()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the game's key in its registry, not in prefixes");
+#else
+    QFETCH(int, layout);
+    fixture::Window f;
+    const QString home = f.dir.filePath(u"home"_s);
+    QString prefix = launcherhomes::brokenLaunchersGame(home);
+    QByteArray pilot = "Proton Pilot";
+    if (layout < 0) {
+        launcherhomes::writeBrokenLaunchers(home);
+    } else {
+        prefix = launcherhomes::layouts()[layout].make(home, f.dir.filePath(u"disk"_s));
+        pilot = "Launcher Pilot";
+    }
+    if (QTest::currentTestFailed())
+        return;
+    f.wineSearch = veltrix::RegistryEnvironment{home.toStdString(), std::nullopt};
+    TFrmMain &w = f.showEditor();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
+    QCOMPARE(QString::fromStdString(f.profileFolder()),
+             prefix + u"/drive_c/Games/Halvorn/PlayerProfiles"_s);
+    QCOMPARE(names(w), QStringList{u"Player_01.sav"_s});
+    QCOMPARE(w.LblName->caption().trimmed(), QString::fromLatin1(pilot));
+#endif
 }
 
 // The game in a protected folder, and the copy Windows made of its profile folder for this
