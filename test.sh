@@ -11,7 +11,9 @@ veltrix_ensure_packages "${veltrix_packages[@]}" "${veltrix_test_packages[@]}"
 jobs=$(veltrix_jobs)
 
 echo "== normal build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=ON >/dev/null
+# A Release build, as shipped (Debian's -O2 -g and hardening): the package test checks its .deb
+# and bundle, and builds once more elsewhere to see the same bytes.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 cmake --build build --target bundle
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -9,6 +9,7 @@
 #include "app/WindowGone.h"
 #include "platform/ConsoleOut.h"
 #include "platform/FirstInOrder.h"
+#include "platform/RunningMark.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
 #include "toolkit/FirstPaint.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "veltrix: %s\n", qPrintable(why));
         return 1;
     }
+    // Seen by the Windows installer and uninstaller, which ask for the editor to be closed.
+    const veltrix::RunningMark running(VELTRIX_APP_ID);
     std::optional<veltrix::PlatformFailureGuard> platformGuard(std::in_place,
                                                                QStringLiteral("veltrix"));
     // The window is frameless and painted on the CPU. Under Wayland, Qt otherwise loads EGL and

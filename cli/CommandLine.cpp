@@ -213,6 +213,9 @@ QString globalHelp(std::span<const Command> commands)
     text += line(u"--help"_s, u"this help; veltrix-cli COMMAND --help tells more about each"_s);
     text += line(u"--version"_s, u"the version"_s);
     text += u"  help COMMAND      the same as veltrix-cli COMMAND --help\n"_s;
+#ifdef _WIN32
+    text += u"  /?, -?            the same as --help (COMMAND /? too)\n"_s;
+#endif
     text += u"\n"
             u"Exit status:\n"
             u"  0  done (diff: the profiles are the same)\n"

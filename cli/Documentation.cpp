@@ -1,5 +1,6 @@
 // The documents the help names: found where the installation put them, from the program's own
-// folder, so that a package, a ~/.local install and the bundle all name a file that is there.
+// folder, so that a package, a ~/.local install, the bundle and the Windows release all name a
+// file that is there.
 
 #include "cli/Documentation.h"
 
@@ -13,14 +14,14 @@ namespace cli {
 
 QString documentPath(const QString &name)
 {
-    const QString installed =
-        QDir::cleanPath(QCoreApplication::applicationDirPath() + u'/' +
-                        QStringLiteral(VELTRIX_DOCS_FROM_PROGRAM) + u'/' + name);
-    if (QFileInfo(installed).isFile())
-        return QDir::toNativeSeparators(installed);
-    const QString sources = QStringLiteral(VELTRIX_SOURCE_DOCS) + u'/' + name;
-    if (QFileInfo(sources).isFile())
-        return QDir::toNativeSeparators(sources);
+    // Installed (and in the build folder, which the build lays out the same way), then the
+    // Windows zip's and installer's docs folder beside the program.
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString &dir : {QStringLiteral(VELTRIX_DOCS_FROM_PROGRAM), u"docs"_s}) {
+        const QString path = QDir::cleanPath(programDir + u'/' + dir + u'/' + name);
+        if (QFileInfo(path).isFile())
+            return QDir::toNativeSeparators(path);
+    }
     return u"docs/"_s + name;
 }
 

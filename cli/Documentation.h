@@ -8,8 +8,9 @@
 namespace cli {
 
 // The document `name` (as in docs/ of the sources): the installed copy, which lies beside the
-// program as the install rules lay it out (share/doc/veltrix), else the sources' copy of a
-// program run from its build folder, else "docs/<name>".
+// program as the install rules lay it out (share/doc/veltrix; the build folder holds a copy
+// the same way), else the one in docs beside the program (the Windows release), else
+// "docs/<name>".
 [[nodiscard]] QString documentPath(const QString &name);
 
 } // namespace cli

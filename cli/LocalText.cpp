@@ -4,6 +4,8 @@
 #include "cli/LocalText.h"
 
 #include "cli/PathNames.h"
+#include "cli/WindowsArguments.h"
+
 #include "platform/ConsoleOut.h"
 #include "platform/Utf8.h"
 
@@ -81,7 +83,7 @@ std::string toLocal(const QString &text)
 QStringList commandLine([[maybe_unused]] int argc, [[maybe_unused]] char *argv[])
 {
 #ifdef _WIN32
-    return QCoreApplication::arguments();
+    return windowsArguments();
 #else
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

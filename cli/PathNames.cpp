@@ -48,6 +48,12 @@ bool alreadyNormal(std::string_view path)
 std::string absoluteName(std::string_view path)
 {
 #ifdef _WIN32
+    // A path the system takes as it stands (\\?\C:\..., \\.\...) is shown as given: the
+    // standard library's absolute() would read its "\\?" as a share and lose it.
+    for (const std::string_view prefix : {"\\\\?\\", "\\\\.\\", "//?/", "//./"}) {
+        if (path.starts_with(prefix))
+            return std::string(path);
+    }
     // Drive-relative and root-relative names need the system's own rules.
     std::error_code ec;
     const fs::path absolute = fs::absolute(veltrix::pathFromUtf8(path), ec);

@@ -19,9 +19,12 @@ namespace {
 // What the command's help says above its options.
 QString description()
 {
-    return u"Shows what profile files hold, in words or as JSON (described in %1). "
-           u"\"-\" reads a profile from standard input. Every file is shown that can be; a "
-           u"file that cannot be read is reported and the others are still shown.\n\n"
+    // The document's path on a line of its own: the lines around it break the same wherever
+    // the program lies (the man page, made in the build folder, names the installed one).
+    return u"Shows what profile files hold, in words or as JSON. \"-\" reads a profile from "
+           u"standard input. Every file is shown that can be; a file that cannot be read is "
+           u"reported and the others are still shown.\n\n"
+           u"The JSON is described in\n  %1\n\n"
            u"Exit status: 0 every file shown, 1 a file could not be read, 2 a wrong command "
            u"line."_s.arg(documentPath(u"profile-json.md"_s));
 }

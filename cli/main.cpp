@@ -21,7 +21,15 @@ int main(int argc, char *argv[])
 
     const std::array commands = {cli::locateCommand(),  cli::showCommand(), cli::setCommand(),
                                  cli::restoreCommand(), cli::diffCommand(), cli::demoCommand()};
-    const QStringList args = cli::commandLine(argc, argv);
+    QStringList args = cli::commandLine(argc, argv);
+#ifdef _WIN32
+    // Windows programs take /? and -? for help: "veltrix-cli /?", "veltrix-cli show /?" ("?"
+    // cannot be in a file name there). Everything after "--" is an argument.
+    for (qsizetype i = 1; i < args.size() && args[i] != u"--"_s; ++i) {
+        if (args[i] == u"/?"_s || args[i] == u"-?"_s)
+            args[i] = u"--help"_s;
+    }
+#endif
     QString name = args.value(1);
     QStringList commandArgs = args.mid(1);
     // "help show" is "show --help", as git has it.

@@ -1,20 +1,25 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes a program's man page from its own --help and --version (help2man), so the page says
 # what the program says. Run as a script:
-#   cmake -DPROGRAM=<file> -DNAME=<summary> -DOUTPUT=<page.1> [-DCOMMANDS=a;b] [-DEXTRA=<h2m>]
-#         [-DSOURCE_DOCS=<dir>] -P ManPage.cmake
+#   cmake -DPROGRAM=<file> -DNAME=<summary> -DOUTPUT=<page.1> -DSOURCE_DIR=<sources>
+#         -DRELEASE_DATE=<YYYY-MM-DD> [-DCOMMANDS=a;b] [-DEXTRA=<h2m>] [-DSOURCE_DOCS=<dir>]
+#         -P ManPage.cmake
 # COMMANDS: sub-commands whose own --help goes into a COMMANDS section. EXTRA: help2man's
 # include file with further sections. SOURCE_DOCS: the folder of documents that the help names,
-# as it lies in the sources. The page is written gzipped as OUTPUT.gz, naming that folder, and
-# as OUTPUT.in with @VELTRIX_DOCS@ in its place, for the install to name the folder where it put
+# as it lies in the build folder. SOURCE_DIR, RELEASE_DATE: where the page's date comes from
+# (SourceDate.cmake). The page is written gzipped as OUTPUT.gz, naming that folder, and as
+# OUTPUT.in with @VELTRIX_DOCS@ in its place, for the install to name the folder where it put
 # the documents (ManPageInstall.cmake).
 
-foreach(var PROGRAM NAME OUTPUT)
+foreach(var PROGRAM NAME OUTPUT SOURCE_DIR RELEASE_DATE)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "ManPage.cmake needs -D${var}=...")
     endif()
 endforeach()
 find_program(HELP2MAN help2man REQUIRED)
+# The page's date is the sources' (help2man takes SOURCE_DATE_EPOCH), not the day it was made.
+include(${CMAKE_CURRENT_LIST_DIR}/SourceDate.cmake)
+veltrix_source_date_epoch("${SOURCE_DIR}" "${RELEASE_DATE}")
 find_program(GZIP gzip REQUIRED)
 
 # Roff: backslashes escaped, no line may start with a control character.

@@ -4,21 +4,47 @@
 # GNUInstallDirs; the Debian package (cpack -G DEB); the self-contained bundle (target bundle).
 # On Windows: the zip and the installer (target release).
 
-set(VELTRIX_HOMEPAGE "https://veltrix.example/" CACHE STRING
-    "The project's home page, named by the metainfo, the Debian package and the Windows release")
+# Where the project lives, for whoever makes a release: each is named where it fits (the
+# metainfo, the Debian package, README.txt and the Windows installer) and left out where empty.
+# Nothing is made up: a release built without them points to the source that comes with it.
+set(VELTRIX_HOMEPAGE "" CACHE STRING "The project's home page (https://...), or empty")
+set(VELTRIX_BUG_TRACKER "" CACHE STRING "Where bugs are reported (https://...), or empty")
+set(VELTRIX_MAINTAINER "" CACHE STRING
+    "Who answers for the Debian package: \"Name <address>\"; empty: the developers, by name")
+# Build folders configured before these were options hold an address that leads nowhere.
+foreach(url VELTRIX_HOMEPAGE VELTRIX_SCREENSHOT_URL)
+    if(${url} MATCHES "^https://veltrix\\.example/")
+        message(STATUS "${url}: ${${url}} leads nowhere; left out")
+        set(${url} "" CACHE STRING "" FORCE)
+    endif()
+endforeach()
+foreach(url VELTRIX_HOMEPAGE VELTRIX_BUG_TRACKER)
+    if(NOT ${url} STREQUAL "" AND NOT ${url} MATCHES "^https?://[^ ]+$")
+        message(FATAL_ERROR "${url} must be a web address (https://...), not \"${${url}}\"")
+    endif()
+endforeach()
 
-# The Windows release (target release): the portable zip, the installer and their checksums in
-# release/, made by tools/windows/make-release.sh with Debian's makensis.
+# The day this version is released, for the metainfo and the changelog; the date of files in
+# the packages when the sources have no commit to date them (SourceDate.cmake).
+set(VELTRIX_RELEASE_DATE 2026-12-20)
+
+# The Windows release (target release): the portable zip, the installer, the sources and their
+# checksums in release/, made by tools/windows/make-release.sh with Debian's makensis.
 if(WIN32)
     set(veltrix_release_inputs
         ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh
+        ${PROJECT_SOURCE_DIR}/tools/windows/notices.py
         ${PROJECT_SOURCE_DIR}/resources/windows/installer.nsi
+        ${PROJECT_SOURCE_DIR}/resources/windows/uninstaller.nsi
+        ${PROJECT_SOURCE_DIR}/resources/windows/common.nsh
         ${PROJECT_SOURCE_DIR}/resources/windows/README.txt.in
         ${PROJECT_SOURCE_DIR}/resources/pictures/MAINICON.ico
+        ${PROJECT_SOURCE_DIR}/docs/profile-json.md
         ${PROJECT_SOURCE_DIR}/LICENSE)
     add_custom_target(release
         COMMAND ${PROJECT_SOURCE_DIR}/tools/windows/make-release.sh ${PROJECT_BINARY_DIR}
-                ${PROJECT_VERSION} ${VELTRIX_HOMEPAGE}
+                ${PROJECT_VERSION} ${QT6_INSTALL_PREFIX} ${Qt6_VERSION}
+                "${VELTRIX_HOMEPAGE}" "${VELTRIX_BUG_TRACKER}"
         DEPENDS veltrix veltrix-cli ${veltrix_release_inputs}
         COMMENT "Windows release in ${PROJECT_BINARY_DIR}/release"
         VERBATIM USES_TERMINAL)
@@ -28,9 +54,37 @@ if(NOT UNIX OR APPLE OR CMAKE_CROSSCOMPILING)
     return()
 endif()
 
-set(VELTRIX_RELEASE_DATE 2026-12-20)
-set(VELTRIX_SCREENSHOT_URL "${VELTRIX_HOMEPAGE}screenshots" CACHE STRING
-    "Where the PNGs of docs/screenshots are published, for the metainfo")
+set(VELTRIX_SCREENSHOT_URL "" CACHE STRING
+    "Where the PNGs of docs/screenshots are published (https://.../screenshots), or empty")
+# The metainfo's addresses, only those that were given.
+set(VELTRIX_METAINFO_URLS "")
+if(VELTRIX_HOMEPAGE)
+    string(APPEND VELTRIX_METAINFO_URLS "  <url type=\"homepage\">${VELTRIX_HOMEPAGE}</url>\n")
+endif()
+if(VELTRIX_BUG_TRACKER)
+    string(APPEND VELTRIX_METAINFO_URLS "  <url type=\"bugtracker\">${VELTRIX_BUG_TRACKER}</url>\n")
+endif()
+set(VELTRIX_METAINFO_SCREENSHOTS "")
+if(VELTRIX_SCREENSHOT_URL)
+    foreach(shot "awards;default;A pilot's medals, rank, items and insignia"
+                 "codes;;The passcodes the pilot has entered")
+        list(GET shot 0 file)
+        list(GET shot 1 type)
+        list(GET shot 2 caption)
+        if(type)
+            set(type " type=\"${type}\"")
+        endif()
+        string(APPEND VELTRIX_METAINFO_SCREENSHOTS
+               "    <screenshot${type}>\n      <caption>${caption}</caption>\n"
+               "      <image type=\"source\" width=\"800\" height=\"600\">"
+               "${VELTRIX_SCREENSHOT_URL}/${file}.png</image>\n    </screenshot>\n")
+    endforeach()
+    set(VELTRIX_METAINFO_SCREENSHOTS "  <screenshots>\n${VELTRIX_METAINFO_SCREENSHOTS}  </screenshots>\n")
+endif()
+set(VELTRIX_COPYRIGHT_HOMEPAGE "")
+if(VELTRIX_HOMEPAGE)
+    set(VELTRIX_COPYRIGHT_HOMEPAGE ": ${VELTRIX_HOMEPAGE}")
+endif()
 set(veltrix_desktop_dir ${PROJECT_SOURCE_DIR}/resources/desktop)
 set(veltrix_generated ${PROJECT_BINARY_DIR}/packaging)
 
@@ -76,6 +130,38 @@ configure_file(${PROJECT_SOURCE_DIR}/resources/desktop/copyright.in
                ${veltrix_generated}/copyright @ONLY)
 # Debian wants it under the package's name; the documents the help names lie beside it
 # (veltrix-cli finds them there from its own folder).
+# The changes, as Debian keeps them for a package made outside Debian (a native one):
+# resources/desktop/changelog, gzipped without a name or a date of its own.
+# The release date at noon UTC, as a changelog writes dates (RFC 5322).
+execute_process(COMMAND date -u -d "${VELTRIX_RELEASE_DATE} 12:00" -R
+                OUTPUT_VARIABLE veltrix_changelog_date OUTPUT_STRIP_TRAILING_WHITESPACE)
+install(CODE "set(veltrix_changelog_in [[${veltrix_desktop_dir}/changelog.in]])
+    set(veltrix_maintainer [[${VELTRIX_MAINTAINER}]])
+    set(veltrix_changelog_version [[${PROJECT_VERSION}]])
+    set(veltrix_changelog_date [[${veltrix_changelog_date}]])
+    set(veltrix_doc_dir [[${CMAKE_INSTALL_DATADIR}/doc/veltrix]])")
+install(CODE [[
+    # The entry names who made the package; a build without one (the bundle, an install from
+    # source) has no Debian changelog.
+    if(veltrix_maintainer STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+        set(veltrix_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+    endif()
+    if(NOT veltrix_maintainer STREQUAL "")
+        if(NOT IS_ABSOLUTE "${veltrix_doc_dir}")
+            set(veltrix_doc_dir "${CMAKE_INSTALL_PREFIX}/${veltrix_doc_dir}")
+        endif()
+        set(PROJECT_VERSION "${veltrix_changelog_version}")
+        set(VELTRIX_CHANGELOG_MAINTAINER "${veltrix_maintainer}")
+        set(VELTRIX_CHANGELOG_DATE "${veltrix_changelog_date}")
+        set(text "$ENV{DESTDIR}${veltrix_doc_dir}/changelog")
+        configure_file("${veltrix_changelog_in}" "${text}" @ONLY)
+        execute_process(COMMAND gzip -9 -n -f "${text}" RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "gzip ${text} failed")
+        endif()
+        message(STATUS "Installing: ${text}.gz")
+    endif()
+]])
 install(FILES ${veltrix_generated}/copyright ${PROJECT_SOURCE_DIR}/docs/profile-json.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrix)
 
@@ -96,10 +182,11 @@ if(VELTRIX_HELP2MAN)
             OUTPUT ${page}.gz
             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> "-DNAME=${name}"
                     -DOUTPUT=${page} "-DCOMMANDS=${commands}"
-                    # The help names the documents of the sources; the installed page, the
+                    # The help names the build folder's documents; the installed page, the
                     # installed ones (below).
-                    -DSOURCE_DOCS=${PROJECT_SOURCE_DIR}/docs
+                    -DSOURCE_DOCS=${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}/doc/veltrix
                     -DEXTRA=${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
+                    -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DRELEASE_DATE=${VELTRIX_RELEASE_DATE}
                     -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
             DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
                     ${PROJECT_SOURCE_DIR}/resources/man/${program}.h2m
@@ -205,7 +292,9 @@ install(CODE [[
 # The Debian package: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME veltrix)
 set(CPACK_PACKAGE_VENDOR "The Veltrix developers")
-set(CPACK_PACKAGE_CONTACT "The Veltrix developers <veltrix@veltrix.example>")
+# The maintainer: VELTRIX_MAINTAINER, else DEBFULLNAME and DEBEMAIL as Debian's tools take
+# them, when cpack runs (PackageChecks.cmake refuses a package without one).
+set(CPACK_VELTRIX_MAINTAINER "${VELTRIX_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pilot profile editor for the game Halvorn")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -216,11 +305,19 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "from the command line.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
-set(CPACK_STRIP_FILES ON)
+# Stripped by cpack's Debian generator, which keeps the debug information in the -dbgsym
+# package (below); the compilers' notes go first (PackageStrip.cmake).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/PackageStrip.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# An editor of files, not a game.
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELTRIX_HOMEPAGE})
+if(VELTRIX_HOMEPAGE)
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VELTRIX_HOMEPAGE})
+endif()
+# The debug information of the stripped programs, in veltrix-dbgsym_<version>_<arch>.ddeb.
+set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # the libraries' packages, from the binaries
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2") # the window's "Arial"
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n") # Qt's texts translated
@@ -233,6 +330,7 @@ else()
     set(CPACK_VELTRIX_MAN_PAGES OFF)
 endif()
 set(CPACK_VELTRIX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_VELTRIX_RELEASE_DATE ${VELTRIX_RELEASE_DATE})
 set(CPACK_VELTRIX_BUILD_DIR ${PROJECT_BINARY_DIR})
 include(CPack)
 
@@ -243,7 +341,7 @@ if(VELTRIX_HELP2MAN)
     add_custom_target(bundle
         COMMAND ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh ${PROJECT_BINARY_DIR}
                 ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${veltrix_bundle}
-                ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}
+                ${VELTRIX_RELEASE_DATE} ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}
         DEPENDS veltrix veltrix-cli ${PROJECT_SOURCE_DIR}/tools/make-bundle.sh
                 ${PROJECT_SOURCE_DIR}/tools/bundle/install-menu-entry
                 ${PROJECT_SOURCE_DIR}/tools/bundle/remove-menu-entry
@@ -264,9 +362,20 @@ endif()
 
 if(VELTRIX_TESTS)
     # Needs dpkg-dev, desktop-file-utils, appstream, shared-mime-info, xdg-utils,
-    # libglib2.0-bin, man-db, bash-completion, fontconfig (tools/setup.sh, for the tests).
+    # libglib2.0-bin, man-db, bash-completion, fontconfig, lintian, and for the dialog Xvfb,
+    # openbox and xdotool (tools/setup.sh, for the tests).
     add_test(NAME package
              COMMAND ${PROJECT_SOURCE_DIR}/tests/package/check-package.sh ${PROJECT_BINARY_DIR}
                      ${VELTRIX_APP_ID} ${veltrix_bundle})
-    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
+    # Both cpack from the build folder, and with it write its install_manifest.txt.
+    set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300 RESOURCE_LOCK build_folder)
+    # A second Release build of what is shipped, from a copy of the sources: the same .deb and
+    # bundle. Skipped (77) where the build folder is not a Release build.
+    add_test(NAME package_reproducible
+             COMMAND ${PROJECT_SOURCE_DIR}/tests/package/reproducible.sh ${PROJECT_SOURCE_DIR}
+                     ${PROJECT_BINARY_DIR} ${veltrix_bundle}
+                     ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS} ${VELTRIX_RELEASE_DATE}
+                     ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS})
+    set_tests_properties(package_reproducible PROPERTIES LABELS package TIMEOUT 1800
+                         SKIP_RETURN_CODE 77 RESOURCE_LOCK build_folder)
 endif()

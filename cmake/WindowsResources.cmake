@@ -14,6 +14,9 @@ function(veltrix_windows_resources target file description)
     configure_file(${PROJECT_SOURCE_DIR}/resources/windows/program.rc.in
                    ${CMAKE_CURRENT_BINARY_DIR}/${VELTRIX_RC_NAME}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${VELTRIX_RC_NAME}.rc)
+    # The link map beside the program: which members of which static libraries went into it,
+    # from which the release's notices are made (tools/windows/notices.sh).
+    target_link_options(${target} PRIVATE "LINKER:-Map=$<TARGET_FILE:${target}>.map")
     # windres reads the manifest and icon itself: a change must rebuild the resources.
     set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/${VELTRIX_RC_NAME}.rc APPEND PROPERTY
                  OBJECT_DEPENDS ${VELTRIX_RC_MANIFEST} ${VELTRIX_RC_ICON})

@@ -33,7 +33,10 @@ constexpr std::array<Field, kFieldCount> kFields = makeFields();
 
 std::string two(unsigned n)
 {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    // Appended rather than joined with operator+: GCC 12 warns falsely (-Wrestrict) there.
+    std::string s = n < 10 ? "0" : "";
+    s += std::to_string(n);
+    return s;
 }
 
 std::string joined(std::span<const std::string_view> words)
@@ -336,9 +339,9 @@ std::string passcodeText(unsigned passcode)
     const auto parts = passcodeParts(passcode);
     std::string s = two(passcode + 1);
     if (parts && !parts->word.empty())
-        s += " " + std::string(parts->word);
+        s.append(" ").append(parts->word);
     if (parts && !parts->description.empty())
-        s += " (" + std::string(parts->description) + ")";
+        s.append(" (").append(parts->description).append(")");
     return s;
 }
 

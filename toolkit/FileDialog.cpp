@@ -16,10 +16,12 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <algorithm>
@@ -172,6 +174,66 @@ private:
     QList<std::pair<QUrl, QString>> m_names;
 };
 
+// Qt's dialog keeps its state (history, last folder, sidebar, columns) for all of the user's Qt
+// programs when it is destroyed: in ~/.config/QtProject.conf, on Windows under
+// HKEY_CURRENT_USER\Software\QtProject. Ours writes nothing outside its own folder (the zip's,
+// the bundle's), so what the dialog wrote is put back as it was, and where there was nothing,
+// nothing stays. Made before the dialog, gone after it.
+class QtSettingsKept
+{
+public:
+    QtSettingsKept()
+    {
+        QSettings settings(QSettings::UserScope, kOrganization);
+        m_existed = exists(settings);
+        settings.beginGroup(kGroup);
+        for (const QString &key : settings.allKeys())
+            m_values.insert(key, settings.value(key));
+    }
+    QtSettingsKept(const QtSettingsKept &) = delete;
+    QtSettingsKept &operator=(const QtSettingsKept &) = delete;
+
+    ~QtSettingsKept()
+    {
+        QString store;
+        {
+            QSettings settings(QSettings::UserScope, kOrganization);
+            store = settings.fileName();
+            settings.beginGroup(kGroup);
+            settings.remove(QString());
+            for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+            settings.endGroup();
+            settings.sync();
+        }
+        if (m_existed)
+            return;
+#ifdef Q_OS_WIN
+        QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat).remove(kOrganization);
+#else
+        QFile::remove(store);
+#endif
+    }
+
+private:
+    static bool exists(const QSettings &settings)
+    {
+#ifdef Q_OS_WIN
+        Q_UNUSED(settings);
+        return QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+            .childGroups()
+            .contains(kOrganization, Qt::CaseInsensitive);
+#else
+        return QFileInfo::exists(settings.fileName());
+#endif
+    }
+
+    static inline const QString kOrganization = u"QtProject"_s;
+    static inline const QString kGroup = u"FileDialog"_s;
+    bool m_existed = false;
+    QVariantMap m_values;
+};
+
 // The detail view's type of a file that a filter lists: that filter's description ("Player
 // Profile File"), not what the desktop's MIME database makes of the extension, if it has the
 // type at all (it knows *.sav as SPSS data files). Folders and other files keep Qt's type.
@@ -306,20 +368,10 @@ void FileDialog::configure(QFileDialog &dialog) const
 
 bool FileDialog::execute()
 {
+    const QtSettingsKept kept;
     QFileDialog dialog(parentWidget());
-    // Qt's own places are there once its widgets are (on Windows: when the system's dialog is
-    // ruled out).
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    const QList<QUrl> places = dialog.sidebarUrls();
     configure(dialog);
-    QList<QUrl> ours = dialog.sidebarUrls();
-    ours.removeIf([&places](const QUrl &place) { return places.contains(place); });
     const bool accepted = m_executor ? m_executor(dialog) : dialog.exec() == QDialog::Accepted;
-    // Qt keeps the sidebar for all of the user's Qt programs: ours leave it again, what the
-    // user changed in it stays.
-    QList<QUrl> kept = dialog.sidebarUrls();
-    kept.removeIf([&ours](const QUrl &place) { return ours.contains(place); });
-    dialog.setSidebarUrls(kept);
     if (!accepted)
         return false;
     const QStringList chosen = dialog.selectedFiles();

@@ -15,13 +15,15 @@ veltrix_release_packages=(dpkg-dev file help2man patchelf)
 # what the package test builds and checks with, a terminal (tmux) that the completion is typed
 # into, clang with libFuzzer for the sanitizer build's fuzz run (libclang-rt-dev holds
 # libFuzzer; clang only recommends it), strace, which counts the system calls of the
-# profile search and cuts a restore short, a second window manager (icewm), and Qt's own
-# translations, which the bundle takes along and the dialogs' tests read.
+# profile search and cuts a restore short, a second window manager (icewm), Qt's own
+# translations, which the bundle takes along and the dialogs' tests read, lintian, which checks
+# the .deb as Debian does, and x11-utils, whose xprop tells when the window manager is ready.
 veltrix_test_packages=(xvfb xauth xdotool openbox icewm weston libxcb1-dev libbenchmark-dev
                        dbus-daemon dbus-bin at-spi2-core python3-pyatspi
                        "${veltrix_release_packages[@]}" desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
-                       fontconfig binutils clang libclang-rt-dev strace qt6-translations-l10n)
+                       fontconfig binutils clang libclang-rt-dev strace qt6-translations-l10n
+                       lintian x11-utils)
 
 veltrix_missing_packages() {
     local pkg missing=()

@@ -170,6 +170,8 @@ private slots:
     void quickCommandsLoadNoQt();
     void showReadsEachFileInFourCalls();
     void aMessageComesWhereItsFileIs();
+    void windowsCommandLine_data();
+    void windowsCommandLine();
     void restorePutsTheBackupBack_data();
     void restorePutsTheBackupBack();
     void restoreCutShortAtAnyStep_data();
@@ -1540,6 +1542,62 @@ void TestCli::aMessageComesWhereItsFileIs()
                 .arg(QString::fromUtf8(merged.mid(from, 160)),
                      QString::fromUtf8(expected.mid(from, 160)))));
     }
+}
+
+// On Windows the program reads its command line itself, as cmd hands it over: wildcards in
+// file names are expanded unless quoted (in name order), /? and -? ask for help, and a path
+// that starts with \\?\ is named as given.
+void TestCli::windowsCommandLine_data()
+{
+    QTest::addColumn<QString>("line"); // run in the demo folder; FOLDER: its full path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("said");
+
+    const QStringList all{u"Nova Calder"_s, u"Ryn Ostrava"_s, u"Tamsin Vey"_s};
+    QTest::newRow("star") << u"show Player_0*.sav"_s << 0 << all;
+    QTest::newRow("question mark") << u"show Player_0?.sav"_s << 0 << all;
+    QTest::newRow("in a folder") << u"show ..\\demo\\*_02.SAV"_s << 0
+                                 << QStringList{u"demo\\Player_02.sav"_s, u"Ryn Ostrava"_s};
+    QTest::newRow("quoted: a name")
+        << u"show \"Player_0*.sav\""_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("partly quoted: a name")
+        << u"show Player_\"0*\".sav"_s << 1 << QStringList{u"Player_0*.sav"_s};
+    QTest::newRow("no match: as given")
+        << u"show Nobody*.sav"_s << 1 << QStringList{u"Nobody*.sav"_s};
+    QTest::newRow("/?") << u"/?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
+    QTest::newRow("-?") << u"-?"_s << 0 << QStringList{u"Usage: veltrix-cli COMMAND"_s};
+    QTest::newRow("show /?") << u"show /?"_s << 0 << QStringList{u"Usage: veltrix-cli show"_s};
+    QTest::newRow("\\\\?\\ path") << u"show \\\\?\\FOLDER\\Player_01.sav"_s << 0
+                                  << QStringList{u"\\\\?\\FOLDER\\Player_01.sav"_s,
+                                                 u"Nova Calder"_s};
+}
+
+void TestCli::windowsCommandLine()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the shell expands wildcards on POSIX systems, and /? is a path there");
+#else
+    QFETCH(QString, line);
+    QFETCH(int, status);
+    QFETCH(QStringList, said);
+    const QString folder = QDir::toNativeSeparators(m_dir.filePath(u"demo"_s));
+    line.replace(u"FOLDER"_s, folder);
+    for (QString &words : said)
+        words.replace(u"FOLDER"_s, folder);
+    QProcess p;
+    p.setProgram(QStringLiteral(VELTRIX_CLI));
+    p.setNativeArguments(line);
+    p.setWorkingDirectory(folder);
+    p.start();
+    QVERIFY(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    QCOMPARE(p.exitCode(), status);
+    qsizetype at = 0;
+    for (const QString &words : said) {
+        at = out.indexOf(words, at);
+        QVERIFY2(at >= 0, qPrintable(words + u" not in order in: "_s + out));
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -182,11 +182,12 @@ void TestCliDocs::manPageListsEveryCommandAlike()
 void TestCliDocs::helpNamesTheInstalledDocument()
 {
     const QString document = u"profile-json.md"_s;
-    // From the build folder: the sources' copy.
+    // From the build folder: the build folder's copy, laid out as installed.
     const Output built = run(QStringLiteral(VELTRIX_CLI), {u"show"_s, u"--help"_s});
     QCOMPARE(built.status, 0);
+    const QString copy = QStringLiteral(VELTRIX_BUILD_DIR "/share/doc/veltrix/") + document;
+    QVERIFY2(words(built.out).contains(copy), qPrintable(built.out));
     const QString sources = QStringLiteral(VELTRIX_SOURCE_DIR "/docs/") + document;
-    QVERIFY2(words(built.out).contains(sources), qPrintable(built.out));
 
     // Installed: the installed copy, found from the program's folder.
     QTemporaryDir prefix;
@@ -202,16 +203,16 @@ void TestCliDocs::helpNamesTheInstalledDocument()
     QCOMPARE(a.readAll(), b.readAll());
     const Output help = run(prefix.filePath(u"bin/veltrix-cli"_s), {u"show"_s, u"--help"_s});
     QCOMPARE(help.status, 0);
-    QVERIFY2(words(help.out).contains(u"(described in "_s + installed + u')'),
+    QVERIFY2(words(help.out).contains(u"described in "_s + installed + u" Exit"_s),
              qPrintable(help.out));
     // The man pages say the same: the installed page the installed copy, the build's the
-    // sources' one.
+    // build folder's one.
     if (QStandardPaths::findExecutable(u"man"_s).isEmpty())
         QSKIP("man is not installed (tools/setup.sh installs man-db)");
     const QString page = renderedPage(prefix.filePath(u"share/man/man1/veltrix-cli.1.gz"_s));
-    QVERIFY2(words(page).contains(u"(described in "_s + installed + u')'), qPrintable(page));
+    QVERIFY2(words(page).contains(u"described in "_s + installed + u" Exit"_s), qPrintable(page));
     const QString ours = renderedPage(QStringLiteral(VELTRIX_CLI_MAN_PAGE));
-    QVERIFY2(words(ours).contains(u"(described in "_s + sources + u')'), qPrintable(ours));
+    QVERIFY2(words(ours).contains(u"described in "_s + copy + u" Exit"_s), qPrintable(ours));
 }
 
 // The order in which the README's two sections and locate's help name the places searched is

@@ -12,12 +12,46 @@ source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" package
 expect() { if [[ $3 == *"$2"* ]]; then ok "$1"; else fail "$1: wanted \"$2\", got: $3"; fi; }
 
 echo "== the Debian package"
+# Without a maintainer (none configured, none in the environment) cpack refuses, saying how.
+if [ -z "$(sed -n 's/^VELTRIX_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")" ]; then
+    out=$(cd "$build" && env -u DEBEMAIL -u DEBFULLNAME cpack -G DEB -B "$scratch/deb-refused" 2>&1)
+    if [ $? -ne 0 ] && [[ $out == *"-DVELTRIX_MAINTAINER="* ]] && [ -z "$(ls "$scratch/deb-refused"/*.deb 2>/dev/null)" ]; then
+        ok "cpack without a maintainer: refused, naming VELTRIX_MAINTAINER"; else
+        fail "cpack without a maintainer: $out"; fi
+    # The one this test makes its packages with.
+    export DEBFULLNAME="Veltrix package test" DEBEMAIL=package-test@example.org
+fi
 (cd "$build" && cpack -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1) ||
     { cat "$scratch/cpack.log" >&2; fail "cpack -G DEB"; exit 1; }
 deb=$(ls "$scratch"/deb/*.deb)
 info=$(dpkg-deb --info "$deb")
-for field in "Package: veltrix" "Version: 2.0" "Section: games" "Maintainer: " "Description: "; do
+for field in "Package: veltrix" "Version: 2.0" "Section: utils" "Maintainer: " "Description: "; do
     expect "control: $field" "$field" "$info"
+done
+
+# What Debian asks of a package: lintian with no error or warning, and none of the pedantic
+# tags of hardening and stripping.
+lintian_out=$(lintian --pedantic --info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges')
+if grep -qE '^[EW]: ' <<<"$lintian_out" ||
+        grep -qE 'hardening-no-|binary-has-unneeded-section|unstripped-binary' <<<"$lintian_out"; then
+    fail "lintian: $lintian_out"; else ok "lintian --pedantic: ${lintian_out:-no tag}"; fi
+# The debug information, split off into the -dbgsym package, one file per program's build id.
+ddeb=$(ls "$scratch"/deb/*-dbgsym_*.ddeb 2>/dev/null)
+debug_files=$([ -n "$ddeb" ] && dpkg-deb -c "$ddeb")
+for program in veltrix veltrix-cli; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/bin/$program" >"$scratch/$program.elf"
+    id=$(readelf -n "$scratch/$program.elf" | sed -n 's/.*Build ID: \([0-9a-f]*\)/\1/p')
+    [[ $(file -b "$scratch/$program.elf") == *", stripped"* ]] || fail "deb: $program is not stripped"
+    if [ -n "$id" ] && [[ $debug_files == *"usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug"* ]]; then
+        ok "deb: $program stripped, its debug information in $(basename "$ddeb")"; else
+        fail "deb: no debug information for $program (build id $id) in ${ddeb:-no .ddeb}"; fi
+done
+# No address that leads nowhere: the fields of what was not given are left out.
+for field in Homepage; do
+    value=$(dpkg-deb --field "$deb" $field)
+    configured=$(sed -n 's/^VELTRIX_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+    [ "$value" = "$configured" ] && ok "control: $field \"$value\" as configured" ||
+        fail "control: $field \"$value\", configured \"$configured\""
 done
 depends=$(dpkg-deb --field "$deb" Depends)
 for dep in fonts-liberation2 libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
@@ -26,6 +60,10 @@ done
 root=$scratch/root
 dpkg -x "$deb" "$root"
 usr=$root/usr
+if grep -rlE 'veltrix\.example|\.example/' "$root" >"$scratch/placeholders"; then
+    fail "deb: a placeholder address in $(tr '\n' ' ' <"$scratch/placeholders")"; else
+    ok "deb: no placeholder address"; fi
+[ -f "$usr/share/doc/veltrix/changelog.gz" ] && ok "deb: changelog.gz" || fail "deb: no changelog.gz"
 
 cli_checks() { # LABEL VELTRIX-CLI VELTRIX [RUN-PREFIX...]
     local label=$1 cli=$2 window=$3
@@ -221,6 +259,59 @@ CASES
                xdg-mime query filetype "$scratch/deck/file.other" 2>&1)"
 }
 
+# The bundle's editor under a window manager, with an empty XDG_CONFIG_HOME: OPEN, then Cancel,
+# and quit leave nothing there (Qt's dialog keeps its state in QtProject.conf for every Qt
+# program).
+dialog_checks() {
+    local display="" xvfb wm editor window dialog config=$scratch/xdg-config
+    # A display of its own, which Xvfb picks and names (no race with other tests' servers).
+    Xvfb -displayfd 5 -screen 0 800x600x24 -nolisten tcp 5>"$scratch/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    [ -s "$scratch/display" ] || { fail "the dialog check: Xvfb named no display"; return; }
+    display=:$(tr -d '\n' <"$scratch/display")
+    mkdir -p "$config"
+    DISPLAY=$display openbox >/dev/null 2>&1 &
+    wm=$!
+    # A window mapped while the window manager is still taking over the screen stays unmapped.
+    for _ in $(seq 100); do
+        DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    DISPLAY=$display XDG_CONFIG_HOME=$config XDG_RUNTIME_DIR=$scratch/run "$b/veltrix" \
+        "$scratch/demo-bundle/Player_01.sav" >"$scratch/dialog.log" 2>&1 &
+    editor=$!
+    # The first start of a bundle may build the font cache first.
+    window=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Veltrix 2\.0$' | head -n1)
+    local X=0 Y=0 WIDTH HEIGHT SCREEN WINDOW
+    [ -n "$window" ] && eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
+    # OPEN, clicked again until the dialog shows: the buttons take clicks once the title picture
+    # has slid apart.
+    dialog=
+    for _ in $(seq 20); do
+        [ -n "$window" ] || break
+        DISPLAY=$display xdotool mousemove $((X + 33)) $((Y + 16)) click 1
+        dialog=$(DISPLAY=$display timeout 3 xdotool search --sync --onlyvisible --name '^Open' | head -n1)
+        [ -n "$dialog" ] && break
+    done
+    if [ -n "$dialog" ]; then
+        DISPLAY=$display xdotool windowactivate --sync "$dialog" key Escape
+        for _ in $(seq 50); do DISPLAY=$display xdotool search --onlyvisible --name '^Open' >/dev/null || break; sleep 0.1; done
+        DISPLAY=$display xdotool mousemove $((X + 261)) $((Y + 16)) click 1 # QUIT
+    else
+        fail "bundle: OPEN showed no dialog (window \"$window\" at $X,$Y; windows:$(DISPLAY=$display \
+            xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do
+                printf ' "%s"' "$(DISPLAY=$display xdotool getwindowname "$w")"; done)): $(cat "$scratch/dialog.log")"
+    fi
+    for _ in $(seq 100); do kill -0 $editor 2>/dev/null || break; sleep 0.1; done
+    kill $editor 2>/dev/null && fail "bundle: the editor did not quit"
+    kill $wm $xvfb 2>/dev/null
+    wait $wm $xvfb 2>/dev/null
+    if [ -n "$dialog" ] && [ -z "$(ls -A "$config")" ]; then
+        ok "bundle: OPEN, Cancel and quit under openbox leave XDG_CONFIG_HOME empty"; else
+        fail "bundle: XDG_CONFIG_HOME holds after OPEN and Cancel: $(cd "$config" && find . | tr '\n' ' ')"; fi
+}
+
 echo "== the bundle"
 if [ ! -f "$bundle" ]; then
     echo "not built (cmake --build $build --target bundle): skipped"
@@ -246,8 +337,31 @@ else
     expect "bundle's font" "Liberation Sans" "$(FONTCONFIG_FILE=$b/share/fonts/fonts.conf fc-match Arial 2>&1)"
     cli_checks bundle "$b/veltrix-cli" "$b/veltrix"
     expect "bundle: man -l veltrix-cli names the bundle's profile-json.md" \
-        "(described in the bundle's share/doc/veltrix/profile-json.md)" \
+        "described in the bundle's share/doc/veltrix/profile-json.md" \
         "$(MANWIDTH=200 man -l "$b/share/man/man1/veltrix-cli.1.gz" | tr -s ' \n' '  ')"
+    # Every library and plugin it ships, with its Debian package's copyright file as it is.
+    missing=""
+    for f in "$b"/lib/*.so* "$b"/plugins/*/*.so "$b"/translations/*.qm; do
+        rel=${f#"$b"/}
+        pkg=$(awk -v f="$rel" '$1 == f { print $2 }' "$b/licenses/README")
+        if [ -z "$pkg" ] || ! cmp -s "$b/licenses/$pkg.copyright" "/usr/share/doc/$pkg/copyright"; then
+            missing+=" $rel(${pkg:-no package})"
+        fi
+    done
+    [ -z "$missing" ] && ok "bundle: every library, plugin and translation has its package's copyright in licenses/" ||
+        fail "bundle: shipped without its notice:$missing"
+    expect "bundle's README: Qt's licence" "Qt, under the GNU LGPL version 3" "$(tr '\n' ' ' <"$b/README")"
+    # An older C library than the bundle's own is named before anything is loaded.
+    mkdir -p "$scratch/old-glibc"
+    printf '#!/bin/sh\n[ "$1" = GNU_LIBC_VERSION ] && echo "glibc 2.31"\n' >"$scratch/old-glibc/getconf"
+    chmod +x "$scratch/old-glibc/getconf"
+    out=$(PATH="$scratch/old-glibc:$PATH" "$b/veltrix-cli" --version 2>&1)
+    status=$?
+    need=$(sed -n 's/^need=//p' "$b/veltrix-cli")
+    if [ $status -eq 1 ] && [[ $out == *"needs glibc $need or later; this system has glibc 2.31"* ]]; then
+        ok "bundle on glibc 2.31: $(head -n1 <<<"$out")"; else
+        fail "bundle on glibc 2.31: status $status: $out"; fi
+    dialog_checks
     menu_entry_checks
     # Where the system's Qt and fonts are out of sight (a mount namespace hides them), as on a
     # system that never had them.

@@ -130,6 +130,8 @@ private slots:
     void textFitsAtTheDefaultSize();
     void typeIsWhatTheFilterCallsIt();
     void sidebarOffersTheGivenFolders();
+    void qtSettingsStayAsTheyWere_data();
+    void qtSettingsStayAsTheyWere();
     void saveStartsWithTheGivenName();
 
 private:
@@ -493,6 +495,62 @@ void TestFileDialog::sidebarOffersTheGivenFolders()
     QCOMPARE(offered,
              before + (QList<QUrl>{QUrl::fromLocalFile(profiles), QUrl::fromLocalFile(prefix)}));
     QCOMPARE(qtPlaces(), before);
+}
+
+// Qt's dialog writes its history and last folder into the settings of all Qt programs when it
+// is destroyed; after ours, they are as they were: none where there were none, another
+// program's untouched.
+void TestFileDialog::qtSettingsStayAsTheyWere_data()
+{
+    QTest::addColumn<QVariantMap>("before");
+    QTest::newRow("none") << QVariantMap();
+    QTest::newRow("another program's")
+        << QVariantMap{{u"FileDialog/lastVisited"_s, u"file:///elsewhere"_s},
+                       {u"FileDialog/viewMode"_s, u"Detail"_s},
+                       {u"Other/key"_s, u"7"_s}};
+}
+
+void TestFileDialog::qtSettingsStayAsTheyWere()
+{
+    QFETCH(QVariantMap, before);
+    // Qt's settings of all programs: a file here (redirected into the test's folder), the
+    // registry on Windows.
+#ifdef Q_OS_WIN
+    const auto storeExists = [] {
+        return QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat)
+            .childGroups()
+            .contains(u"QtProject"_s, Qt::CaseInsensitive);
+    };
+    QSettings(u"HKEY_CURRENT_USER\\Software"_s, QSettings::NativeFormat).remove(u"QtProject"_s);
+#else
+    const QString store = QSettings(QSettings::UserScope, u"QtProject"_s).fileName();
+    const auto storeExists = [&store] { return QFileInfo::exists(store); };
+    QFile::remove(store);
+#endif
+    QVERIFY(!storeExists());
+    if (!before.isEmpty()) {
+        QSettings settings(QSettings::UserScope, u"QtProject"_s);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(u"sub"_s));
+    for (const bool accept : {false, true}) {
+        OpenDialog open;
+        open.setInitialDir(dir.path());
+        open.setExecutor([&](QFileDialog &dialog) {
+            dialog.setDirectory(dir.filePath(u"sub"_s)); // history and last folder
+            return accept;
+        });
+        (void)open.execute();
+    }
+    QCOMPARE(storeExists(), !before.isEmpty());
+    QSettings settings(QSettings::UserScope, u"QtProject"_s);
+    QVariantMap after;
+    for (const QString &key : settings.allKeys())
+        after.insert(key, settings.value(key));
+    QCOMPARE(after, before);
 }
 
 // Save As beside a file: the dialog starts in its folder with its name filled in, and

@@ -280,20 +280,26 @@ const Craft craft{{1, 2, 3, 4, 5}, {6, 7, 8}, {9, 10}, {11, 12, 13}, 14, 15};
 // The starfighter: long nose, swept wings with cannons at the tips, two engines.
 Picture starfighter(bool blue)
 {
-    std::vector<QRgb> pal{qRgb(0, 0, 0)};
+    // Entry by entry: GCC 12 warns falsely (-Wstringop-overflow) about a vector's insert of a list.
+    std::vector<QRgb> pal;
+    const auto add = [&pal](std::initializer_list<QRgb> colours) {
+        for (const QRgb c : colours)
+            pal.push_back(c);
+    };
+    add({qRgb(0, 0, 0)});
     if (blue)
-        pal.insert(pal.end(), {qRgb(12, 28, 132), qRgb(24, 64, 180), qRgb(52, 108, 224),
-                               qRgb(110, 164, 250), qRgb(200, 228, 255)});
+        add({qRgb(12, 28, 132), qRgb(24, 64, 180), qRgb(52, 108, 224), qRgb(110, 164, 250),
+             qRgb(200, 228, 255)});
     else
-        pal.insert(pal.end(), {qRgb(0, 64, 8), qRgb(16, 112, 24), qRgb(40, 168, 40),
-                               qRgb(112, 220, 72), qRgb(200, 255, 120)});
-    pal.insert(pal.end(), {qRgb(72, 76, 132), qRgb(132, 136, 168), qRgb(200, 204, 224)});
-    pal.insert(pal.end(), {qRgb(20, 40, 60), qRgb(120, 230, 255)});
-    pal.insert(pal.end(), {qRgb(255, 96, 0), qRgb(255, 184, 32), qRgb(255, 250, 160)});
+        add({qRgb(0, 64, 8), qRgb(16, 112, 24), qRgb(40, 168, 40), qRgb(112, 220, 72),
+             qRgb(200, 255, 120)});
+    add({qRgb(72, 76, 132), qRgb(132, 136, 168), qRgb(200, 204, 224)});
+    add({qRgb(20, 40, 60), qRgb(120, 230, 255)});
+    add({qRgb(255, 96, 0), qRgb(255, 184, 32), qRgb(255, 250, 160)});
     if (blue)
-        pal.insert(pal.end(), {qRgb(40, 90, 200), qRgb(150, 210, 255)}); // shield bubble
+        add({qRgb(40, 90, 200), qRgb(150, 210, 255)}); // shield bubble
     else
-        pal.insert(pal.end(), {qRgb(255, 32, 0), qRgb(255, 200, 180)}); // laser bolts
+        add({qRgb(255, 32, 0), qRgb(255, 200, 180)}); // laser bolts
     Picture p(W, H, pal, 0);
     const Craft &c = craft;
 

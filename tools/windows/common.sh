@@ -6,6 +6,33 @@ veltrix_qt_windows_ready() {
     [ -f "$veltrix_qt_windows/veltrix-qt-complete" ]
 }
 
+# veltrix_configure_windows SOURCE_DIR BUILD_DIR [CMAKE OPTION...]: a Release build for Windows
+# against the static Qt. Everything links statically (-static: the compiler's own runtime too),
+# so that each .exe stands alone, and without its symbol table (-s), which halves veltrix.exe;
+# without the link's time in its header (--no-insert-timestamp), so that the same sources give
+# the same bytes. -O2 as the Linux build: GCC 12's -O3 warns falsely about some std::copy calls.
+veltrix_configure_windows() {
+    local source=$1 build=$2
+    shift 2
+    cmake -S "$source" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$veltrix_qt_windows/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=OFF \
+        -DCMAKE_EXE_LINKER_FLAGS="-static -s -Wl,--no-insert-timestamp" "$@"
+}
+
+# veltrix_copy_sources SOURCE_DIR COPY: a clone of the checkout with its work tree as it is
+# (what is committed and what is not yet, but nothing git ignores), for a second build.
+veltrix_copy_sources() {
+    git clone -q --no-hardlinks "$1" "$2"
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf -) | tar -C "$2" -xf -
+    # Files the work tree has deleted are gone from the copy too.
+    (cd "$1" && git ls-files -z --deleted) | (cd "$2" && xargs -0 -r rm -f --)
+}
+
 # Installs the Debian packages named in the arguments that are missing (as root), or prints the
 # apt-get line and fails.
 veltrix_windows_packages() {

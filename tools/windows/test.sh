@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test of build-windows (made by tools/windows/build.sh) under Wine, then checks the
 # release as a player gets it: the zip unpacked, the end-to-end test of its veltrix.exe, the
-# installer installed and uninstalled (tools/windows/check-release.sh). Everything happens in a
+# installer installed and uninstalled (tools/windows/check-release.sh), and a second build of the
+# release that must give the same bytes (tools/windows/reproducible.sh). Everything happens in a
 # throwaway Wine prefix and on X servers of its own; all are gone afterwards.
 #   tools/windows/test.sh [CTEST OPTIONS]   with options (-R tst_cli), only those tests
 set -euo pipefail
@@ -65,6 +66,8 @@ ctest --test-dir "$build" --output-on-failure -j"${VELTRIX_JOBS:-4}" --repeat af
 if [ $# -eq 0 ]; then
     echo "== the release under Wine: the zip, the end-to-end test of its veltrix.exe, the installer"
     "$here/check-release.sh" "$build" || status=1
+    echo "== the release built once more, elsewhere: the same bytes"
+    "$here/reproducible.sh" "$build" || status=1
 fi
 
 echo "== Windows tests took $(( $(date +%s) - start )) s"
