@@ -26,6 +26,7 @@ root=$work/$name
 # The man pages name the documents as they lie in the bundle, wherever it is unpacked.
 VELTRIX_MAN_DOCS="the bundle's share/doc/veltrix" \
     cmake --install "$build" --prefix "$root" --strip >/dev/null
+rm -r "$root/share/lintian" # for the Debian package only
 # Debian's changelog names the package's maintainer, whom the install takes from the
 # environment: the bundle is no Debian package, and the same whoever makes it.
 rm -f "$root/share/doc/veltrix/changelog.gz"
