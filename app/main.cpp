@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
     platformGuard.reset();
     // Ties the windows to the desktop entry (taskbar icon, Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELTRIX_APP_ID));
-    QApplication::setApplicationName(QStringLiteral("veltrix"));
+    // Also the class of the window (WM_CLASS "veltrix", "Veltrix"), which task switchers show.
+    QApplication::setApplicationName(QStringLiteral("Veltrix"));
     QApplication::setApplicationVersion(QStringLiteral(VELTRIX_VERSION));
     // The window's fonts by the names the game's platform gives them.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

@@ -3,6 +3,7 @@
 
 #include "toolkit/Accessible.h"
 
+#include "toolkit/AtSpiEvents.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/Control.h"
 #include "toolkit/Form.h"
@@ -14,6 +15,7 @@
 #include "toolkit/Panel.h"
 #include "toolkit/Shape.h"
 #include "toolkit/StringGrid.h"
+#include "toolkit/WindowPlacement.h"
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -31,7 +33,15 @@ struct Traits
 {
     std::optional<QAccessible::Role> role;
     std::function<bool()> checked;
+    std::function<QString()> name;
+    // The description: `describedAs` and the caption of `describedBy`.
+    QPointer<const Label> describedBy;
+    QString describedAs;
     std::function<QString(int, int)> cellName;
+    std::function<QString(int)> rowHeader;
+    std::function<QString(int)> columnHeader;
+    // The description last told, so that a hint set again unchanged tells nothing.
+    std::optional<QString> toldDescription;
 };
 
 QHash<const QObject *, Traits> &allTraits()
@@ -94,13 +104,17 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {
-            const QString name = widget()->accessibleName();
-            return name.isEmpty() ? ownName() : name;
+            if (const QString name = widget()->accessibleName(); !name.isEmpty())
+                return name;
+            const Traits *traits = findTraits(widget());
+            return traits && traits->name ? traits->name() : ownName();
         }
         if (t == QAccessible::Description) {
             if (const QString own = widget()->accessibleDescription(); !own.isEmpty())
                 return own;
-            const QString hinted = ownHint(widget());
+            if (const Traits *traits = findTraits(widget()); traits && traits->describedBy)
+                return traits->describedAs + traits->describedBy->caption().trimmed();
+            const QString hinted = ownDescription();
             return hinted == text(QAccessible::Name) ? QString() : hinted;
         }
         return QAccessibleWidget::text(t);
@@ -109,6 +123,14 @@ public:
     QAccessible::Role role() const override
     {
         return declaredRole(widget()).value_or(QAccessibleWidget::role());
+    }
+
+    // Where the window system has the control (Qt's own idea can lag behind a window manager).
+    QRect rect() const override
+    {
+        if (!widget()->isVisible())
+            return {};
+        return {screenPosition(widget(), QPoint(0, 0)), widget()->size()};
     }
 
     QAccessible::State state() const override
@@ -121,6 +143,7 @@ public:
 
 protected:
     virtual QString ownName() const { return ownHint(widget()); }
+    virtual QString ownDescription() const { return ownHint(widget()); }
 };
 
 // The form and its panels: their controls, decoration left out, in stacking order.
@@ -269,9 +292,66 @@ public:
     }
 };
 
+// A header of a grid's row or column: a name for the cells along it. The grid shows no header
+// cells, so it has no place of its own but the strip of cells it names.
+class HeaderAccessible : public QAccessibleInterface
+{
+public:
+    HeaderAccessible(StringGrid *grid, QAccessible::Role role, int index)
+        : m_grid(grid), m_role(role), m_index(index)
+    {}
+
+    bool isValid() const override { return m_grid && !text(QAccessible::Name).isEmpty(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(m_grid.data());
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        const Traits *traits = m_grid ? findTraits(m_grid) : nullptr;
+        if (t != QAccessible::Name || !traits)
+            return {};
+        const auto &header =
+            m_role == QAccessible::RowHeader ? traits->rowHeader : traits->columnHeader;
+        return header ? header(m_index) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!m_grid || !m_grid->isVisible())
+            return {};
+        const bool row = m_role == QAccessible::RowHeader;
+        const QRect first = m_grid->cellRect(row ? 0 : m_index, row ? m_index : 0);
+        const QRect last = row ? m_grid->cellRect(m_grid->colCount() - 1, m_index)
+                               : m_grid->cellRect(m_index, m_grid->rowCount() - 1);
+        const QRect strip = first.united(last);
+        return {screenPosition(m_grid, strip.topLeft()), strip.size()};
+    }
+    QAccessible::Role role() const override { return m_role; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_grid || !m_grid->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<StringGrid> m_grid;
+    QAccessible::Role m_role;
+    int m_index;
+};
+
 // One cell of a grid. Not a QObject: the grid's interface makes it and registers it with Qt,
-// and deletes it with itself.
-class CellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+// and deletes it with itself. Its action presses it, as Space does when it has the focus.
+class CellAccessible : public QAccessibleInterface,
+                       public QAccessibleTableCellInterface,
+                       public QAccessibleActionInterface
 {
 public:
     CellAccessible(StringGrid *grid, int col, int row) : m_grid(grid), m_col(col), m_row(row) {}
@@ -307,7 +387,7 @@ public:
         if (!isValid() || !m_grid->isVisible())
             return {};
         const QRect cell = m_grid->cellRect(m_col, m_row);
-        return {m_grid->mapToGlobal(cell.topLeft()), cell.size()};
+        return {screenPosition(m_grid, cell.topLeft()), cell.size()};
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override
@@ -326,9 +406,11 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType t) override
     {
-        return t == QAccessible::TableCellInterface
-                   ? static_cast<QAccessibleTableCellInterface *>(this)
-                   : nullptr;
+        if (t == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface *>(this);
+        if (t == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return nullptr;
     }
 
     // The current cell is the grid's selection.
@@ -336,15 +418,31 @@ public:
     {
         return isValid() && m_grid->col() == m_col && m_grid->row() == m_row;
     }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface *> columnHeaderCells() const override
+    {
+        return headers(QAccessible::ColumnHeader, m_col);
+    }
+    QList<QAccessibleInterface *> rowHeaderCells() const override
+    {
+        return headers(QAccessible::RowHeader, m_row);
+    }
     int columnIndex() const override { return m_col; }
     int rowIndex() const override { return m_row; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
     QAccessibleInterface *table() const override { return parent(); }
 
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction() && isValid() && m_grid->isEnabled() && m_grid->isVisible())
+            m_grid->pressCell(m_col, m_row);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
 private:
+    QList<QAccessibleInterface *> headers(QAccessible::Role role, int index) const;
+
     QPointer<StringGrid> m_grid;
     int m_col;
     int m_row;
@@ -358,6 +456,8 @@ public:
     ~GridAccessible() override
     {
         for (const QAccessible::Id id : std::as_const(m_cells))
+            QAccessible::deleteAccessibleInterface(id);
+        for (const QAccessible::Id id : std::as_const(m_headers))
             QAccessible::deleteAccessibleInterface(id);
     }
 
@@ -394,20 +494,52 @@ public:
     {
         if (row < 0 || row >= grid()->rowCount() || column < 0 || column >= grid()->colCount())
             return nullptr;
-        const quint64 key = quint64(quint32(row)) << 32 | quint32(column);
+        const quint64 key = cellKey(row, column);
         if (const auto found = m_cells.constFind(key); found != m_cells.constEnd())
             return QAccessible::accessibleInterface(*found);
         auto *cell = new CellAccessible(grid(), column, row);
         m_cells.insert(key, QAccessible::registerAccessibleInterface(cell));
         return cell;
     }
+    // A cell of a new identity in place of the old one: to a screen reader, another object.
+    QAccessibleInterface *renewCell(int row, int column)
+    {
+        if (const auto found = m_cells.constFind(cellKey(row, column));
+            found != m_cells.constEnd()) {
+            const QAccessible::Id old = *found;
+            m_cells.erase(found);
+            QAccessible::deleteAccessibleInterface(old);
+        }
+        return cellAt(row, column);
+    }
+    QAccessibleInterface *header(QAccessible::Role role, int index) const
+    {
+        const quint64 key = quint64(role == QAccessible::RowHeader) << 32 | quint32(index);
+        if (const auto found = m_headers.constFind(key); found != m_headers.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto *header = new HeaderAccessible(grid(), role, index);
+        if (!header->isValid()) {
+            delete header;
+            return nullptr;
+        }
+        m_headers.insert(key, QAccessible::registerAccessibleInterface(header));
+        return header;
+    }
     int selectedCellCount() const override { return 1; }
     QList<QAccessibleInterface *> selectedCells() const override
     {
         return {cellAt(grid()->row(), grid()->col())};
     }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
+    QString columnDescription(int column) const override
+    {
+        const QAccessibleInterface *h = header(QAccessible::ColumnHeader, column);
+        return h ? h->text(QAccessible::Name) : QString();
+    }
+    QString rowDescription(int row) const override
+    {
+        const QAccessibleInterface *h = header(QAccessible::RowHeader, row);
+        return h ? h->text(QAccessible::Name) : QString();
+    }
     int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return grid()->colCount(); }
@@ -423,15 +555,31 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 protected:
-    // The grid's hint follows the pointer from cell to cell: it names nothing.
+    // The grid's hint follows the pointer from cell to cell: it names and describes nothing.
     QString ownName() const override { return {}; }
+    QString ownDescription() const override { return {}; }
 
 private:
     StringGrid *grid() const { return static_cast<StringGrid *>(widget()); }
+    static quint64 cellKey(int row, int column)
+    {
+        return quint64(quint32(row)) << 32 | quint32(column);
+    }
 
-    // Cell interfaces by row and column, made when first asked for.
+    // Cell and header interfaces by row and column, made when first asked for.
     mutable QHash<quint64, QAccessible::Id> m_cells;
+    mutable QHash<quint64, QAccessible::Id> m_headers;
 };
+
+QList<QAccessibleInterface *> CellAccessible::headers(QAccessible::Role role, int index) const
+{
+    auto *table =
+        m_grid
+            ? dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(m_grid.data()))
+            : nullptr;
+    QAccessibleInterface *header = table ? table->header(role, index) : nullptr;
+    return header ? QList<QAccessibleInterface *>{header} : QList<QAccessibleInterface *>{};
+}
 
 bool isClass(const QString &className, const QMetaObject &meta)
 {
@@ -483,9 +631,29 @@ void setAccessibleChecked(QWidget *control, std::function<bool()> checked)
     traitsFor(control).checked = std::move(checked);
 }
 
+void setAccessibleName(QWidget *control, std::function<QString()> name)
+{
+    traitsFor(control).name = std::move(name);
+}
+
+void describeByLabel(QWidget *control, const Label *label, const QString &what)
+{
+    Traits &traits = traitsFor(control);
+    traits.describedBy = label;
+    traits.describedAs = what;
+}
+
 void setAccessibleCellName(StringGrid *grid, std::function<QString(int col, int row)> name)
 {
     traitsFor(grid).cellName = std::move(name);
+}
+
+void setAccessibleHeaders(StringGrid *grid, std::function<QString(int row)> rowHeader,
+                          std::function<QString(int col)> columnHeader)
+{
+    Traits &traits = traitsFor(grid);
+    traits.rowHeader = std::move(rowHeader);
+    traits.columnHeader = std::move(columnHeader);
 }
 
 void announceCheckedChange(QWidget *control)
@@ -496,22 +664,63 @@ void announceCheckedChange(QWidget *control)
     QAccessible::updateAccessibility(&event);
 }
 
+namespace {
+
+// A name or description changed: with its new text where AT-SPI wants it, else Qt's way.
+void tellTextChange(QAccessibleInterface *iface, QAccessible::Text which)
+{
+    if (!iface || sendTextChange(iface, which))
+        return;
+    QAccessibleEvent event(iface, which == QAccessible::Name ? QAccessible::NameChanged
+                                                             : QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
 void announceNameChange(QWidget *control)
 {
     if (!control->accessibleName().isEmpty())
         return; // a fixed name did not change
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    tellTextChange(QAccessible::queryAccessibleInterface(control), QAccessible::Name);
+    // The controls described by this one's caption.
+    QList<QWidget *> described;
+    for (auto it = allTraits().cbegin(); it != allTraits().cend(); ++it) {
+        if (it->describedBy == control)
+            described << qobject_cast<QWidget *>(const_cast<QObject *>(it.key()));
+    }
+    for (QWidget *other : std::as_const(described))
+        announceDescriptionChange(other);
+}
+
+void announceDescriptionChange(QWidget *control)
+{
+    if (!control || !control->accessibleDescription().isEmpty())
+        return;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    if (!iface)
+        return;
+    const QString now = iface->text(QAccessible::Description);
+    Traits &traits = traitsFor(control);
+    if (traits.toldDescription == now)
+        return;
+    traits.toldDescription = now;
+    tellTextChange(iface, QAccessible::Description);
 }
 
 void announceCellChange(StringGrid *grid, int col, int row)
 {
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
-    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
-    if (QAccessibleInterface *cell = cells ? cells->cellAt(row, col) : nullptr) {
-        QAccessibleEvent event(cell, QAccessible::NameChanged);
+    auto *table = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(grid));
+    if (!table)
+        return; // the toolkit's interfaces are not installed
+    if (grid->hasFocus() && grid->col() == col && grid->row() == row) {
+        // Orca speaks no change of a table cell but the focus reaching it: the focused cell is
+        // told as a new cell that takes the focus.
+        QAccessibleEvent event(table->renewCell(row, col), QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
+        return;
     }
+    tellTextChange(table->cellAt(row, col), QAccessible::Name);
 }
 
 void announceCurrentCell(StringGrid *grid)

@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QDialog>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -230,6 +231,12 @@ bool Application::eventFilter(QObject *watched, QEvent *event)
 
 bool Application::focusFilter(QObject *watched, QEvent *event)
 {
+    // A key acts on the control that has the focus, whose hint may change with it (the view
+    // button's): the status line tells of the focused control again, not of the pointer's.
+    // (Space clicks a button as it is released.)
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        watched->isWidgetType() && !static_cast<QKeyEvent *>(event)->text().isEmpty())
+        followFocus();
     if (event->type() != QEvent::FocusIn || !watched->isWidgetType())
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();

@@ -3,6 +3,7 @@
 #include "toolkit/BitBtn.h"
 
 #include "toolkit/Classic3D.h"
+#include "toolkit/Control.h"
 
 #include <QPainter>
 
@@ -13,7 +14,7 @@ BitBtn::BitBtn(QWidget *parent, const QString &name) : GlyphButton(parent, name,
 void BitBtn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const bool focused = hasFocus();
+    const bool focused = showsFocus(this);
     QRect face = rect();
     painter.fillRect(face, QColor(classic::kButtonFace));
     if (focused) {

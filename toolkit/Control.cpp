@@ -2,6 +2,9 @@
 
 #include "toolkit/Control.h"
 
+#include "toolkit/Accessible.h"
+#include "toolkit/Form.h"
+
 #include <QList>
 #include <QMetaClassInfo>
 #include <QObject>
@@ -23,7 +26,12 @@ QString hint(const QObject *control)
 
 void setHint(QObject *control, const QString &hint)
 {
+    if (const QVariant old = control->property(kHint); old.isValid() && old.toString() == hint)
+        return;
     control->setProperty(kHint, hint);
+    // The long part is what a screen reader hears as the control's description.
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        announceDescriptionChange(widget);
 }
 
 int tag(const QObject *control)
@@ -43,6 +51,14 @@ bool isWindowControl(const QWidget *control)
     const QMetaObject *meta = control->metaObject();
     const int kind = meta->indexOfClassInfo(kControlKind);
     return kind < 0 || qstrcmp(meta->classInfo(kind).value(), "painted") != 0;
+}
+
+bool showsFocus(const QWidget *control)
+{
+    if (!control || !control->hasFocus())
+        return false;
+    const auto *form = qobject_cast<const Form *>(control->window());
+    return !form || form->showsFocusCues();
 }
 
 void raiseWindowControls(QWidget *parent)

@@ -35,6 +35,11 @@ template<typename T> void repaintOnChange(QWidget *control, T &field, const T &v
 // inherit.
 bool isWindowControl(const QWidget *control);
 
+// Whether the control shows that it has the keyboard focus: it has it, and the keyboard has been
+// used in its window (a window shows no focus marks while it is used with the mouse alone, as
+// Windows hides them until a key is pressed).
+bool showsFocus(const QWidget *control);
+
 // Raises the window controls among the children of `parent` above its painted controls,
 // keeping the order within each group. Call it once the children are created.
 void raiseWindowControls(QWidget *parent);

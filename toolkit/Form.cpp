@@ -8,6 +8,7 @@
 #include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 #include "toolkit/Timer.h"
+#include "toolkit/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ Form::Form(QWidget *parent, const QString &name)
     setObjectName(name);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    // The keys pressed in the window, to show the focus marks from the first on.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void Form::setColor(const QColor &color)
@@ -44,6 +47,11 @@ void Form::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_shown) {
         m_shown = true;
         centreOnScreen();
+        followPlacement(this);
+        // The window holds the focus until a control takes it: Qt would otherwise give it to
+        // the first control of its own chain when the window is activated.
+        if (!focusWidget())
+            setFocus(Qt::OtherFocusReason);
         callHandler(onShow, this);
     }
     QWidget::showEvent(event);
@@ -84,6 +92,31 @@ void Form::keyPressEvent(QKeyEvent *event)
     }
 #endif
     QWidget::keyPressEvent(event);
+}
+
+void Form::changeEvent(QEvent *event)
+{
+    // The task bar's and the window list's name for the window, when it is iconic or listed.
+    if (event->type() == QEvent::WindowTitleChange)
+        setWindowIconText(windowTitle());
+    QWidget::changeEvent(event);
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && !m_focusCues) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control ||
+                              key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr ||
+                              key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!modifier && widget && widget->window() == this) {
+            m_focusCues = true;
+            for (QWidget *control : findChildren<QWidget *>())
+                control->update();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form::centreOnScreen()

@@ -39,6 +39,11 @@ public:
     // that cannot take the focus at the moment (disabled, hidden) are passed over. Empty: Qt's
     // own focus chain.
     void setTabOrderList(const QList<QWidget *> &controls);
+    // Whether the controls show the keyboard focus: from the first key pressed in the window
+    // on (not a modifier alone, as Alt+Tab to the window is not yet using it). Until then the
+    // window itself holds the focus, so that activating it gives the focus to no control, and
+    // the first Tab goes to the first control of the tab order.
+    bool showsFocusCues() const { return m_focusCues; }
 
     // Once, the first time the window is shown, before it appears on the screen.
     std::function<void(QObject *sender)> onShow;
@@ -52,7 +57,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void centreOnScreen();
@@ -60,6 +67,7 @@ private:
     QList<QPointer<QWidget>> m_tabOrder;
     QColor m_color = Qt::black;
     bool m_shown = false;
+    bool m_focusCues = false;
 };
 
 } // namespace toolkit

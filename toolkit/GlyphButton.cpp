@@ -3,6 +3,7 @@
 
 #include "toolkit/GlyphButton.h"
 
+#include "toolkit/Accessible.h"
 #include "toolkit/Invoke.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,7 @@ void GlyphButton::setGlyph(const QImage &picture)
 {
     m_glyph = Glyph(picture);
     update();
+    announceNameChange(this); // the caption is in the picture
 }
 
 void GlyphButton::keyPressEvent(QKeyEvent *event)

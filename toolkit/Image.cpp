@@ -4,6 +4,7 @@
 #include "toolkit/Image.h"
 
 #include "toolkit/Classic3D.h"
+#include "toolkit/Control.h"
 #include "toolkit/Invoke.h"
 
 #include <QKeyEvent>
@@ -65,7 +66,7 @@ void Image::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.drawImage(rect(), m_picture);
-    if (hasFocus())
+    if (showsFocus(this))
         classic::drawFocusRect(painter, rect().adjusted(1, 1, -1, -1));
 }
 
@@ -94,7 +95,7 @@ void Image::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (!event->isAutoRepeat())
             callHandler(onClick, this);
         return;

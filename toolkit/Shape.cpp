@@ -41,7 +41,7 @@ void Shape::paintEvent(QPaintEvent *)
         if (m_fillColor.isValid())
             painter.fillRect(rect().adjusted(1, 1, -1, -1), m_fillColor);
         classic::drawFrame(painter, rect(), m_penColor);
-        if (hasFocus())
+        if (showsFocus(this))
             classic::drawFocusRect(painter, rect().adjusted(2, 2, -2, -2));
         return;
     }
@@ -52,7 +52,7 @@ void Shape::paintEvent(QPaintEvent *)
     painter.setPen(QPen(m_penColor, 0));
     painter.setBrush(m_fillColor.isValid() ? QBrush(m_fillColor) : QBrush(Qt::NoBrush));
     painter.drawEllipse(box.adjusted(0, 0, -1, -1));
-    if (hasFocus())
+    if (showsFocus(this))
         classic::drawFocusRect(painter, rect());
 }
 

@@ -3,6 +3,7 @@
 #include "toolkit/SpeedButton.h"
 
 #include "toolkit/Classic3D.h"
+#include "toolkit/Control.h"
 
 #include <QPainter>
 
@@ -17,7 +18,7 @@ void SpeedButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     classic::drawButton(painter, rect(), isDown());
     glyphToDraw().draw(painter, rect(), isDown(), isEnabled());
-    if (hasFocus())
+    if (showsFocus(this))
         classic::drawFocusRect(painter, rect().adjusted(3, 3, -3, -3));
 }
 

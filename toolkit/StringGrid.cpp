@@ -107,6 +107,15 @@ void StringGrid::setCurrentCell(int col, int row)
     announceCurrentCell(this);
 }
 
+void StringGrid::pressCell(int col, int row)
+{
+    if (col < 0 || col >= m_cols || row < 0 || row >= m_rows)
+        return;
+    setCurrentCell(col, row);
+    const QPoint at = cellRect(col, row).center();
+    callHandler(onMouseDown, this, Qt::LeftButton, at.x(), at.y());
+}
+
 QRect StringGrid::cellRect(int col, int row) const
 {
     return QRect(col * (m_colWidth + m_lineWidth), row * (m_rowHeight + m_lineWidth), m_colWidth,
@@ -246,7 +255,9 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
 void StringGrid::focusInEvent(QFocusEvent *event)
 {
     updateCell(m_current);
-    announceCurrentCell(this); // a screen reader says which cell the focus is in
+    // A screen reader says which cell the focus is in: after Qt has told it of the grid.
+    QMetaObject::invokeMethod(
+        this, [this] { announceCurrentCell(this); }, Qt::QueuedConnection);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         callHandler(onSelectCell, this, m_current.col, m_current.row);
 }

@@ -60,6 +60,10 @@ public:
     int row() const { return m_current.row; }
     void setCurrentCell(int col, int row);
 
+    // What a left press on the cell does, the focus left where it is: the cell becomes the
+    // current one and onMouseDown runs for the cell's middle (a screen reader's "press").
+    void pressCell(int col, int row);
+
     QRect cellRect(int col, int row) const;
     // The cell under a point of the grid: column x div (w + line) for 0 <= x < n (w + line),
     // else -1; rows likewise; either -1 makes both -1. A line pixel counts with the cell

@@ -17,9 +17,10 @@ veltrix_release_packages=(dpkg-dev file help2man patchelf)
 # libFuzzer; clang only recommends it), strace, which counts the system calls of the
 # profile search and cuts a restore short, a second window manager (icewm), Qt's own
 # translations, which the bundle takes along and the dialogs' tests read, lintian, which checks
-# the .deb as Debian does, and x11-utils, whose xprop tells when the window manager is ready.
+# the .deb as Debian does, x11-utils, whose xprop tells when the window manager is ready, and
+# Orca, the screen reader the accessibility test listens to (its speech recorded, not spoken).
 veltrix_test_packages=(xvfb xauth xdotool openbox icewm weston libxcb1-dev libbenchmark-dev
-                       dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+                       dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
                        "${veltrix_release_packages[@]}" desktop-file-utils appstream
                        shared-mime-info xdg-utils libglib2.0-bin man-db bash-completion tmux
                        fontconfig binutils clang libclang-rt-dev strace qt6-translations-l10n

@@ -363,20 +363,29 @@ void TFrmMain::AssignHints()
 }
 
 // What a screen reader says of the controls: the captions that the buttons' pictures show, what
-// the arrows do, each grid cell's mission or passcode and what it holds as the cell shows it,
-// the items as check boxes named by their hints.
+// the arrows do and the value they step, each grid cell as the status line explains it and what
+// it holds as the cell shows it, the grids' rows and columns, the items as check boxes named by
+// their hints.
 void TFrmMain::AssignAccessibility()
 {
     BitBtnOpen->setAccessibleName(u"Open"_s);
     BitBtnSave->setAccessibleName(u"Save"_s);
     BitBtnSaveAs->setAccessibleName(u"Save As"_s);
     BitBtnQuit->setAccessibleName(u"Quit"_s);
+    // The view button shows the name of the view a click brings up.
+    toolkit::setAccessibleName(BitBtnCredits, [this] {
+        return StrGridCode->isVisibleTo(PnlEditor) ? u"Awards"_s : u"Codes"_s;
+    });
     SpdBtnNameL->setAccessibleName(u"Previous pilot"_s);
     SpdBtnNameR->setAccessibleName(u"Next pilot"_s);
     SpdBtnMisnL->setAccessibleName(u"Lower highest mission"_s);
     SpdBtnMisnR->setAccessibleName(u"Higher highest mission"_s);
     SpdBtnRankL->setAccessibleName(u"Lower rank"_s);
     SpdBtnRankR->setAccessibleName(u"Higher rank"_s);
+    for (toolkit::SpeedButton *arrow : {SpdBtnMisnL, SpdBtnMisnR})
+        toolkit::describeByLabel(arrow, LblMission, u"Highest mission: "_s);
+    for (toolkit::SpeedButton *arrow : {SpdBtnRankL, SpdBtnRankR})
+        toolkit::describeByLabel(arrow, LblRank, u"Rank: "_s);
     toolkit::setAccessibleRole(SpdBtnCorner, QAccessible::Graphic);
     toolkit::setAccessibleRole(ShpWeb, QAccessible::Link);
     toolkit::setAccessibleRole(LblHint, QAccessible::StatusBar);
@@ -387,9 +396,14 @@ void TFrmMain::AssignAccessibility()
         const int v = cell.toInt(&ok, 10);
         return ok ? std::optional<int>(v) : std::nullopt;
     };
+    const auto words = [](std::string_view s) {
+        return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    };
     StrGridAward->setAccessibleName(u"Medals"_s);
-    toolkit::setAccessibleCellName(StrGridAward, [this, value](int c, int r) {
-        const QString mission = u"Mission %1.%2"_s.arg(r + 1).arg(c + 1);
+    toolkit::setAccessibleCellName(StrGridAward, [this, value, words](int c, int r) {
+        const auto name = veltrix::missionNameOfCell(c, r);
+        const QString mission = u"Chapter %1 Mission %2: %3"_s.arg(r + 1).arg(c + 1).arg(
+            name ? words(*name) : QString());
         const std::optional<int> v = value(StrGridAward->cell(c, r));
         if (!v)
             return mission;
@@ -399,15 +413,32 @@ void TFrmMain::AssignAccessibility()
                                         : u"no"_s;
         return u"%1, %2 medal"_s.arg(mission, medal);
     });
+    toolkit::setAccessibleHeaders(
+        StrGridAward, [](int r) { return u"Chapter %1"_s.arg(r + 1); },
+        [](int c) { return u"Mission %1"_s.arg(c + 1); });
     StrGridCode->setAccessibleName(u"Passcodes"_s);
-    toolkit::setAccessibleCellName(StrGridCode, [this, value](int c, int r) {
-        const QString passcode =
-            u"Passcode %1"_s.arg(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)) + 1);
+    toolkit::setAccessibleCellName(StrGridCode, [this, value, words](int c, int r) {
+        const unsigned index =
+            unsigned(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)));
+        // The word to type and what it does, as the status line gives them.
+        QString passcode = u"Passcode %1"_s.arg(index + 1);
+        if (const auto parts = veltrix::passcodeParts(index)) {
+            QStringList told;
+            if (!parts->word.empty())
+                told << words(parts->word);
+            if (!parts->description.empty())
+                told << words(parts->description);
+            if (!told.isEmpty())
+                passcode += u": "_s + told.join(u", "_s);
+        }
         const std::optional<int> v = value(StrGridCode->cell(c, r));
         if (!v)
             return passcode;
         return passcode + (*v == 1 ? u", entered"_s : u", not entered"_s);
     });
+    toolkit::setAccessibleHeaders(
+        StrGridCode, [](int r) { return u"Passcodes %1 to %2"_s.arg(r * 7 + 1).arg(r * 7 + 7); },
+        {});
 
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
         toolkit::Image *image = itemPicture(i);

@@ -946,13 +946,11 @@ void TFrmMain::BitBtnCreditsClick(QObject *)
         StrGridAward->setVisible(true);
         StrGridCode->setVisible(false);
         BitBtnCredits->setGlyph(ImgCodes->picture());
-        BitBtnCredits->setAccessibleName(u"Codes"_s);
         toolkit::setHint(BitBtnCredits, u"| View information about passcodes"_s);
     } else {
         StrGridCode->setVisible(true);
         StrGridAward->setVisible(false);
         BitBtnCredits->setGlyph(ImgAwards->picture());
-        BitBtnCredits->setAccessibleName(u"Awards"_s);
         toolkit::setHint(BitBtnCredits, u"| View information about awards"_s);
     }
 }

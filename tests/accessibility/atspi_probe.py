@@ -4,10 +4,12 @@
 that drives the program. One command a line on standard input, one JSON line in answer:
 
   app PID MS      waits up to MS for the program with that process id: {"ok": bool}
-  tree            the program's tree: name, role, states, extents (screen), children; a table
-                  also has rows and cols
+  tree            the program's tree: name, role, states, extents (screen), actions, children;
+                  a table also has rows, cols, rowHeaders and colHeaders (names, "" for none)
   wait TYPE MS    the events seen since the last wait, after waiting up to MS for one whose
                   type starts with TYPE: [{"type", "name", "role", "detail1"}]
+  act NAME ACTION does the action of the first object so named (depth first): {"ok": bool}
+  focus NAME      gives the keyboard focus to the first object so named: {"ok": bool}
 
 Exits 77 when AT-SPI for Python is missing; with --check, only says so (0 when it is there)."""
 
@@ -101,12 +103,49 @@ def node(acc):
     if component:
         box = component.get_extents(Atspi.CoordType.SCREEN)
         entry["extents"] = [box.x, box.y, box.width, box.height]
+    action = acc.get_action_iface()
+    if action:
+        entry["actions"] = [action.get_action_name(i) for i in range(action.get_n_actions())]
     table = acc.get_table_iface()
     if table:
         entry["rows"] = table.get_n_rows()
         entry["cols"] = table.get_n_columns()
+        entry["rowHeaders"] = [header_name(table.get_row_header(r)) for r in range(entry["rows"])]
+        entry["colHeaders"] = [header_name(table.get_column_header(c))
+                               for c in range(entry["cols"])]
     entry["children"] = [node(acc.get_child_at_index(i)) for i in range(acc.get_child_count())]
     return entry
+
+
+def header_name(header):
+    return name_of(header) if header else ""
+
+
+def find(acc, name):
+    if name_of(acc) == name:
+        return acc
+    for i in range(acc.get_child_count()):
+        found = find(acc.get_child_at_index(i), name)
+        if found:
+            return found
+    return None
+
+
+def act(name, action_name):
+    target = find(app, name)
+    action = target.get_action_iface() if target else None
+    if not action:
+        return False
+    for i in range(action.get_n_actions()):
+        if action.get_action_name(i) == action_name:
+            return action.do_action(i)
+    return False
+
+
+def focus(name):
+    target = find(app, name)
+    component = target.get_component_iface() if target else None
+    return bool(component and component.grab_focus())
 
 
 def answer(value):
@@ -129,6 +168,14 @@ def main():
                 pump(0.05)  # events first: they also renew what libatspi keeps
                 app.clear_cache()
                 answer(node(app))
+            elif words[0] in ("act", "focus"):
+                app.clear_cache()
+                rest = line.strip()[len(words[0]) + 1:]
+                if words[0] == "act":
+                    name, _, action_name = rest.rpartition(" ")
+                    answer({"ok": bool(act(name, action_name))})
+                else:
+                    answer({"ok": focus(rest)})
             elif words[0] == "wait":
                 until = time.monotonic() + int(words[2]) / 1000.0
                 while time.monotonic() < until and \

@@ -2,8 +2,7 @@
 // session bus and the accessibility bus on it, its tree and events read through AT-SPI by
 // atspi_probe.py, driven by real clicks (xdotool).
 
-#include "ScreenTools.h"
-#include "XvfbServer.h"
+#include "AccessibilitySession.h"
 #include "profile/PlayerProfile.h"
 #include "profile/ProfileLayout.h"
 
@@ -34,19 +33,6 @@ const QString kProbe = QStringLiteral(VELTRIX_ATSPI_PROBE);
 
 // What main() set up, for the tests and the processes they start.
 QProcessEnvironment desktop;
-
-QString python()
-{
-    // Debian's own: its modules (gi, Atspi) are the ones the package installs.
-    const QString system = QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s});
-    return system.isEmpty() ? QStandardPaths::findExecutable(u"python3"_s) : system;
-}
-
-QString busLauncher()
-{
-    return QStandardPaths::findExecutable(u"at-spi-bus-launcher"_s,
-                                          {u"/usr/libexec"_s, u"/usr/lib/at-spi2-core"_s});
-}
 
 // Kestrel, rank 3 (Officer), highest mission 7 (Assault on Kyle II); a bronze medal in mission
 // 1.2 and a silver one in 2.3; the lasers and the gold insignia.
@@ -97,26 +83,6 @@ QString describe(const QJsonObject &node)
                                    node.value(u"name"_s).toString(), states(node).join(u' '));
 }
 
-// A process of the test's that goes with it, however the test ends.
-std::unique_ptr<QProcess> process(const QProcessEnvironment &env)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(env);
-    p->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    return p;
-}
-
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished(3000);
-    }
-}
-
 } // namespace
 
 class TestAtspi : public QObject
@@ -136,6 +102,8 @@ private slots:
     void clickTogglesThePicture_data();
     void clickTogglesThePicture();
     void arrowAnnouncesTheNewRank();
+    void gridsHaveHeaders();
+    void cellActionPressesTheCell();
 
 private:
     // One command to the probe, and its answer.
@@ -178,7 +146,7 @@ void TestAtspi::initTestCase()
 
     m_probe = process(desktop);
     m_probe->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_probe->start(python(), {kProbe});
+    m_probe->start(systemPython(), {kProbe});
     QVERIFY2(m_probe->waitForStarted(10000), qPrintable(m_probe->errorString()));
     QCOMPARE(
         ask(u"app %1 20000"_s.arg(m_editor->processId()), 25000).toObject().value(u"ok"_s).toBool(),
@@ -374,6 +342,29 @@ void TestAtspi::decorationIsLeftOut()
 
 void TestAtspi::awardGridIsATableOfNamedCells()
 {
+    // Each cell says what the status line says of it, row by row.
+    const QStringList missions = {
+        u"Ambush at Mos Eisley"_s,
+        u"Rendezvous on Barkhesh"_s,
+        u"The Search for the Nonnah"_s,
+        u"Defection at Corellia"_s,
+        u"Liberation of Gerard V"_s,
+        u"The Jade Moon"_s,
+        u"Imperial Construction Yards"_s,
+        u"Assault on Kyle II"_s,
+        u"Rescue on Kessel"_s,
+        u"Prisons of Kessel"_s,
+        u"Battle above Taloraan"_s,
+        u"Escape from Fest"_s,
+        u"Blockade on Chandrila"_s,
+        u"Raid on Sullust"_s,
+        u"Moff Seerdon's Revenge"_s,
+        u"The Battle of Calamari"_s,
+        u"Beggar's Canyon"_s,
+        u"The Death Star Trench Run"_s,
+        u"Battle of Hoth"_s,
+        u"There is Nothing Here..."_s,
+    };
     const QJsonObject table = control(u"table"_s, u"Medals"_s);
     QCOMPARE(table.value(u"rows"_s).toInt(), 4);
     QCOMPARE(table.value(u"cols"_s).toInt(), 5);
@@ -383,7 +374,8 @@ void TestAtspi::awardGridIsATableOfNamedCells()
             const QString medal = row == 1 && col == 2   ? u"bronze"_s
                                   : row == 2 && col == 3 ? u"silver"_s
                                                          : u"no"_s;
-            expected << u"Mission %1.%2, %3 medal"_s.arg(row).arg(col).arg(medal);
+            expected << u"Chapter %1 Mission %2: %3, %4 medal"_s.arg(row).arg(col).arg(
+                missions.at((row - 1) * 5 + col - 1), medal);
         }
     QStringList names;
     for (const QJsonObject &cell : childrenOf(table)) {
@@ -403,16 +395,18 @@ void TestAtspi::statusLineAnnouncesTheHint()
     STEP(control(u"status bar"_s, u"Exit to the desktop"_s));
 }
 
-// A click gives mission 1.1 a bronze medal: the cell says so, and tells a screen reader.
+// A click gives mission 1.1 a bronze medal: the cell says so, and tells a screen reader as the
+// focus reaching the cell, the change of a cell that Orca speaks.
 void TestAtspi::clickRenamesTheCell()
 {
+    const QString before = u"Chapter 1 Mission 1: Ambush at Mos Eisley, no medal"_s;
+    const QString after = u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s;
     const QJsonObject cell = childrenOf(control(u"table"_s, u"Medals"_s)).value(0);
-    QCOMPARE(cell.value(u"name"_s).toString(), u"Mission 1.1, no medal"_s);
+    QCOMPARE(cell.value(u"name"_s).toString(), before);
     STEP(click(cell));
-    STEP(expectEvent(u"object:property-change:accessible-name"_s, u"table cell"_s,
-                     u"Mission 1.1, bronze medal"_s));
+    STEP(expectEvent(u"object:state-changed:focused"_s, u"table cell"_s, after, 1));
     const QJsonObject now = childrenOf(control(u"table"_s, u"Medals"_s)).value(0);
-    QCOMPARE(now.value(u"name"_s).toString(), u"Mission 1.1, bronze medal"_s);
+    QCOMPARE(now.value(u"name"_s).toString(), after);
     // The clicked cell has the focus now.
     QVERIFY2(states(now).contains(u"focused"_s), qPrintable(describe(now)));
 }
@@ -446,103 +440,53 @@ void TestAtspi::arrowAnnouncesTheNewRank()
     STEP(control(u"label"_s, u"Lieutenant"_s));
 }
 
+// The chapters and missions head the award grid's rows and columns.
+void TestAtspi::gridsHaveHeaders()
+{
+    const QJsonObject table = control(u"table"_s, u"Medals"_s);
+    const auto names = [&](const char *key) {
+        QStringList list;
+        for (const QJsonValue &v : table.value(QLatin1StringView(key)).toArray())
+            list << v.toString();
+        return list;
+    };
+    QCOMPARE(names("rowHeaders"),
+             (QStringList{u"Chapter 1"_s, u"Chapter 2"_s, u"Chapter 3"_s, u"Chapter 4"_s}));
+    QCOMPARE(names("colHeaders"), (QStringList{u"Mission 1"_s, u"Mission 2"_s, u"Mission 3"_s,
+                                               u"Mission 4"_s, u"Mission 5"_s}));
+}
+
+// A cell's own action, as a screen reader offers it: it presses the cell as Space does.
+void TestAtspi::cellActionPressesTheCell()
+{
+    const QString before = u"Chapter 2 Mission 3: Assault on Kyle II, silver medal"_s;
+    const QJsonObject cell = childrenOf(control(u"table"_s, u"Medals"_s)).value(7);
+    QCOMPARE(cell.value(u"name"_s).toString(), before);
+    QCOMPARE(cell.value(u"actions"_s).toArray().size(), 1);
+    const QString action = cell.value(u"actions"_s).toArray().at(0).toString();
+    QCOMPARE(ask(u"act %1 %2"_s.arg(before, action)).toObject().value(u"ok"_s).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        childrenOf(control(u"table"_s, u"Medals"_s)).value(7).value(u"name"_s).toString(),
+        u"Chapter 2 Mission 3: Assault on Kyle II, gold medal"_s, 10000);
+}
+
 int main(int argc, char *argv[])
 {
-    const QString launcher = busLauncher();
     QStringList missing;
-    if (XvfbServer::program().isEmpty())
-        missing << u"Xvfb (xvfb)"_s;
-    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
-        missing << u"xdotool"_s;
-    if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty())
-        missing << u"dbus-daemon (dbus-daemon)"_s;
-    if (QStandardPaths::findExecutable(u"dbus-send"_s).isEmpty())
-        missing << u"dbus-send (dbus-bin)"_s;
-    if (launcher.isEmpty())
-        missing << u"at-spi-bus-launcher (at-spi2-core)"_s;
-    if (missing.isEmpty()) {
-        // The probe says itself whether Python can read AT-SPI.
-        QProcess check;
-        check.start(python(), {kProbe, u"--check"_s});
-        if (!check.waitForFinished(30000) || check.exitStatus() != QProcess::NormalExit ||
-            check.exitCode() != 0)
-            missing << u"AT-SPI for Python (python3-pyatspi)"_s;
-    }
-    if (!missing.isEmpty()) {
-        std::printf("SKIP: the accessibility test needs %s (tools/setup.sh installs them)\n",
-                    qPrintable(missing.join(u", "_s)));
-        return kSkipped;
-    }
-
-    QTemporaryDir runtime;
-    XvfbServer server;
-    QString error;
-    const QString log = runtime.filePath(u"xvfb.log"_s);
-    if (!runtime.isValid() || !server.start(kScreenSize, log, &error)) {
-        std::fprintf(stderr, "FAIL: no X server: %s\n", qPrintable(error));
-        return 1;
-    }
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    desktop = QProcessEnvironment::systemEnvironment();
-    desktop.insert(u"DISPLAY"_s, server.display());
-    desktop.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
-    for (const QString &name :
-         {u"WAYLAND_DISPLAY"_s, u"XAUTHORITY"_s, u"AT_SPI_BUS_ADDRESS"_s, u"QT_QPA_PLATFORMTHEME"_s,
-          u"QT_SCALE_FACTOR"_s, u"QT_SCREEN_SCALE_FACTORS"_s, u"QT_ENABLE_HIGHDPI_SCALING"_s,
-          u"QT_ACCESSIBILITY"_s, u"NO_AT_BRIDGE"_s})
-        desktop.remove(name);
-
-    // A session bus of the test's own, and the accessibility bus on it.
-    auto bus = process(desktop);
-    bus->start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-    if (!bus->waitForStarted(10000) || !bus->waitForReadyRead(10000)) {
-        std::fprintf(stderr, "FAIL: no session bus: %s\n", bus->readAllStandardError().constData());
-        return 1;
-    }
-    desktop.insert(u"DBUS_SESSION_BUS_ADDRESS"_s,
-                   QString::fromLocal8Bit(bus->readAllStandardOutput()).trimmed());
-    auto a11yBus = process(desktop);
-    a11yBus->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    a11yBus->setStandardOutputFile(QProcess::nullDevice());
-    a11yBus->start(launcher, {u"--launch-immediately"_s});
-    const auto end = [&](int status) {
-        stop(*a11yBus);
-        stop(*bus);
-        return status;
-    };
-    if (!a11yBus->waitForStarted(10000)) {
-        std::fprintf(stderr, "FAIL: %s does not start\n", qPrintable(launcher));
-        return end(1);
-    }
-    // Up once it holds its name; a program asking before would have the bus start another.
-    QElapsedTimer waited;
-    waited.start();
-    bool up = false;
-    while (!up && waited.elapsed() < 10000 && a11yBus->state() == QProcess::Running) {
-        QProcess ask;
-        ask.setProcessEnvironment(desktop);
-        ask.start(u"dbus-send"_s,
-                  {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.DBus"_s,
-                   u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus.NameHasOwner"_s,
-                   u"string:org.a11y.Bus"_s});
-        up = ask.waitForFinished(5000) && ask.readAllStandardOutput().contains("boolean true");
-        if (!up)
-            QThread::msleep(50);
-    }
-    if (!up) {
-        std::fprintf(stderr, "FAIL: the accessibility bus did not start\n");
-        return end(1);
-    }
-
-    // xdotool reaches the test's own X server; the test program itself needs none.
-    qputenv("DISPLAY", server.display().toLocal8Bit());
+    // The probe says itself whether Python can read AT-SPI.
+    QProcess check;
+    check.start(systemPython(), {kProbe, u"--check"_s});
+    if (!check.waitForFinished(30000) || check.exitStatus() != QProcess::NormalExit ||
+        check.exitCode() != 0)
+        missing << u"AT-SPI for Python (python3-pyatspi)"_s;
+    AccessibilitySession session;
+    if (const int failed = session.start(missing))
+        return failed;
+    desktop = session.environment();
+    // The test program itself needs no X server, only xdotool does.
     QCoreApplication app(argc, argv);
-    int status = 0;
-    {
-        TestAtspi test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    return end(status);
+    TestAtspi test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_atspi.moc"

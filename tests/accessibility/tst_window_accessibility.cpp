@@ -59,6 +59,10 @@ private slots:
     void labelsAreNamedByTheirText();
     void actionsDoWhatAClickDoes_data();
     void actionsDoWhatAClickDoes();
+    void cellActionPressesTheCell_data();
+    void cellActionPressesTheCell();
+    void arrowsDescribeTheValueTheyStep_data();
+    void arrowsDescribeTheValueTheyStep();
 
 private:
     QWidget *widgetNamed(const char *name) const
@@ -179,13 +183,38 @@ void TestWindowAccessibility::gridsAreTablesOfNamedCells_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("no medal") << "StrGridAward"_ba << 0 << 0 << u"Mission 1.1, no medal"_s;
-    QTest::newRow("bronze") << "StrGridAward"_ba << 1 << 0 << u"Mission 1.2, bronze medal"_s;
-    QTest::newRow("silver") << "StrGridAward"_ba << 2 << 1 << u"Mission 2.3, silver medal"_s;
-    QTest::newRow("gold, last cell") << "StrGridAward"_ba << 4 << 3 << u"Mission 4.5, gold medal"_s;
-    QTest::newRow("entered") << "StrGridCode"_ba << 4 << 1 << u"Passcode 12, entered"_s;
-    QTest::newRow("not entered") << "StrGridCode"_ba << 5 << 1 << u"Passcode 13, not entered"_s;
-    QTest::newRow("last passcode") << "StrGridCode"_ba << 6 << 4 << u"Passcode 35, not entered"_s;
+    QTest::addColumn<QString>("rowHeader");
+    QTest::addColumn<QString>("columnHeader");
+
+    // A cell says what the status line says of it, then what it holds.
+    QTest::newRow("no medal") << "StrGridAward"_ba << 0 << 0
+                              << u"Chapter 1 Mission 1: Ambush at Mos Eisley, no medal"_s
+                              << u"Chapter 1"_s << u"Mission 1"_s;
+    QTest::newRow("bronze") << "StrGridAward"_ba << 1 << 0
+                            << u"Chapter 1 Mission 2: Rendezvous on Barkhesh, bronze medal"_s
+                            << u"Chapter 1"_s << u"Mission 2"_s;
+    QTest::newRow("silver") << "StrGridAward"_ba << 2 << 1
+                            << u"Chapter 2 Mission 3: Assault on Kyle II, silver medal"_s
+                            << u"Chapter 2"_s << u"Mission 3"_s;
+    QTest::newRow("gold, last cell")
+        << "StrGridAward"_ba << 4 << 3
+        << u"Chapter 4 Mission 5: There is Nothing Here..., gold medal"_s << u"Chapter 4"_s
+        << u"Mission 5"_s;
+    // The passcode's word and what it does, either of them missing in some.
+    QTest::newRow("word, entered")
+        << "StrGridCode"_ba << 4 << 1 << u"Passcode 12: MONTAVE, entered"_s
+        << u"Passcodes 8 to 14"_s << QString();
+    QTest::newRow("word and effect")
+        << "StrGridCode"_ba << 0 << 0 << u"Passcode 1: BRAMTEL, All regular missions, not entered"_s
+        << u"Passcodes 1 to 7"_s << QString();
+    QTest::newRow("neither") << "StrGridCode"_ba << 4 << 0 << u"Passcode 5, not entered"_s
+                             << u"Passcodes 1 to 7"_s << QString();
+    QTest::newRow("effect only") << "StrGridCode"_ba << 5 << 3
+                                 << u"Passcode 27: Secret mission 1, not entered"_s
+                                 << u"Passcodes 22 to 28"_s << QString();
+    QTest::newRow("last passcode") << "StrGridCode"_ba << 6 << 4
+                                   << u"Passcode 35: CAVELIMBOR, Velocity feedback, not entered"_s
+                                   << u"Passcodes 29 to 35"_s << QString();
 }
 
 void TestWindowAccessibility::gridsAreTablesOfNamedCells()
@@ -194,6 +223,8 @@ void TestWindowAccessibility::gridsAreTablesOfNamedCells()
     QFETCH(int, col);
     QFETCH(int, row);
     QFETCH(QString, name);
+    QFETCH(QString, rowHeader);
+    QFETCH(QString, columnHeader);
 
     auto *widget = qobject_cast<toolkit::StringGrid *>(widgetNamed(grid.constData()));
     QVERIFY(widget);
@@ -216,6 +247,19 @@ void TestWindowAccessibility::gridsAreTablesOfNamedCells()
     QCOMPARE(nameOf(cell), name);
     QCOMPARE(cell->tableCellInterface()->columnIndex(), col);
     QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+    // The headers, as a screen reader asks for them: the cell's, and the table's descriptions.
+    const auto headerNames = [](const QList<QAccessibleInterface *> &headers) {
+        QStringList names;
+        for (QAccessibleInterface *header : headers)
+            names << nameOf(header);
+        return names.join(u'|');
+    };
+    QCOMPARE(headerNames(cell->tableCellInterface()->rowHeaderCells()), rowHeader);
+    QCOMPARE(headerNames(cell->tableCellInterface()->columnHeaderCells()), columnHeader);
+    QCOMPARE(cells->rowDescription(row), rowHeader);
+    QCOMPARE(cells->columnDescription(col), columnHeader);
+    for (QAccessibleInterface *header : cell->tableCellInterface()->rowHeaderCells())
+        QCOMPARE(header->role(), QAccessible::RowHeader);
     // Where the cell is on the screen, for a screen reader's pointer and magnifier.
     if (widget->isVisible())
         QCOMPARE(cell->rect(), QRect(widget->mapToGlobal(widget->cellRect(col, row).topLeft()),
@@ -233,12 +277,15 @@ void TestWindowAccessibility::clickRenamesTheCell_data()
     QTest::addColumn<QString>("after");
 
     QTest::newRow("left: a medal") << "StrGridAward"_ba << Qt::LeftButton << 0 << 0
-                                   << u"Mission 1.1, no medal"_s << u"Mission 1.1, bronze medal"_s;
+                                   << u"Chapter 1 Mission 1: Ambush at Mos Eisley, no medal"_s
+                                   << u"Chapter 1 Mission 1: Ambush at Mos Eisley, bronze medal"_s;
     QTest::newRow("right: a medal less")
-        << "StrGridAward"_ba << Qt::RightButton << 2 << 1 << u"Mission 2.3, silver medal"_s
-        << u"Mission 2.3, bronze medal"_s;
-    QTest::newRow("passcode entered") << "StrGridCode"_ba << Qt::LeftButton << 0 << 2
-                                      << u"Passcode 15, not entered"_s << u"Passcode 15, entered"_s;
+        << "StrGridAward"_ba << Qt::RightButton << 2 << 1
+        << u"Chapter 2 Mission 3: Assault on Kyle II, silver medal"_s
+        << u"Chapter 2 Mission 3: Assault on Kyle II, bronze medal"_s;
+    QTest::newRow("passcode entered")
+        << "StrGridCode"_ba << Qt::LeftButton << 0 << 2 << u"Passcode 15: KORVENDISH, not entered"_s
+        << u"Passcode 15: KORVENDISH, entered"_s;
 }
 
 void TestWindowAccessibility::clickRenamesTheCell()
@@ -261,6 +308,9 @@ void TestWindowAccessibility::clickRenamesTheCell()
     QVERIFY(!cell->state().focused);
 
     QTest::mouseClick(widget, button, {}, widget->cellRect(col, row).center());
+    // The cell that took the focus is a new one to a screen reader (it would not hear the old
+    // one change): ask for it again.
+    cell = cells->cellAt(row, col);
     QCOMPARE(nameOf(cell), after);
     // A left click makes the cell the current one, which has the focus; a right click leaves
     // the focus where it was.
@@ -361,6 +411,72 @@ void TestWindowAccessibility::actionsDoWhatAClickDoes()
     else
         QCOMPARE(m_fixture->opened, QStringList{u"http://www.halvorn-secrets.example/"_s});
     QCOMPARE(m_fixture->errors, QStringList());
+}
+
+// A cell's "press" is what Space on it does: a medal more, a passcode toggled; the cell becomes
+// the current one and the focus stays where it was.
+void TestWindowAccessibility::cellActionPressesTheCell_data()
+{
+    QTest::addColumn<QByteArray>("grid");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("silver to gold") << "StrGridAward"_ba << 2 << 1 << u"3"_s;
+    QTest::newRow("gold to none") << "StrGridAward"_ba << 4 << 3 << u"0"_s;
+    QTest::newRow("passcode entered") << "StrGridCode"_ba << 6 << 4 << u"1"_s;
+    QTest::newRow("passcode taken back") << "StrGridCode"_ba << 4 << 1 << u"0"_s;
+}
+
+void TestWindowAccessibility::cellActionPressesTheCell()
+{
+    QFETCH(QByteArray, grid);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, after);
+
+    auto *widget = qobject_cast<toolkit::StringGrid *>(widgetNamed(grid.constData()));
+    if (!widget->isVisible())
+        m_fixture->bitBtnCreditsClick();
+    m_fixture->w->BitBtnOpen->setFocus();
+    QAccessibleInterface *cell = ifaceOf(widget)->tableInterface()->cellAt(row, col);
+    QAccessibleActionInterface *actions = cell->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(widget->cell(col, row), after);
+    QCOMPARE(widget->col(), col);
+    QCOMPARE(widget->row(), row);
+    QCOMPARE(m_fixture->w->focusWidget(), m_fixture->w->BitBtnOpen);
+    QCOMPARE(m_fixture->errors, QStringList());
+}
+
+// The arrows say which value they step, and follow it.
+void TestWindowAccessibility::arrowsDescribeTheValueTheyStep_data()
+{
+    QTest::addColumn<QByteArray>("arrow");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("higher rank") << "SpdBtnRankR"_ba << u"Rank: Officer"_s << u"Rank: Lieutenant"_s;
+    QTest::newRow("lower rank") << "SpdBtnRankL"_ba << u"Rank: Officer"_s << u"Rank: Ensign"_s;
+    QTest::newRow("lower mission") << "SpdBtnMisnL"_ba << u"Highest mission: Assault on Kyle II"_s
+                                   << u"Highest mission: Imperial Construction Yards"_s;
+}
+
+void TestWindowAccessibility::arrowsDescribeTheValueTheyStep()
+{
+    QFETCH(QByteArray, arrow);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+
+    QWidget *button = widgetNamed(arrow.constData());
+    QAccessibleInterface *iface = ifaceOf(button);
+    QCOMPARE(iface->text(QAccessible::Description), before);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(iface->text(QAccessible::Description), after);
+    // The name stays what the arrow does.
+    QVERIFY(!iface->text(QAccessible::Name).contains(after));
 }
 
 QTEST_MAIN(TestWindowAccessibility)

@@ -3,6 +3,7 @@
 // in the files; the times it measures are reported, and bounded only generously.
 
 #include "ScreenTools.h"
+#include "XcbTools.h"
 #include "XvfbServer.h"
 
 #include <QDir>
@@ -180,16 +181,6 @@ bool sameText(const QImage &shown, const QImage &expected)
     return lit == 0 ? differing == 0 : differing * 20 <= lit;
 }
 
-struct XcbDisconnect
-{
-    void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
-};
-struct FreeReply
-{
-    void operator()(void *reply) const { std::free(reply); }
-};
-template<class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // Asks a window to close the way a window manager does: a WM_PROTOCOLS client message with
 // WM_DELETE_WINDOW, sent only if the window lists that protocol (otherwise a window manager
 // would kill the client instead). Empty on success, else what went wrong.
@@ -278,32 +269,6 @@ QRect workArea()
     return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])) & screen;
 }
 
-// Waits until a window manager has taken over the screen: it then names its check window in
-// the root window's _NET_SUPPORTING_WM_CHECK.
-bool waitForWindowManager(int timeoutMs)
-{
-    std::unique_ptr<xcb_connection_t, XcbDisconnect> c(xcb_connect(nullptr, nullptr));
-    if (xcb_connection_has_error(c.get()))
-        return false;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        c.get(), xcb_intern_atom(c.get(), 0, uint16_t(sizeof name - 1), name), nullptr));
-    if (!atom)
-        return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < timeoutMs) {
-        Reply<xcb_get_property_reply_t> check(xcb_get_property_reply(
-            c.get(), xcb_get_property(c.get(), 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
-            nullptr));
-        if (check && xcb_get_property_value_length(check.get()) == 4)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
 } // namespace
 
 class TestEndToEnd : public QObject
@@ -328,6 +293,9 @@ private slots:
     void doubleClickOnSaveKeepsTheBackup();
     void fileThatIsNoProfileAsksBeforeSave();
     void keyboardAloneEditsAndSaves();
+    void windowClassAndIconName();
+    void mouseActivationGivesNoControlTheFocus();
+    void clickOnAButtonLeavesNoFocusRectangle();
     void saveWaitsForTheLockWithoutFreezing();
     void profileBeingWrittenWhenSteppedTo();
     void messagesOpenOnTheEditor_data();
@@ -377,6 +345,11 @@ private:
     Frame classify(const QImage &frame) const;
     QString describe(const QImage &frame) const;
     QString screenshot(const QImage &image, const QString &what) const;
+    // Where `shown` differs from `look` outside the status line (which follows pointer and
+    // focus): empty when nowhere.
+    [[nodiscard]] QRect changedOutsideStatusLine(const QImage &look, const QImage &shown) const;
+    // The window with the pointer resting over the name label, its hint shown.
+    QImage restingLook();
     double seconds(qint64 ms) const { return double(ms) / 1000.0; }
 
     // Which of m_title the frame shows, or -1.
@@ -1211,6 +1184,74 @@ void TestEndToEnd::keyboardAloneEditsAndSaves()
                                  byteDifferences(expected, after)));
 }
 
+QRect TestEndToEnd::changedOutsideStatusLine(const QImage &look, const QImage &shown) const
+{
+    QRect changed;
+    for (int y = 0; y < look.height(); ++y)
+        for (int x = 0; x < look.width(); ++x)
+            if (!kShpHint.contains(x, y) && look.pixel(x, y) != shown.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+QImage TestEndToEnd::restingLook()
+{
+    moveTo(kLblName.center());
+    QTest::qWait(300);
+    return grabWindow();
+}
+
+// The window's class and icon name, which task switchers and window lists show.
+void TestEndToEnd::windowClassAndIconName()
+{
+    STEP(startToTheEditorPanel());
+    QCOMPARE(windowProperty(m_windowId, "WM_CLASS"), QByteArray("veltrix\0Veltrix\0", 16));
+    QCOMPARE(windowProperty(m_windowId, "_NET_WM_ICON_NAME"), QByteArray("Veltrix 2.0"));
+}
+
+// Activating the window with the mouse gives no control the focus and draws no focus mark, so a
+// Space does nothing; the first Tab then goes to OPEN, and only that shows a mark.
+void TestEndToEnd::mouseActivationGivesNoControlTheFocus()
+{
+    STEP(startToTheEditorPanel());
+    const QImage look = restingLook();
+    STEP(clickAt(kLblName.center()));
+    QVERIFY(xdotool({u"windowfocus"_s, u"--sync"_s, QString::number(m_windowId)}).ok);
+    QTest::qWait(300);
+    QRect changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(changed.isEmpty(), u"a click drew at %1 (%2)"_s.arg(
+                                 QDebug::toString(changed), screenshot(grabWindow(), u"click"_s)));
+    QVERIFY(xdotool({u"key"_s, u"space"_s}).ok);
+    QTest::qWait(300);
+    changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(changed.isEmpty(), u"Space changed %1 (%2)"_s.arg(QDebug::toString(changed),
+                                                            screenshot(grabWindow(), u"space"_s)));
+    QVERIFY(xdotool({u"key"_s, u"Tab"_s}).ok);
+    QTRY_VERIFY_WITH_TIMEOUT(!changedOutsideStatusLine(look, grabWindow()).isEmpty(), 3000);
+    const QRect open = onPanel(2, 2, 58, 29);
+    changed = changedOutsideStatusLine(look, grabWindow());
+    CHECK(open.contains(changed),
+          u"the first Tab drew at %1, not on OPEN (%2)"_s.arg(QDebug::toString(changed),
+                                                              screenshot(grabWindow(), u"tab"_s)));
+}
+
+// A click on a push button leaves it looking as it did before: CODES clicked twice (back to the
+// award view) shows no focus rectangle.
+void TestEndToEnd::clickOnAButtonLeavesNoFocusRectangle()
+{
+    STEP(startToTheEditorPanel());
+    const QImage look = restingLook();
+    const QPoint codes = onPanel(175, 2, 58, 29).center();
+    for (int i = 0; i < 2; ++i) {
+        STEP(clickAt(codes));
+        QTest::qWait(300);
+    }
+    const QImage after = restingLook();
+    const QRect changed = changedOutsideStatusLine(look, after);
+    CHECK(changed.isEmpty(), u"the clicked button drew at %1 (%2)"_s.arg(
+                                 QDebug::toString(changed), screenshot(after, u"after"_s)));
+}
+
 // Another program holds the profile's lock (flock(1) here, as veltrix-cli would) when SAVE is
 // pressed: the window says that it waits, and goes on answering the pointer and painting; the
 // save goes through once the lock is let go.
@@ -1294,35 +1335,14 @@ int main(int argc, char *argv[])
 
     // VELTRIX_E2E_WINDOW_MANAGER=openbox: the same tests on a desktop with a window manager,
     // which reparents the editor's window and takes the keyboard focus its own way.
-    const QString manager = qEnvironmentVariable("VELTRIX_E2E_WINDOW_MANAGER");
     QProcess windowManager;
-    if (!manager.isEmpty()) {
-        const QString program = QStandardPaths::findExecutable(manager);
-        if (program.isEmpty()) {
-            std::printf("SKIP: the window manager %s is not installed (tools/setup.sh installs "
-                        "it)\n",
-                        qPrintable(manager));
-            return kSkipped;
-        }
-        windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        windowManager.setStandardOutputFile(QProcess::nullDevice());
-        windowManager.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        windowManager.start(program, {});
-        if (!windowManager.waitForStarted(10000) || !waitForWindowManager(10000)) {
-            std::fprintf(stderr, "FAIL: the window manager %s did not start\n",
-                         qPrintable(manager));
-            return 1;
-        }
-    }
+    if (const int failed = startWindowManager(windowManager))
+        return failed;
 
     QGuiApplication app(argc, argv);
     TestEndToEnd test;
     const int status = QTest::qExec(&test, argc, argv);
-    if (windowManager.state() != QProcess::NotRunning) {
-        windowManager.terminate();
-        if (!windowManager.waitForFinished(3000))
-            windowManager.kill();
-    }
+    stopWindowManager(windowManager);
     return status;
 }
 

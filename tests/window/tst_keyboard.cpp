@@ -76,6 +76,11 @@ void TestKeyboard::keysDoWhatTheMouseDoes_data()
     QTest::newRow("passcode: -") << u"StrGridCode"_s << int(Qt::Key_Minus) << u"code 1"_s;
     QTest::newRow("picture: Space") << u"ImgBShieldA"_s << int(Qt::Key_Space) << u"tag 0"_s;
     QTest::newRow("picture: Enter") << u"ImgBShieldA"_s << int(Qt::Key_Enter) << u"tag 0"_s;
+    // The keypad's Enter is Return, with the keypad's modifier (a key and its modifiers in one).
+    QTest::newRow("picture: keypad Enter")
+        << u"ImgBShieldA"_s << (Qt::Key_Enter | Qt::KeypadModifier).toCombined() << u"tag 0"_s;
+    QTest::newRow("medal: keypad Enter")
+        << u"StrGridAward"_s << (Qt::Key_Enter | Qt::KeypadModifier).toCombined() << u"cell 3"_s;
     QTest::newRow("rank arrow: Space") << u"SpdBtnRankR"_s << int(Qt::Key_Space) << u"rank 5"_s;
     QTest::newRow("mission arrow: Enter") << u"SpdBtnMisnL"_s << int(Qt::Key_Return)
                                           << u"mission 6"_s;
@@ -95,7 +100,8 @@ void TestKeyboard::keysDoWhatTheMouseDoes()
     const QImage before = target->grab().toImage();
     QVERIFY2(tabTo(w, target), qPrintable(control));
     QVERIFY2(target->grab().toImage() != before, "the focus does not show");
-    QTest::keyClick(target, Qt::Key(key));
+    QTest::keyClick(target, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
 
     const auto [what, value] = std::pair(after.section(u' ', 0, 0), after.section(u' ', 1));
     if (what == u"cell"_s)
