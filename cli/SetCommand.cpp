@@ -1,6 +1,7 @@
 // veltrix-cli set: changes a profile as the editor's Save and Save As do.
 
 #include "cli/Commands.h"
+#include "cli/FieldKindNames.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
@@ -115,7 +116,7 @@ veltrix::FieldLookup fieldNamed(veltrix::FieldKind kind, const QString &name)
 
 // The options of one kind: a kind of one field takes its value by number or name; a kind of
 // many takes one value for all, then one field at a time.
-void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind, Asked &p)
+void applyKind(const QCommandLineParser &parser, const FieldKindNames &kind, Asked &p)
 {
     const QString option = text(kind.option);
     const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
@@ -153,7 +154,7 @@ void applyOptions(const QCommandLineParser &parser, Asked &p)
         if (auto e = applyJson(profileJson(source), p.profile, &p.fields))
             throw Failure(shownName(source) + u": "_s + *e, kWrongUsage);
     }
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
+    for (const FieldKindNames &kind : kFieldKindNames)
         applyKind(parser, kind, p);
 }
 
@@ -161,7 +162,7 @@ void applyOptions(const QCommandLineParser &parser, Asked &p)
 QList<QCommandLineOption> fieldOptions()
 {
     QList<QCommandLineOption> options;
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+    for (const FieldKindNames &kind : kFieldKindNames) {
         if (!kind.allOption.empty())
             options.append({text(kind.allOption), text(kind.allHelp), text(kind.allSyntax)});
         options.append({text(kind.option), text(kind.help), text(kind.syntax)});

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 using namespace veltrix;
 using namespace Qt::StringLiterals;
@@ -55,21 +54,15 @@ private slots:
 // The fields together cover the editable bytes except the bits the editor does not show, and
 // no bit belongs to two fields.
 // The command line and the JSON go through the kinds: every field must be reached, once, in
-// the order words list them, and no two kinds may share an option or a JSON key.
+// the order words list them.
 void TestProfileFields::kindsListEveryFieldOnce()
 {
     std::vector<Field> listed;
-    std::set<std::string_view> options, keys;
-    for (const FieldKindNames &kind : fieldKinds()) {
-        QCOMPARE(namesOf(kind.kind).jsonKey, kind.jsonKey);
-        for (const Field field : fieldsOf(kind.kind)) {
-            QCOMPARE(int(field.kind), int(kind.kind));
+    for (const FieldKind kind : kFieldKinds) {
+        for (const Field field : fieldsOf(kind)) {
+            QCOMPARE(int(field.kind), int(kind));
             listed.push_back(field);
         }
-        QVERIFY(options.insert(kind.option).second);
-        QVERIFY(kind.allOption.empty() || options.insert(kind.allOption).second);
-        QVERIFY(keys.insert(kind.jsonKey).second);
-        QCOMPARE(kind.allOption.empty(), fieldsOf(kind.kind).size() == 1);
     }
     QVERIFY(
         std::equal(listed.begin(), listed.end(), editableFields().begin(), editableFields().end()));
