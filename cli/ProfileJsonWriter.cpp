@@ -391,8 +391,7 @@ void ProfileJsonWriter::append(std::string &out, std::string_view file,
             appendString(out, file);
             break;
         case Member::Name:
-            appendString(out, veltrix::pilotNameText(
-                                  std::span(p.PilotName.chars.data(), p.PilotName.length)));
+            appendString(out, veltrix::pilotNameText(p));
             break;
         case Member::Doubts: {
             JsonWriter json(out, m_layout, objectLevel(m_layout), JsonWriter::AtMemberValue{});

@@ -116,8 +116,7 @@ QStringList doubts(const veltrix::PlayerProfile &profile)
 
 QString pilotName(const veltrix::PlayerProfile &profile)
 {
-    return text(veltrix::pilotNameText(
-        std::span(profile.PilotName.chars.data(), profile.PilotName.length)));
+    return text(veltrix::pilotNameText(profile));
 }
 
 QString printableName(const veltrix::PlayerProfile &profile)

@@ -233,10 +233,7 @@ FieldLookup itemField(std::string_view name)
 
 bool samePilot(const PlayerProfile &a, const PlayerProfile &b)
 {
-    const auto name = [](const PlayerProfile &p) {
-        return pilotNameText(std::span(p.PilotName.chars.data(), p.PilotName.length));
-    };
-    return name(a) == name(b);
+    return pilotNameText(a) == pilotNameText(b);
 }
 
 std::vector<Field> changedFields(const PlayerProfile &a, const PlayerProfile &b)

@@ -575,8 +575,7 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
     if (look.recovered)
         app->withdrawError();
     PlayerProfile = look.shown;
-    LblName->setCaption(text(veltrix::pilotNameText(
-        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     updateNameSteppers();
     BitBtnSave->setEnabled(true);
     BitBtnSaveAs->setEnabled(true);
@@ -591,8 +590,7 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
 // The shown profile after a save: the same refresh as a load's.
 void TFrmMain::showProfile()
 {
-    LblName->setCaption(text(veltrix::pilotNameText(
-        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     ShowRankAndMission();
     FillAwardGrid();
     FillCodeGrid();
