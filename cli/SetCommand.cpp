@@ -221,7 +221,7 @@ int runSet(const QCommandLineParser &parser)
     Asked asked{p, {}};
     applyOptions(parser, asked); // everything is checked before anything is written
 
-    const QString doubt = notAProfile(file, before);
+    const QString doubt = doubtsWarning(file, before);
     if (!doubt.isEmpty() && !parser.isSet(u"force"_s))
         throw Failure(doubt + u"; nothing was written (--force writes all the same)"_s);
     if (!doubt.isEmpty())

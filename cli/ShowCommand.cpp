@@ -49,7 +49,7 @@ int show(const QCommandLineParser &parser)
     for (const QString &file : files) {
         try {
             const veltrix::PlayerProfile p = readProfile(file);
-            if (const QString doubt = notAProfile(file, p); !doubt.isEmpty())
+            if (const QString doubt = doubtsWarning(file, p); !doubt.isEmpty())
                 warn(doubt);
             say(describe(shownName(file), p));
         } catch (const std::exception &e) {
