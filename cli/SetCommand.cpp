@@ -204,11 +204,12 @@ QString setNames()
     return text;
 }
 
-int runSet(const QCommandLineParser &parser)
+int runSet(const QCommandLineParser &parser, const CommandVoice &voice)
 {
     const QString file = parser.positionalArguments().first();
     if (isStandardInput(file))
-        throw Failure(u"set writes into a file, not standard input; "_s + seeHelp(), kWrongUsage);
+        throw Failure(u"set writes into a file, not standard input; "_s + seeHelp(voice),
+                      kWrongUsage);
     const bool copy = parser.isSet(u"output"_s);
     if (copy && parser.isSet(u"no-backup"_s))
         throw Failure(u"--output makes no backup, so --no-backup does not go with it"_s,
@@ -225,7 +226,7 @@ int runSet(const QCommandLineParser &parser)
     if (!doubt.isEmpty() && !parser.isSet(u"force"_s))
         throw Failure(doubt + u"; nothing was written (--force writes all the same)"_s);
     if (!doubt.isEmpty())
-        warn(doubt);
+        warn(voice, doubt);
 
     // The names the messages of the save may hold besides those given: the backup, and the
     // folders where temporary files are made.
@@ -259,9 +260,9 @@ int runSet(const QCommandLineParser &parser)
         const auto fields = [](std::size_t n) {
             return u"%1 %2"_s.arg(n).arg(n == 1 ? u"field"_s : u"fields"_s);
         };
-        warn(u"%1 was changed by another program since it was read: its changes to %2 were "
-             u"kept, %3 it changed too set as asked"_s.arg(file, fields(result.theirs.size()),
-                                                           fields(result.overruled.size())));
+        warn(voice, u"%1 was changed by another program since it was read: its changes to %2 were "
+                    u"kept, %3 it changed too set as asked"_s.arg(
+                        file, fields(result.theirs.size()), fields(result.overruled.size())));
     }
     if (!result.written) {
         say(u"%1: nothing to change\n"_s.arg(file));
@@ -273,7 +274,8 @@ int runSet(const QCommandLineParser &parser)
     }
     if (!result.copy) {
         say(u"saved %1\n"_s.arg(file));
-        warn(u"no backup: %1; %2 was saved without one"_s.arg(fromLocal(result.copy.reason), file));
+        warn(voice,
+             u"no backup: %1; %2 was saved without one"_s.arg(fromLocal(result.copy.reason), file));
         return kSavedWithoutBackup;
     }
     say(u"saved %1 (backup %2)\n"_s.arg(file, fromLocal(result.copyTarget)));
