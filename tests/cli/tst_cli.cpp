@@ -45,6 +45,19 @@ struct Run
     QByteArray outBytes;
 };
 
+#ifndef Q_OS_WIN // strace is Linux's
+// The environment for a program run under strace, without WINEPREFIX as run() gives it: the
+// leak checker of a sanitizer build does not run under a tracer, and ends the program with an
+// error where it is asked to.
+QProcessEnvironment untracedLeaks()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"WINEPREFIX"_s);
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    return env;
+}
+#endif
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -511,10 +524,7 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
              "#time=1d9a0b0c0d0e0f0\n\"Install Path\"=\"C:\\\\Games\\\\Halvorn\"\n");
     QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
 
-    // The leak checker of a sanitizer build does not run under a tracer.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"WINEPREFIX"_s);
-    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    const QProcessEnvironment env = untracedLeaks();
     Run r;
     const auto failedReadlinks = [&](const QString &name) {
         const QString trace = m_dir.filePath(name);
@@ -1457,7 +1467,7 @@ void TestCli::quickCommandsLoadNoQt()
                       QStringList{u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=execve,openat"_s, u"-o"_s,
                                   trace, QStringLiteral(VELTRIX_CLI)} +
                           args,
-                      {}, {});
+                      untracedLeaks(), {});
     QVERIFY2(r.status >= 0, qPrintable(r.err));
     const QByteArray calls = readAll(trace);
     QVERIFY2(calls.contains("libQt6Core.so") == withQt,
@@ -1492,7 +1502,7 @@ void TestCli::showReadsEachFileInFourCalls()
                         u"getcwd,write"_s,
                         u"-o"_s, trace, QStringLiteral(VELTRIX_CLI), u"show"_s, u"--jsonl"_s} +
                 files,
-            {}, {});
+            untracedLeaks(), {});
     QCOMPARE(r.status, 0);
     // The calls on each profile: its open, then those on its descriptor up to its close.
     std::map<QString, int> calls;
