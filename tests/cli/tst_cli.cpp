@@ -219,11 +219,18 @@ Run TestCli::run(const QString &program, const QStringList &args, const QProcess
     p.setProcessEnvironment(e);
     p.start(program, args);
     if (!p.waitForStarted(30000))
-        return {};
+        return {-1, {}, u"did not start: "_s + p.errorString(), {}};
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(30000))
-        return {};
+    if (!p.waitForFinished(30000)) {
+        // Said, so that a run that hangs is told from one that crashes.
+        p.kill();
+        p.waitForFinished(5000);
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                u"did not finish in 30 s; standard error so far: "_s +
+                    QString::fromUtf8(p.readAllStandardError()),
+                {}};
+    }
     const QByteArray out = p.readAllStandardOutput();
     QString outText = QString::fromUtf8(out);
     QString errText = QString::fromUtf8(p.readAllStandardError());
