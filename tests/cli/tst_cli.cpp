@@ -188,6 +188,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+#ifndef Q_OS_WIN // strace is Linux's
 // The environment for a program run under strace: the leak checker of a sanitizer build does
 // not run under a tracer.
 static QProcessEnvironment underTracer()
@@ -196,6 +197,7 @@ static QProcessEnvironment underTracer()
     env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     return env;
 }
+#endif
 
 Run TestCli::cli(const QStringList &args, const QProcessEnvironment &env)
 {
