@@ -226,7 +226,7 @@ SaveResult saveEdits(const SaveRequest &request)
             if (now->whole())
                 backup = prepareBackup(now->bytes, result.copyTarget, file->stream());
             else
-                result.copy = copyFile(path, result.copyTarget); // too large to keep whole
+                result.copy = copyFile(path, result.copyTarget, Links::Refuse); // too large to keep
         }
         // Written by another program since the reading, or replaced: merge again. The
         // prepared backup goes with this attempt, the old one stays.

@@ -1559,9 +1559,9 @@ void TestCli::restoreCutShortAtAnyStep_data()
 {
     QTest::addColumn<QString>("call"); // the system call at which restore is killed
     QTest::addColumn<int>("when");     // which one of them
-    QTest::newRow("making the kept copy") << u"rename"_s << 1;
-    QTest::newRow("putting the backup back") << u"rename"_s << 2;
-    QTest::newRow("writing the new backup") << u"rename"_s << 3;
+    QTest::newRow("making the kept copy") << u"renameat"_s << 1;
+    QTest::newRow("putting the backup back") << u"renameat"_s << 2;
+    QTest::newRow("writing the new backup") << u"renameat"_s << 3;
     QTest::newRow("removing the kept copy") << u"unlink"_s << 1;
 }
 
