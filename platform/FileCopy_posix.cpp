@@ -281,8 +281,8 @@ Attributes attributesFor(const Target &t, const struct stat *like)
 // no failure: the file stays ours.
 int applyAttributes(int fd, const Attributes &a, bool changeOwner)
 {
-    if (changeOwner && a.owner)
-        [[maybe_unused]] const int owned = ::fchown(fd, a.owner->first, a.owner->second);
+    if (changeOwner && a.owner) [[maybe_unused]]
+        const int owned = ::fchown(fd, a.owner->first, a.owner->second);
     if (a.mode && ::fchmod(fd, *a.mode) != 0)
         return errno;
     if (a.times) {
@@ -387,8 +387,8 @@ CopyResult prepare(const Target &t, const Content &content, const std::string &f
     temporary.folder = Descriptor(openRetrying(folderOf(t.path).c_str(), kFolderAccess));
     if (temporary.folder.get() < 0)
         return failure(failed, systemReason(errno));
-    Descriptor to(createTemporary(temporary.folder.get(), temporary.name,
-                                  content.attributes.create));
+    Descriptor to(
+        createTemporary(temporary.folder.get(), temporary.name, content.attributes.create));
     if (to.get() < 0) {
         const int error = errno;
         temporary.name.clear();
@@ -579,11 +579,11 @@ PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::str
         return backup;
     }
     const std::vector<std::uint8_t> *data = &s.bytes;
-    s.content = Content{[data](int to) {
-                            return writeAll(to, reinterpret_cast<const char *>(data->data()),
-                                            data->size());
-                        },
-                        attributesFor(s.t, &s.like)};
+    s.content =
+        Content{[data](int to) {
+                    return writeAll(to, reinterpret_cast<const char *>(data->data()), data->size());
+                },
+                attributesFor(s.t, &s.like)};
     s.prepared = prepare(s.t, s.content, s.failed, s.temporary, s.inPlace);
     return backup;
 }
