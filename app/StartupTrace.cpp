@@ -2,7 +2,7 @@
 
 #include "app/StartupTrace.h"
 
-#include "app/FirstPaint.h"
+#include "toolkit/FirstPaint.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -35,5 +35,5 @@ void StartupTrace::markFirstPaint(QWidget *widget, const char *event)
 {
     if (traceFile().isEmpty() || !widget)
         return;
-    veltrix::afterFirstPaint(widget, [event] { mark(event); });
+    toolkit::afterFirstPaint(widget, [event] { mark(event); });
 }

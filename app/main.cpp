@@ -3,15 +3,16 @@
 
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
-#include "app/FirstPaint.h"
 #include "app/StartOptions.h"
 #include "app/StartingConsole.h"
 #include "app/StartupTrace.h"
 #include "app/WindowGone.h"
 #include "platform/ConsoleOut.h"
+#include "platform/FirstInOrder.h"
 #include "platform/RunningMark.h"
 #include "resources/Pictures.h"
 #include "toolkit/Application.h"
+#include "toolkit/FirstPaint.h"
 #include "toolkit/IconFile.h"
 #include "toolkit/QtTranslations.h"
 #include "veltrix/BuildInfo.h"
@@ -83,6 +84,9 @@ int main(int argc, char *argv[])
     // own, for pictures that one core draws in well under a millisecond. One helper thread
     // draws them the same, pixel for pixel.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
+    // The start-up search reads the registry files of Steam's prefixes on the cores the GUI
+    // thread leaves it.
+    veltrix::keepCoresFromSearches(1);
 
     toolkit::Application app;
 
@@ -95,7 +99,7 @@ int main(int argc, char *argv[])
     // (Windows' shell takes the large ones from the program's resources, Linux desktops from
     // the theme's icons), and the 256-pixel picture would cost a PNG decoding and a quarter of
     // a megabyte at the peak.
-    veltrix::afterFirstPaint(&FrmMain, [&app] {
+    toolkit::afterFirstPaint(&FrmMain, [&app] {
         app.setIcon(toolkit::iconFromFile(veltrix::programIconPath(), 64));
         veltrix::releaseEmbeddedFiles();
     });

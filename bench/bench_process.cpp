@@ -14,7 +14,9 @@
 //                 --lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID
 //                 [--wayland RUNTIMEDIR,SOCKET] [--editor NAME=PATH]... [--profile FILE]
 //                 [--dbus ADDRESS] [--runs N] [--idle-seconds S] [--screen WIDTHxHEIGHT]
-//                 [--results FILE]
+//                 [--results FILE] [--run-values FILE] [--only-startup] [--key-suffix SUFFIX]
+// --only-startup measures the start-up and memory only, and --key-suffix ends every key it
+// reports with SUFFIX: bench/run.sh runs it so again on two cores (taskset), its X server too.
 
 #include "bench/BenchFixtures.h"
 
@@ -266,13 +268,22 @@ struct Options
     int screenHeight = 768;
     std::string results;
     std::string runValues;
+    bool onlyStartup = false;
+    std::string keySuffix;
 };
 
 Options parse(int argc, char **argv)
 {
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string key = argv[i];
+        if (key == "--only-startup") {
+            o.onlyStartup = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            throw std::runtime_error(key + " wants a value");
         const std::string value = argv[i + 1];
         if (key == "--veltrix")
             o.veltrix = value;
@@ -313,6 +324,8 @@ Options parse(int argc, char **argv)
             o.results = value;
         else if (key == "--run-values")
             o.runValues = value;
+        else if (key == "--key-suffix")
+            o.keySuffix = value;
         else
             throw std::runtime_error("Unknown option " + key);
     }
@@ -323,7 +336,8 @@ Options parse(int argc, char **argv)
             "--home one=DIR --home steam200=DIR --home empty=DIR [--home launchers=DIR] "
             "--lane DISPLAY,SERVERPID --lane DISPLAY,SERVERPID [--wayland RUNTIMEDIR,SOCKET] "
             "[--editor NAME=PATH]... [--profile FILE] [--dbus ADDRESS] "
-            "[--runs N] [--idle-seconds S] [--results FILE] [--run-values FILE]");
+            "[--runs N] [--idle-seconds S] [--results FILE] [--run-values FILE] "
+            "[--only-startup] [--key-suffix SUFFIX]");
     return o;
 }
 
@@ -575,6 +589,8 @@ public:
         }
     }
 
+    bool onlyStartup() const { return m_o.onlyStartup; }
+
     void write() const
     {
         std::printf("== medians\n");
@@ -582,9 +598,9 @@ public:
         if (!m_o.results.empty())
             out.open(m_o.results, std::ios::app);
         for (const auto &[key, values] : m_values) {
-            std::printf("%-32s %.4f\n", key.c_str(), bench::median(values));
+            std::printf("%-32s %.4f\n", (key + m_o.keySuffix).c_str(), bench::median(values));
             if (out)
-                out << key << " " << bench::median(values) << "\n";
+                out << key << m_o.keySuffix << " " << bench::median(values) << "\n";
         }
         // Every run's value in run order: the programs take turns, so the n-th values of two
         // programs are a pair measured side by side, and a ratio is taken pair by pair.
@@ -592,7 +608,7 @@ public:
             return;
         std::ofstream runs(m_o.runValues, std::ios::app);
         for (const auto &[key, values] : m_values) {
-            runs << key;
+            runs << key << m_o.keySuffix;
             for (const double v : values)
                 runs << " " << v;
             runs << "\n";
@@ -613,8 +629,10 @@ int main(int argc, char **argv)
     try {
         Bench bench(parse(argc, argv));
         bench.startup();
-        bench.editors();
-        bench.idle();
+        if (!bench.onlyStartup()) {
+            bench.editors();
+            bench.idle();
+        }
         bench.write();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_process: %s\n", e.what());

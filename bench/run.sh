@@ -5,6 +5,7 @@
 #   bench/run.sh                      # 10 runs of everything, 10 s idle windows (about 12 min)
 #   BENCH_RUNS=3 BENCH_IDLE_SECONDS=2 bench/run.sh    # a quick look
 #   BENCH_JOBS=4 bench/run.sh         # build with 4 jobs (default: one a logical CPU)
+#   BENCH_SMALL_CORES=2,3 bench/run.sh  # the small machine's two cores (default: 0,1)
 #
 # Every ratio is taken pair by pair: the two programs run in turn (A B A B ...), each pair's
 # ratio is taken, and the table gives the median of those ratios and their spread (min-max).
@@ -38,8 +39,8 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake -S . -B build -DVELTRIX_BENCH=ON >/dev/null
 cmake --build build -j"${BENCH_JOBS:-$(veltrix_jobs)}" --target veltrix veltrix-cli minimal_qt \
-    plain_qt make_profiles bench_codec bench_scan bench_window bench_animation bench_process \
-    >/dev/null
+    plain_qt make_profiles show_floor bench_codec bench_scan bench_window bench_animation \
+    bench_process >/dev/null
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' build/CMakeCache.txt)
 
 rm -rf "$out"
@@ -128,11 +129,12 @@ done
 game_prefix "$l/.cxoffice/Game 20"
 profile=$homes/one/.wine/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav
 
-# Starts an X server on a free display, or on the next of BENCH_DISPLAYS ("130 131") when set;
-# sets xvfb_display and xvfb_pid.
+# Starts an X server on a free display, or on the next of BENCH_DISPLAYS ("130 131 132") when
+# set, run through the command words after the name (taskset); sets xvfb_display and xvfb_pid.
 read -r -a fixed_displays <<<"${BENCH_DISPLAYS:-}"
 start_xvfb() {
     local name=$1 file="$out/xvfb-$1.display"
+    shift
     : >"$file"
     local where=(-displayfd 3)
     if [ "${#fixed_displays[@]}" -gt 0 ]; then
@@ -140,7 +142,7 @@ start_xvfb() {
         echo "${fixed_displays[0]}" >"$file"
         fixed_displays=("${fixed_displays[@]:1}")
     fi
-    Xvfb "${where[@]}" -screen 0 1024x768x24 -nolisten tcp 3>>"$file" 2>"$out/xvfb-$name.log" &
+    "$@" Xvfb "${where[@]}" -screen 0 1024x768x24 -nolisten tcp 3>>"$file" 2>"$out/xvfb-$name.log" &
     xvfb_pid=$!
     servers+=("$xvfb_pid")
     local i
@@ -159,6 +161,11 @@ start_xvfb a
 display_a=$xvfb_display pid_a=$xvfb_pid
 start_xvfb b
 display_b=$xvfb_display pid_b=$xvfb_pid
+# A small machine: two cores for the programs and their X server alike.
+small=${BENCH_SMALL_CORES:-0,1}
+on_small=(taskset -c "$small")
+start_xvfb small "${on_small[@]}"
+display_small=$xvfb_display pid_small=$xvfb_pid
 
 # A Wayland compositor without a screen, for the Wayland figures.
 wayland_runtime=$(mktemp -d)
@@ -276,6 +283,12 @@ for n in 1 50 200; do
         "env HOME=$homes/p$n build/cli/veltrix-cli locate >/dev/null" \
         "env HOME=$homes/p$n cat $files >/dev/null"
 done
+for n in 1 200; do # the small machine: both on its two cores
+    files=$(find "$homes/p$n" -name system.reg | sort | tr '\n' ' ')
+    pairs "discovery.locate_ms.$n.2cores" "discovery.cat_ms.$n.2cores" $((runs * 3)) \
+        "${on_small[*]} env HOME=$homes/p$n build/cli/veltrix-cli locate >/dev/null" \
+        "${on_small[*]} env HOME=$homes/p$n cat $files >/dev/null"
+done
 # Every launcher's prefixes after Steam's: the same, against cat of every registry file read.
 mapfile -t launcher_files < <(find "$l" -name system.reg | sort)
 pairs "discovery.locate_ms.launchers" "discovery.cat_ms.launchers" $((runs * 3)) \
@@ -287,35 +300,54 @@ HOME=$homes/p200 strace -f -qq -e trace=readlink,readlinkat -o "$out/locate-200.
     build/cli/veltrix-cli locate >/dev/null
 echo "discovery.readlink_failed.200 $(grep -c '= -1 ' "$out/locate-200.strace" || true)" | tee -a "$results"
 
-echo "== veltrix-cli show --json and --jsonl against cat of the profiles and of the JSON"
-for n in 1000 4000; do
+# show's floor: one process that opens, reads and closes each profile and writes as many bytes in
+# writes of the size show writes in (kShowChunk, cli/ShowJson.h), to a file in the same folder
+# or into a pipe to cat; and, as before, cat of the profiles and cat of the JSON.
+chunk=65536
+echo "== veltrix-cli show --json and --jsonl against the one-process floor and against cat"
+for n in 1000 4000 20000; do
     build/bench/make_profiles "$homes/show$n" "$n"
     # The files in name order, as a shell glob gives them.
     profiles=("$homes/show$n"/*.sav)
     printf '%s\n' "${profiles[@]}" >"$homes/show$n.list"
+    # What the command line itself takes: the arguments and their pointers.
+    echo "show.cmdline_mb.$n $(printf '%s\0' show --json "${profiles[@]}" | wc -c |
+        awk -v n="$n" '{ print ($1 + 8 * (n + 4)) / 1048576 }')" | tee -a "$results"
     for form in json jsonl; do
         build/cli/veltrix-cli show --"$form" "${profiles[@]}" >"$homes/show$n.$form"
-        echo "show.${form}_bytes.$n $(stat -c %s "$homes/show$n.$form")" | tee -a "$results"
-        # Fewer pairs for the larger set: each run of it takes four times as long.
+        bytes=$(stat -c %s "$homes/show$n.$form")
+        echo "show.${form}_bytes.$n $bytes" | tee -a "$results"
+        pairs "show.${form}_file_ms.$n" "show.${form}_floor_file_ms.$n" "$runs" \
+            "build/cli/veltrix-cli show --$form \"\${profiles[@]}\" >$homes/show.out" \
+            "build/bench/show_floor $bytes $chunk \"\${profiles[@]}\" >$homes/show.out"
+        pairs "show.${form}_pipe_ms.$n" "show.${form}_floor_pipe_ms.$n" "$runs" \
+            "build/cli/veltrix-cli show --$form \"\${profiles[@]}\" | cat >/dev/null" \
+            "build/bench/show_floor $bytes $chunk \"\${profiles[@]}\" | cat >/dev/null"
+        # Fewer pairs for the larger sets: each run takes four and twenty times as long.
         pairs "show.${form}_ms.$n" "show.${form}_cat_ms.$n" $((n > 1000 ? (runs + 1) / 2 : runs)) \
             "build/cli/veltrix-cli show --$form \"\${profiles[@]}\" >/dev/null" \
             "cat \"\${profiles[@]}\" >/dev/null; cat $homes/show$n.$form >/dev/null"
     done
+    rm -f "$homes/show.out"
 done
-for form in json jsonl; do # the two sizes in turn, so that their ratio is taken pair by pair
-    peaks_1000=() peaks_4000=()
+for form in json jsonl; do # the sizes in turn, so that their ratios are taken pair by pair
+    peaks_1000=() peaks_4000=() peaks_20000=()
     for i in 1 2 3; do
-        for n in 1000 4000; do
+        for n in 1000 4000 20000; do
             mapfile -t profiles <"$homes/show$n.list"
             declare -n peaks=peaks_$n
             peaks+=("$(peak_mb build/cli/veltrix-cli show --"$form" "${profiles[@]}")")
             unset -n peaks
         done
     done
-    for n in 1000 4000; do
+    for n in 1000 4000 20000; do
         declare -n peaks=peaks_$n
+        cmdline=$(awk -v k="show.cmdline_mb.$n" '$1 == k { print $2 }' "$results")
         echo "show.${form}_peak_mb.$n ${peaks[*]}" >>"$runs_file"
         echo "show.${form}_peak_mb.$n $(printf '%s\n' "${peaks[@]}" | median_of)" | tee -a "$results"
+        echo "show.${form}_peak_net_mb.$n $(printf '%s\n' "${peaks[@]}" | awk -v c="$cmdline" '{ printf " %s", $1 - c }')" >>"$runs_file"
+        echo "show.${form}_peak_net_mb.$n $(printf '%s\n' "${peaks[@]}" | median_of | awk -v c="$cmdline" '{ print $1 - c }')" |
+            tee -a "$results"
         unset -n peaks
     done
 done
@@ -331,11 +363,19 @@ build/bench/bench_process --veltrix build/app/veltrix --minimal build/bench/mini
     --runs "$runs" --idle-seconds "$idle" --results "$results" --run-values "$runs_file" |
     tee "$out/bench_process.txt"
 
+echo "== start-up on two cores ($small), with its X server $display_small on them too"
+"${on_small[@]}" build/bench/bench_process --veltrix build/app/veltrix \
+    --minimal build/bench/minimal_qt --plain build/bench/plain_qt --home one="$homes/one" \
+    --home steam200="$homes/p200" --home empty="$homes/empty" \
+    --lane "$display_small,$pid_small" --lane "$display_small,$pid_small" --runs "$runs" \
+    --only-startup --key-suffix .2cores --results "$results" --run-values "$runs_file" |
+    tee "$out/bench_process_2cores.txt"
+
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$out/machine.txt"
 
 echo
 echo "== summary (medians of $runs runs; ratio: the median of the per-pair ratios figure / reference, compared with the goal before rounding, and their spread)"
-awk -v idle="$idle" -v md="$out/results.md" '
+awk -v idle="$idle" -v small="$small" -v md="$out/results.md" '
     FILENAME == ARGV[1] { runs[$1] = NF - 1; for (i = 2; i <= NF; i++) run[$1, i - 1] = $i; next }
     { r[$1] = $2 }
     function fmt(x) {
@@ -356,8 +396,9 @@ awk -v idle="$idle" -v md="$out/results.md" '
         }
         return n
     }
-    # kind "ratio": figure / reference <= goal; "below": figure < goal; "": no goal. With the keys
-    # ka and kb of two figures measured in turn, the ratio is the median of the per-pair ratios.
+    # kind "ratio": figure / reference <= goal; "every": the same for each per-pair ratio; "below":
+    # figure < goal; "": no goal. With the keys ka and kb of two figures measured in turn, the
+    # ratio is the median of the per-pair ratios.
     function row(fig, label, v, ref, reftext, kind, goal, goaltext, ka, kb,   ratio, verdict, shown, spread, n) {
         ratio = (v != "" && ref != "" && ref + 0 > 0) ? v / ref : ""
         spread = ""
@@ -369,6 +410,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
         shown = ratio == "" ? "-" : sprintf("%.3f", ratio)
         verdict = ""
         if (kind == "ratio" && ratio != "") verdict = (ratio <= goal) ? "met" : "MISSED"
+        if (kind == "every" && ratio != "") verdict = ((n > 0 ? pr[n] : ratio) <= goal) ? "met" : "MISSED"
         if (kind == "below" && v != "") verdict = (v + 0 < goal) ? "met" : "MISSED"
         printf "%-2s %-56s %9s %9s %7s %-11s  %-10s %s\n", fig, label, fmt(v), fmt(ref), shown, spread, goaltext, verdict
         printf "| %s | %s | %s | %s %s | %s | %s | %s | %s |\n", fig, label, fmt(v), fmt(ref), reftext, shown, spread, goaltext, verdict > md
@@ -382,37 +424,54 @@ awk -v idle="$idle" -v md="$out/results.md" '
         row(1, "first painted frame (ms) against an empty QWidget", fp, r["startup.first_paint_ms.plain"], "(plain QWidget)", "", 0, "", "startup.first_paint_ms.veltrix", "startup.first_paint_ms.plain")
         row(1, "first painted frame (ms) against one line of text", fp, r["startup.first_paint_ms.plain_text"], "(QWidget and QLabel)", "", 0, "", "startup.first_paint_ms.veltrix", "startup.first_paint_ms.plain_text")
         row(1, "first frame, 200 Proton prefixes, key last (ms)", r["startup.first_paint_ms.veltrix_steam200"], r["startup.first_paint_ms.veltrix_empty"], "(veltrix, empty home)", "ratio", 1.2, "<= 1.2x", "startup.first_paint_ms.veltrix_steam200", "startup.first_paint_ms.veltrix_empty")
+        row(1, "first painted frame, 2 cores, one real prefix (ms) [k]", r["startup.first_paint_ms.veltrix.2cores"], r["startup.first_paint_ms.minimal.2cores"], "(same first frame: two pictures)", "ratio", 1.15, "<= 1.15x", "startup.first_paint_ms.veltrix.2cores", "startup.first_paint_ms.minimal.2cores")
+        row(1, "first frame, 2 cores, 200 Proton prefixes, key last (ms) [k]", r["startup.first_paint_ms.veltrix_steam200.2cores"], r["startup.first_paint_ms.veltrix.2cores"], "(veltrix, one prefix)", "ratio", 1.1, "<= 1.1x", "startup.first_paint_ms.veltrix_steam200.2cores", "startup.first_paint_ms.veltrix.2cores")
+        row(1, "the same against an empty home, 2 cores (ms) [k]", r["startup.first_paint_ms.veltrix_steam200.2cores"], r["startup.first_paint_ms.veltrix_empty.2cores"], "(veltrix, empty home)", "", 0, "", "startup.first_paint_ms.veltrix_steam200.2cores", "startup.first_paint_ms.veltrix_empty.2cores")
+        row(1, "start to editor panel, 2 cores, 200 prefixes (ms) [k]", r["startup.panel_ms.veltrix_steam200.2cores"], r["startup.panel_ms.veltrix.2cores"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_steam200.2cores", "startup.panel_ms.veltrix.2cores")
         row(1, "CPU time to first painted frame (ms) [g]", r["startup.first_paint_cpu_ms.veltrix"], r["startup.first_paint_cpu_ms.minimal"], "(minimal)", "", 0, "", "startup.first_paint_cpu_ms.veltrix", "startup.first_paint_cpu_ms.minimal")
         row(1, "start to editor panel shown (ms) [a]", r["startup.panel_ms.veltrix"], r["startup.first_paint_ms.minimal"] + 4262, "(minimal + 4262 ms)", "", 0, "")
         row(1, "start to main() (ms)", r["startup.main_ms.veltrix"], r["startup.main_ms.minimal"], "(minimal)", "", 0, "", "startup.main_ms.veltrix", "startup.main_ms.minimal")
         row(1, "building TFrmMain, offscreen (ms) [f]", r["gb.BM_CreateWindow"] / 1e6, "", "", "", 0, "")
         rss = r["rss.peak_mb.veltrix"]
-        row(2, "peak RSS, panel shown, X11 (MB)", rss, r["rss.peak_mb.plain_text"], "(QWidget and QLabel)", "ratio", 1.05, "<= 1.05x", "rss.peak_mb.veltrix", "rss.peak_mb.plain_text")
+        row(2, "peak RSS, panel shown, X11 (MB)", rss, r["rss.peak_mb.plain_text"], "(QWidget and QLabel)", "every", 1.05, "<= 1.05x each", "rss.peak_mb.veltrix", "rss.peak_mb.plain_text")
         row(2, "peak RSS, panel shown, X11 (MB), against the others", rss, r["rss.peak_mb.plain"], "(plain QWidget)", "", 0, "", "rss.peak_mb.veltrix", "rss.peak_mb.plain")
         row(2, "peak RSS (MB) against the same first frame", rss, r["rss.peak_mb.minimal"], "(minimal)", "", 0, "", "rss.peak_mb.veltrix", "rss.peak_mb.minimal")
+        row(2, "peak RSS, panel shown, X11, 2 cores (MB) [k]", r["rss.peak_mb.veltrix.2cores"], r["rss.peak_mb.plain_text.2cores"], "(QWidget and QLabel)", "every", 1.05, "<= 1.05x each", "rss.peak_mb.veltrix.2cores", "rss.peak_mb.plain_text.2cores")
         row(2, "peak RSS, panel shown, Wayland (MB)", r["rss.peak_mb.veltrix_wayland"], rss, "(veltrix, X11)", "ratio", 1.3, "<= 1.3x", "rss.peak_mb.veltrix_wayland", "rss.peak_mb.veltrix")
         row(2, "peak RSS of one line of text, Wayland (MB)", r["rss.peak_mb.plain_text_wayland"], r["rss.peak_mb.plain_text"], "(the same, X11)", "", 0, "", "rss.peak_mb.plain_text_wayland", "rss.peak_mb.plain_text")
         row(2, "first painted frame, Wayland (ms)", r["startup.first_paint_ms.veltrix_wayland"], fp, "(veltrix, X11)", "", 0, "", "startup.first_paint_ms.veltrix_wayland", "startup.first_paint_ms.veltrix")
         split("1 50 200", counts, " ")
         for (i = 1; i <= 3; i++) {
             n = counts[i]
-            row(7, "veltrix-cli locate, " n " real prefixes, key last (ms)", r["discovery.locate_ms." n], r["discovery.cat_ms." n], "(cat of the same files)", n == 200 ? "ratio" : "", 1.0, n == 200 ? "<= 1.0x" : "", "discovery.locate_ms." n, "discovery.cat_ms." n)
+            row(7, "veltrix-cli locate, " n " real prefixes, key last (ms)", r["discovery.locate_ms." n], r["discovery.cat_ms." n], "(cat of the same files)", n == 50 ? "" : "ratio", n == 1 ? 1.5 : 1.0, n == 1 ? "<= 1.5x" : n == 200 ? "<= 1.0x" : "", "discovery.locate_ms." n, "discovery.cat_ms." n)
+        }
+        for (i = 1; i <= 3; i += 2) {
+            n = counts[i]
+            row(7, "veltrix-cli locate, " n " real prefixes, 2 cores (ms) [k]", r["discovery.locate_ms." n ".2cores"], r["discovery.cat_ms." n ".2cores"], "(cat of the same files)", n == 200 ? "ratio" : "", 1.0, n == 200 ? "<= 1.0x" : "", "discovery.locate_ms." n ".2cores", "discovery.cat_ms." n ".2cores")
         }
         row(7, "failing readlink calls, locate, 200 prefixes", r["discovery.readlink_failed.200"], 200, "(prefixes)", "below", 201, "<= 200")
         row(1, "first frame, every launcher and 200 Proton prefixes, key last (ms)", r["startup.first_paint_ms.veltrix_launchers"], r["startup.first_paint_ms.veltrix_empty"], "(veltrix, empty home)", "ratio", 1.2, "<= 1.2x", "startup.first_paint_ms.veltrix_launchers", "startup.first_paint_ms.veltrix_empty")
         row(7, "veltrix-cli locate, the same home (ms)", r["discovery.locate_ms.launchers"], r["discovery.cat_ms.launchers"], "(cat of the " r["discovery.files.launchers"] " files)", "ratio", 1.0, "<= 1.0x", "discovery.locate_ms.launchers", "discovery.cat_ms.launchers")
         row(1, "start to editor panel, every launcher and 200 Proton prefixes (ms)", r["startup.panel_ms.veltrix_launchers"], r["startup.panel_ms.veltrix"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_launchers", "startup.panel_ms.veltrix")
         row(1, "start to editor panel, 200 Proton prefixes (ms)", r["startup.panel_ms.veltrix_steam200"], r["startup.panel_ms.veltrix"], "(veltrix, one prefix)", "", 0, "", "startup.panel_ms.veltrix_steam200", "startup.panel_ms.veltrix")
-        split("1000 4000", shown, " ")
-        for (i = 1; i <= 2; i++) {
+        split("1000 4000 20000", shown, " ")
+        for (i = 1; i <= 3; i++) {
             n = shown[i]
-            row(9, "veltrix-cli show --json, " n " profiles (ms) [h]", r["show.json_ms." n], r["show.json_cat_ms." n], "(cat of the profiles and of the JSON)", n == 1000 ? "ratio" : "", 3, n == 1000 ? "<= 3x" : "", "show.json_ms." n, "show.json_cat_ms." n)
-            row(9, "veltrix-cli show --jsonl, " n " profiles (ms) [h]", r["show.jsonl_ms." n], r["show.jsonl_cat_ms." n], "(cat of the profiles and of the JSON)", n == 1000 ? "ratio" : "", 3, n == 1000 ? "<= 3x" : "", "show.jsonl_ms." n, "show.jsonl_cat_ms." n)
+            for (f = 1; f <= 2; f++) {
+                form = f == 1 ? "json" : "jsonl"
+                k = "show." form
+                row(9, "veltrix-cli show --" form ", " n " profiles, to a file (ms) [h]", r[k "_file_ms." n], r[k "_floor_file_ms." n], "(the one-process floor)", "ratio", 1.5, "<= 1.5x", k "_file_ms." n, k "_floor_file_ms." n)
+                row(9, "veltrix-cli show --" form ", " n " profiles, into a pipe (ms) [h]", r[k "_pipe_ms." n], r[k "_floor_pipe_ms." n], "(the one-process floor)", "ratio", 1.5, "<= 1.5x", k "_pipe_ms." n, k "_floor_pipe_ms." n)
+                row(9, "veltrix-cli show --" form ", " n " profiles (ms) [l]", r[k "_ms." n], r[k "_cat_ms." n], "(cat of the profiles and of the JSON)", n == 1000 ? "ratio" : "", 3, n == 1000 ? "<= 3x" : "", k "_ms." n, k "_cat_ms." n)
+            }
         }
         row(9, "peak RSS, show --json, 1000 profiles (MB)", r["show.json_peak_mb.1000"], r["show.cat_peak_mb.1000"], "(cat of the profiles)", "below", 20, "<= 20 MB")
         row(9, "peak RSS, show --jsonl, 1000 profiles (MB)", r["show.jsonl_peak_mb.1000"], r["show.cat_peak_mb.1000"], "(cat of the profiles)", "below", 20, "<= 20 MB")
         row(9, "peak RSS, show --json, 4000 profiles (MB)", r["show.json_peak_mb.4000"], r["show.json_peak_mb.1000"], "(the same, 1000)", "ratio", 1.25, "<= 1.25x", "show.json_peak_mb.4000", "show.json_peak_mb.1000")
         row(9, "peak RSS, show --jsonl, 4000 profiles (MB)", r["show.jsonl_peak_mb.4000"], r["show.jsonl_peak_mb.1000"], "(the same, 1000)", "ratio", 1.25, "<= 1.25x", "show.jsonl_peak_mb.4000", "show.jsonl_peak_mb.1000")
+        row(9, "peak RSS less the command line, --json, 20000 (MB) [m]", r["show.json_peak_net_mb.20000"], r["show.json_peak_net_mb.1000"], "(the same, 1000)", "ratio", 1.1, "<= 1.1x", "show.json_peak_net_mb.20000", "show.json_peak_net_mb.1000")
+        row(9, "peak RSS less the command line, --jsonl, 20000 (MB) [m]", r["show.jsonl_peak_net_mb.20000"], r["show.jsonl_peak_net_mb.1000"], "(the same, 1000)", "ratio", 1.1, "<= 1.1x", "show.jsonl_peak_net_mb.20000", "show.jsonl_peak_net_mb.1000")
+        row(9, "command line of show, 20000 profiles (MB)", r["show.cmdline_mb.20000"], r["show.cmdline_mb.1000"], "(the same, 1000)", "", 0, "")
         row(8, "time to a visible window, opening a profile (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.ghex"], "(ghex)", "", 0, "", "editor.window_ms.veltrix", "editor.window_ms.ghex")
         row(8, "the same (ms)", r["editor.window_ms.veltrix"], r["editor.window_ms.okteta"], "(okteta)", "", 0, "", "editor.window_ms.veltrix", "editor.window_ms.okteta")
         row(8, "peak RSS 1.5 s after the window (MB)", r["editor.rss_mb.veltrix"], r["editor.rss_mb.ghex"], "(ghex)", "", 0, "", "editor.rss_mb.veltrix", "editor.rss_mb.ghex")
@@ -452,8 +511,11 @@ awk -v idle="$idle" -v md="$out/results.md" '
         print "[e] the larger of intro and outro"
         print "[f] part of the first figure: controls, pictures, glyphs, masks and FormCreate"
         print "[g] all threads, from the scheduler; less disturbed by other load than the time"
-        print "[h] reference: cat of the same profiles and cat of the JSON the command printed, both to /dev/null, timed together"
+        print "[h] reference: bench/show_floor.c, one process that opens, reads and closes each profile and writes as many bytes in writes of 64 KiB, as show does; both to a file in the same folder, or into a pipe to cat"
         print "[i] the four ticks that slide the title, summed; the plain widget slides its masked pixmaps the same way, run by run in turn with the editor"
+        print "[k] run on two cores (taskset -c " small "), its X server too; start-up figures as on all cores"
+        print "[l] reference: cat of the same profiles and cat of the JSON the command printed, both to /dev/null, timed together"
+        print "[m] the peak less what the command line itself takes (its arguments and their pointers, the row below)"
         print "[j] ratios are medians of the per-pair ratios (two programs in turn, or the k-th repetitions of two Google Benchmark figures of one program, interleaved at random); FindProfiles and readdir come from two programs and are a ratio of medians, as is the panel against minimal + 4262 ms"
     }' "$runs_file" "$results" | tee "$out/summary.txt"
 {
@@ -463,7 +525,7 @@ awk -v idle="$idle" -v md="$out/results.md" '
     echo
     cat "$out/results.md"
     echo
-    grep '^\[[a-j]\] ' "$out/summary.txt" | sed 's/$/./'
+    grep '^\[[a-m]\] ' "$out/summary.txt" | sed 's/$/./'
 } >"$out/summary.md"
 echo
 echo "Machine section and table for BENCHMARKS.md: $out/summary.md"

@@ -26,9 +26,6 @@ struct HelpShown
 {
 };
 
-// The running command's name, for its messages ("veltrix-cli show: ...").
-QString g_command;
-
 // Long lines of help broken at spaces, as a terminal of 80 columns shows them best.
 QString wrapped(const QString &text)
 {
@@ -54,7 +51,8 @@ QString helpText(const QCommandLineParser &parser)
     QString text = parser.helpText();
     const qsizetype programEnd =
         QLatin1StringView("Usage: ").size() + QCoreApplication::arguments().constFirst().size();
-    return u"Usage: veltrix-cli "_s + g_command + wrapped(text.mid(programEnd));
+    return u"Usage: veltrix-cli "_s + QString::fromStdString(commandName()) +
+           wrapped(text.mid(programEnd));
 }
 
 // Qt takes "-x.sav" for five short options and names each; we have no short option but -h,
@@ -239,7 +237,7 @@ QString globalHelp(std::span<const Command> commands)
 
 int runCommand(const Command &command, const QStringList &arguments)
 {
-    g_command = command.name;
+    setCommandName(toLocal(command.name));
     int status = 0;
     try {
         // What was given comes from outside: file names, in a script perhaps from a listing.
@@ -263,13 +261,7 @@ int runCommand(const Command &command, const QStringList &arguments)
         status = kFailed;
     }
     // A full disk or a closed pipe must not pass for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno;
-        print(stderr, u"veltrix-cli %1: cannot write standard output: %2\n"_s.arg(
-                          g_command, systemError(error)));
-        return status != 0 ? status : command.troubleStatus;
-    }
-    return status;
+    return finishOutput(status, command.troubleStatus);
 }
 
 void say(const QString &text)
@@ -279,8 +271,7 @@ void say(const QString &text)
 
 void warn(const QString &message)
 {
-    std::fflush(stdout); // what was shown comes before what is said about it
-    print(stderr, u"veltrix-cli %1: %2\n"_s.arg(g_command, message));
+    warnText(toLocal(message));
 }
 
 QString messageOf(const std::exception &e)
@@ -292,12 +283,12 @@ QString messageOf(const std::exception &e)
 
 QString seeHelp()
 {
-    return u"see 'veltrix-cli %1 --help'"_s.arg(g_command);
+    return u"see 'veltrix-cli %1 --help'"_s.arg(QString::fromStdString(commandName()));
 }
 
 QString systemError(int error)
 {
-    return QString::fromStdString(std::generic_category().message(error));
+    return QString::fromStdString(systemErrorText(error));
 }
 
 } // namespace cli

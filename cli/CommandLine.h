@@ -1,11 +1,10 @@
 #pragma once
 
 // What every command of veltrix-cli shares: its description as a Command, the parsing of its
-// arguments and its help, the failures that end it with an exit status, and what it prints.
-//
-// Exit status: 0 done; 1 a file could not be read or written, or is not a profile; 2 a wrong
-// command line or a value the game does not have; 3 set saved (restore put the backup back)
-// without the backup it should have made. diff: 0 the same, 1 different, 2 trouble.
+// arguments and its help, the failures that end it with an exit status (Say.h), and what it
+// prints.
+
+#include "cli/Say.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,12 +16,6 @@
 #include <stdexcept>
 
 namespace cli {
-
-inline constexpr int kFailed = 1;
-inline constexpr int kWrongUsage = 2;
-inline constexpr int kSavedWithoutBackup = 3;
-inline constexpr int kDiffDifferent = 1;
-inline constexpr int kDiffTrouble = 2;
 
 // Every failure ends here: one line on standard error and a non-zero exit status.
 class Failure : public std::runtime_error

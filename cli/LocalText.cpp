@@ -3,17 +3,15 @@
 
 #include "cli/LocalText.h"
 
+#include "cli/PathNames.h"
 #include "cli/TerminalText.h"
 #include "cli/WindowsArguments.h"
 
 #include "platform/ConsoleOut.h"
-#include "platform/PathText.h"
 #include "platform/Utf8.h"
 
 #include <QCoreApplication>
 #include <QStringEncoder>
-
-#include <filesystem>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -26,14 +24,6 @@ namespace {
 
 constexpr char32_t kEscapeFirst = 0xDC80;
 constexpr char32_t kEscapeLast = 0xDCFF;
-
-// Whether a standard stream goes to a terminal, asked once.
-bool toTerminal(std::FILE *standard)
-{
-    static const bool out = veltrix::isTerminal(stdout);
-    static const bool err = veltrix::isTerminal(stderr);
-    return standard == stdout ? out : err;
-}
 
 } // namespace
 
@@ -117,10 +107,8 @@ QString unicodeOnly(const QString &text)
 
 void print(std::FILE *stream, const QString &text)
 {
-    const bool terminal = stream == stdout   ? toTerminal(stdout)
-                          : stream == stderr ? toTerminal(stderr)
-                                             : veltrix::isTerminal(stream);
-    veltrix::writeText(stream, toLocal(terminal ? forTerminal(text) : text));
+    const std::string bytes = toLocal(text);
+    veltrix::writeText(stream, toTerminal(stream) ? forTerminal(bytes) : bytes);
 }
 
 void printUtf8(std::FILE *stream, std::string_view utf8)
@@ -128,22 +116,16 @@ void printUtf8(std::FILE *stream, std::string_view utf8)
     veltrix::writeText(stream, utf8);
 }
 
+void noteOutside(const QString &text)
+{
+    noteOutside(std::string_view(toLocal(text)));
+}
+
 QString absolutePath(const QString &path)
 {
-    // A path the system takes as it stands (\\?\C:\..., \\.\...) is shown as given: the
-    // standard library's absolute() would read its "\\?" as a share and lose it.
-#ifdef _WIN32
-    for (const char16_t *prefix : {u"\\\\?\\", u"\\\\.\\", u"//?/", u"//./"}) {
-        if (path.startsWith(QStringView(prefix)))
-            return path;
-    }
-#endif
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(veltrix::pathFromUtf8(toLocal(path)), ec);
-    const QString shown = ec ? path : fromLocal(veltrix::utf8FromPath(absolute.lexically_normal()));
+    std::string shown = absoluteName(toLocal(path));
     noteOutside(shown);
-    return shown;
+    return fromLocal(shown);
 }
 
 } // namespace cli

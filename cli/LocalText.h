@@ -36,6 +36,9 @@ void print(std::FILE *stream, const QString &text);
 // Writes UTF-8 text that holds no kept bytes, as it is (a Windows console gets the characters).
 void printUtf8(std::FILE *stream, std::string_view utf8);
 
+// Notes outside text for the terminal (TerminalText.h).
+void noteOutside(const QString &text);
+
 // The absolute form of a path given as an argument, for showing it (the path as given is the
 // one used to open the file); noted as outside text.
 [[nodiscard]] QString absolutePath(const QString &path);

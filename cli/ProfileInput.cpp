@@ -5,10 +5,9 @@
 
 #include "cli/CommandLine.h"
 #include "cli/LocalText.h"
+#include "cli/ProfileRead.h"
 #include "cli/ProfileWords.h"
 #include "platform/PathText.h"
-#include "profile/ProfileFile.h"
-#include "profile/ProfileLayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,29 +28,6 @@ namespace {
 // The most JSON --from-json reads: a profile's JSON is about 8 KB, and what Qt makes of a
 // megabyte of the smallest values takes some tens of megabytes.
 constexpr std::size_t kMaxJsonSize = 1u << 20;
-
-veltrix::PlayerProfile readStandardInput()
-{
-    useBinaryStandardInput();
-    std::array<std::uint8_t, veltrix::layout::kMinimumSize> bytes{};
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const std::size_t n = std::fread(bytes.data() + got, 1, bytes.size() - got, stdin);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    if (std::ferror(stdin))
-        throw Failure(u"cannot read standard input: %1"_s.arg(systemError(errno)));
-    if (got < bytes.size())
-        throw Failure(u"standard input is not a player profile: it has %1 %2, a profile has at "
-                      u"least %3"_s.arg(got)
-                          .arg(got == 1 ? u"byte"_s : u"bytes"_s)
-                          .arg(bytes.size()));
-    veltrix::PlayerProfile p;
-    veltrix::decodeProfile(bytes, p);
-    return p;
-}
 
 // Everything `readSome` gives, chunk by chunk until it gives nothing, up to kMaxJsonSize.
 template<typename ReadSome> QByteArray readAll(const QString &name, ReadSome readSome)
@@ -109,7 +85,7 @@ QByteArray readInput(const QString &source)
 
 bool isStandardInput(const QString &argument)
 {
-    return argument == u"-"_s;
+    return isStandardInputArgument(toLocal(argument));
 }
 
 QString shownName(const QString &argument)
@@ -119,11 +95,7 @@ QString shownName(const QString &argument)
 
 veltrix::PlayerProfile readProfile(const QString &argument)
 {
-    if (isStandardInput(argument))
-        return readStandardInput();
-    veltrix::PlayerProfile p;
-    veltrix::ReadProfile(toLocal(argument), p);
-    return p;
+    return readProfileArgument(toLocal(argument));
 }
 
 veltrix::ProfileState readProfileState(const QString &argument)

@@ -4,10 +4,11 @@
 #include "cli/Documentation.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileInput.h"
-#include "cli/ProfileJson.h"
 #include "cli/ProfileWords.h"
+#include "cli/ShowJson.h"
 
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -33,39 +34,29 @@ int show(const QCommandLineParser &parser)
     const bool json = parser.isSet(u"json"_s), jsonl = parser.isSet(u"jsonl"_s);
     if (json && jsonl)
         throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(), kWrongUsage);
+    const QStringList files = parser.positionalArguments();
+    if (json || jsonl) {
+        std::vector<std::string> bytes;
+        for (const QString &file : files)
+            bytes.push_back(toLocal(file));
+        std::vector<const char *> arguments;
+        for (const std::string &file : bytes)
+            arguments.push_back(file.c_str());
+        return showJson(arguments, json ? JsonLayout::Indented : JsonLayout::Compact);
+    }
 
-    // The JSON goes out a file at a time, each object whole: what is printed never waits for
-    // the files after it, and one object's text is all that is held. What is said about a file
-    // comes where the file is (before the array opens, for files before the first shown).
     int status = 0;
-    bool first = true;
-    std::string text;
-    for (const QString &file : parser.positionalArguments()) {
+    for (const QString &file : files) {
         try {
             const veltrix::PlayerProfile p = readProfile(file);
             if (const QString doubt = notAProfile(file, p); !doubt.isEmpty())
                 warn(doubt);
-            if (!json && !jsonl) {
-                say(describe(shownName(file), p));
-                continue;
-            }
-            const std::string jsonName =
-                isStandardInput(file) ? "-" : unicodeOnly(absolutePath(file)).toStdString();
-            text.clear();
-            if (json)
-                text += first ? "[\n    " : ",\n    ";
-            appendJson(text, jsonName, p, json ? JsonLayout::Indented : JsonLayout::Compact);
-            if (jsonl)
-                text += '\n';
-            printUtf8(stdout, text);
-            first = false;
+            say(describe(shownName(file), p));
         } catch (const std::exception &e) {
             warn(messageOf(e));
             status = kFailed;
         }
     }
-    if (json)
-        printUtf8(stdout, first ? "[\n]\n" : "\n]\n");
     return status;
 }
 

@@ -2,140 +2,152 @@
 
 #include "cli/TerminalText.h"
 
-#include "cli/LocalText.h"
-
-#include <QStringList>
+#include "platform/ConsoleOut.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
-#include <string>
-
-using namespace Qt::StringLiterals;
+#include <vector>
 
 namespace cli {
 
 namespace {
 
 // The outside texts noted so far that hold controls, the longest first.
-QStringList &noted()
+std::vector<std::string> &noted()
 {
-    static QStringList texts;
+    static std::vector<std::string> texts;
     return texts;
 }
 
+// A byte that is no UTF-8 comes from utf8::next as U+DC80 + byte.
+constexpr char32_t kByteFirst = 0xDC80;
+constexpr char32_t kByteLast = 0xDCFF;
+
 bool isControl(char32_t c)
 {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0xDC80 && c <= 0xDC9F);
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) ||
+           (c >= kByteFirst && c <= kByteFirst + 0x9F);
 }
 
-// What $'…' writes for the bytes of one character (or of one byte kept as U+DC80 + byte).
-void escapeInto(QString &out, const QString &character)
+// Written as an escape inside quotes: a control, or a byte of a name that is no UTF-8.
+bool escaped(char32_t c)
 {
-    const std::string bytes = toLocal(character);
-    if (bytes.size() == 1) {
+    return isControl(c) || (c >= kByteFirst && c <= kByteLast);
+}
+
+// What $'…' writes for the bytes of one character.
+void escapeInto(std::string &out, std::string_view bytes)
+{
+    if (bytes.size() == 1 && bytes[0] >= 7 && bytes[0] <= 13) {
         static constexpr std::string_view kLetters = "abtnvfr";
-        if (bytes[0] >= 7 && bytes[0] <= 13) {
-            out += u'\\';
-            out += QLatin1Char(kLetters[std::size_t(bytes[0] - 7)]);
-            return;
-        }
+        out += '\\';
+        out += kLetters[std::size_t(bytes[0] - 7)];
+        return;
     }
-    for (const char b : bytes)
-        out += u"\\%1"_s.arg(unsigned(static_cast<unsigned char>(b)), 3, 8, QLatin1Char('0'));
-}
-
-// Whether the character at `i` (one or two units) is written as an escape inside quotes: a
-// control, or a byte kept from a name that is no UTF-8.
-bool escaped(QStringView text, qsizetype i)
-{
-    const char16_t u = text[i].unicode();
-    return isControl(u) || (u >= 0xDC80 && u <= 0xDCFF) ||
-           (QChar::isSurrogate(u) &&
-            !(QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()));
+    for (const char b : bytes) {
+        const auto u = static_cast<unsigned char>(b);
+        out += '\\';
+        out += char('0' + (u >> 6));
+        out += char('0' + ((u >> 3) & 7));
+        out += char('0' + (u & 7));
+    }
 }
 
 } // namespace
 
-void noteOutside(const QString &text)
+void noteOutside(std::string_view text)
 {
-    if (text.isEmpty() || !holdsControls(text))
+    if (!holdsControls(text))
         return;
-    QStringList &texts = noted();
-    if (texts.contains(text))
+    std::vector<std::string> &texts = noted();
+    if (std::find(texts.begin(), texts.end(), text) != texts.end())
         return;
-    texts.append(text);
+    texts.emplace_back(text);
     std::stable_sort(texts.begin(), texts.end(),
-                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+                     [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
 }
 
-bool holdsControls(const QString &text)
+bool holdsControls(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return isControl(c.unicode()); });
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (isControl(veltrix::utf8::next(text, pos)))
+            return true;
+    }
+    return false;
 }
 
-QString shellQuoted(const QString &name)
+std::string shellQuoted(std::string_view name)
 {
-    QString out;
+    std::string out;
     bool literal = false, dollar = false;
-    const QStringView text(name);
-    // As ls: a name that starts with an escape starts with an empty quote.
-    if (!text.isEmpty() && escaped(text, 0))
-        out += u"''"_s;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length =
-            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
-                                                                                             : 1;
-        const QString character = text.mid(i, length).toString();
-        if (escaped(text, i)) {
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        const char32_t c = veltrix::utf8::next(name, pos);
+        const std::string_view character = name.substr(start, pos - start);
+        if (escaped(c)) {
+            // As ls: a name that starts with an escape starts with an empty quote.
+            if (start == 0)
+                out += "''";
             if (literal)
-                out += u'\'';
+                out += '\'';
             if (!dollar)
-                out += u"$'"_s;
+                out += "$'";
             literal = false;
             dollar = true;
             escapeInto(out, character);
-        } else {
-            if (dollar)
-                out += u'\'';
-            dollar = false;
-            if (character == u"'"_s) {
-                if (literal)
-                    out += u'\'';
-                literal = false;
-                out += u"\\'"_s;
-            } else {
-                if (!literal)
-                    out += u'\'';
-                literal = true;
-                out += character;
-            }
+            continue;
         }
-        i += length - 1;
+        if (dollar)
+            out += '\'';
+        dollar = false;
+        if (c == U'\'') {
+            if (literal)
+                out += '\'';
+            literal = false;
+            out += "\\'";
+        } else {
+            if (!literal)
+                out += '\'';
+            literal = true;
+            out += character;
+        }
     }
     if (literal || dollar)
-        out += u'\'';
+        out += '\'';
     return out;
 }
 
-QString forTerminal(const QString &text)
+std::string forTerminal(std::string_view text)
 {
     if (!holdsControls(text))
-        return text;
-    const QStringList &texts = noted();
-    QString out;
+        return std::string(text);
+    const std::vector<std::string> &texts = noted();
+    std::string out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
-        const auto found = std::find_if(texts.begin(), texts.end(), [&](const QString &t) {
-            return QStringView(text).sliced(i).startsWith(t);
-        });
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::string_view rest = text.substr(pos);
+        const auto found = std::find_if(texts.begin(), texts.end(),
+                                        [&](const std::string &t) { return rest.starts_with(t); });
         if (found != texts.end()) {
             out += shellQuoted(*found);
-            i += found->size();
+            pos += found->size();
             continue;
         }
-        const QChar c = text[i++];
-        out += c != u'\n' && isControl(c.unicode()) ? u'?' : c;
+        const std::size_t start = pos;
+        const char32_t c = veltrix::utf8::next(text, pos);
+        if (c != U'\n' && isControl(c))
+            out += '?';
+        else
+            out += text.substr(start, pos - start);
     }
     return out;
+}
+
+bool toTerminal(std::FILE *stream)
+{
+    static const bool out = veltrix::isTerminal(stdout);
+    static const bool err = veltrix::isTerminal(stderr);
+    return stream == stdout ? out : stream == stderr ? err : veltrix::isTerminal(stream);
 }
 
 } // namespace cli

@@ -164,6 +164,9 @@ install(CODE [[
 ]])
 install(FILES ${veltrix_generated}/copyright ${PROJECT_SOURCE_DIR}/docs/profile-json.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/veltrix)
+# What lintian is told about the package (the bundle leaves it out).
+install(FILES ${veltrix_desktop_dir}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME veltrix)
 
 # Man pages from the programs' own --help, made at build time so they follow the help text.
 find_program(VELTRIX_HELP2MAN help2man)

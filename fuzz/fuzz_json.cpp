@@ -10,6 +10,8 @@
 #include "cli/CommandLine.h"
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
+#include "cli/ProfileJsonWriter.h"
+#include "profile/ProfileDoubts.h"
 #include "profile/ProfileFields.h"
 #include "profile/ProfileLayout.h"
 
@@ -86,7 +88,7 @@ void roundTrip(const PlayerProfile &p, const PlayerProfile &other)
 {
     for (const cli::JsonLayout layout : {cli::JsonLayout::Indented, cli::JsonLayout::Compact}) {
         std::string text;
-        cli::appendJson(text, "Player_01.sav", p, layout);
+        cli::ProfileJsonWriter(layout).append(text, "Player_01.sav", p, veltrix::profileDoubts(p));
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
         check(doc.isObject(), "show's JSON is not a JSON object");

@@ -107,6 +107,15 @@ public:
     // Throws FileIoError if the system reports a failure while closing.
     void close();
 
+    // A stream opened for reading, read from the start into `buffer` and closed, in as few
+    // system calls as the system allows (one open, one status, one read, one close): for a
+    // reader of many small files. Returns how many bytes arrived (fewer only at the end of the
+    // file) and sets `size` to the file's size as the system reported it when it was opened.
+    // Throws as the constructor, read() and close() do.
+    [[nodiscard]] static std::size_t readStart(const std::string &path,
+                                               std::span<std::uint8_t> buffer,
+                                               std::uint64_t &size);
+
 private:
     std::string m_path;
 #ifdef _WIN32

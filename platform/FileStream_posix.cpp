@@ -180,3 +180,41 @@ void FileStream::close()
 }
 
 } // namespace veltrix
+
+namespace veltrix {
+
+std::size_t FileStream::readStart(const std::string &path, std::span<std::uint8_t> buffer,
+                                  std::uint64_t &size)
+{
+    struct stat st
+    {
+    };
+    const int fd = openRegularFileToRead(path, st);
+    size = static_cast<std::uint64_t>(st.st_size);
+    int error = fileFaultFor(FileOperation::Read, path, buffer.size()).error;
+    std::size_t done = 0;
+    while (!error && done < buffer.size()) {
+        const ssize_t n = retryInterrupted([&] {
+            return ::pread(fd, buffer.data() + done, buffer.size() - done,
+                           static_cast<off_t>(done));
+        });
+        if (n < 0)
+            error = errno;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    if (error) {
+        ::close(fd);
+        throw FileIoError("Cannot read file " + path + ": " + reason(error));
+    }
+    // As close() after reading only: a failing close is a failed read.
+    const int closed = ::close(fd) != 0 && errno != EINTR ? errno : 0;
+    const FileFault fault = fileFaultFor(FileOperation::Close, path, 0);
+    if (closed || fault.error)
+        throw FileIoError("Cannot read file " + path + ": " +
+                          reason(closed ? closed : fault.error));
+    return done;
+}
+
+} // namespace veltrix

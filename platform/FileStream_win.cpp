@@ -229,3 +229,17 @@ void FileStream::close()
 }
 
 } // namespace veltrix
+
+namespace veltrix {
+
+std::size_t FileStream::readStart(const std::string &path, std::span<std::uint8_t> buffer,
+                                  std::uint64_t &size)
+{
+    FileStream file(path, Mode::Read);
+    size = file.size();
+    const std::size_t got = file.read(buffer);
+    file.close();
+    return got;
+}
+
+} // namespace veltrix

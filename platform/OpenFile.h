@@ -24,6 +24,9 @@ inline constexpr unsigned long kLockedBytes = 1;
 // link is refused: "it is a symbolic link") and returns the descriptor, which
 // blocks as usual again, with the file's status in `info`; throws FileOpenError.
 [[nodiscard]] int openRegularFile(const std::string &path, int access, struct stat &info);
+// The same for reading only, the descriptor left non-blocking: a regular file's reads never
+// wait, so the two calls that make it blocking again are saved.
+[[nodiscard]] int openRegularFileToRead(const std::string &path, struct stat &info);
 #endif
 
 } // namespace veltrix

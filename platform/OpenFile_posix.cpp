@@ -60,7 +60,9 @@ std::string notAFile(mode_t mode)
 
 } // namespace
 
-int openRegularFile(const std::string &path, int access, struct stat &info)
+namespace {
+
+int openRegular(const std::string &path, int access, struct stat &info)
 {
     // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer (or for a reader, for
     // writing: then it fails with ENXIO); it is refused below.
@@ -89,6 +91,19 @@ int openRegularFile(const std::string &path, int access, struct stat &info)
         ::close(fd);
         throw FileOpenError(path, refused);
     }
+    return fd;
+}
+
+} // namespace
+
+int openRegularFileToRead(const std::string &path, struct stat &info)
+{
+    return openRegular(path, O_RDONLY, info);
+}
+
+int openRegularFile(const std::string &path, int access, struct stat &info)
+{
+    const int fd = openRegular(path, access, info);
     // A regular file never blocks; reads and writes go on as they always have.
     if (const int now = ::fcntl(fd, F_GETFL); now >= 0)
         ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);

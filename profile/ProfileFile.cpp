@@ -40,9 +40,14 @@ Image readImage(FileStream &file)
 
 void ReadProfile(const std::string &path, PlayerProfile &profile)
 {
-    FileStream file(path, FileStream::Mode::Read);
-    const Image image = readImage(file);
-    file.close();
+    // One open, one status, one read and one close: show reads thousands of them.
+    Image image{};
+    std::uint64_t size = 0;
+    const std::size_t got = FileStream::readStart(path, image, size);
+    if (size < layout::kMinimumSize)
+        throw ProfileFormatError(notAProfile(path, size));
+    if (got < image.size()) // shrank between the status and the read
+        throw ProfileFormatError(notAProfile(path, got));
     PlayerProfile read = profile;
     decodeProfile(image, read);
     profile = read;

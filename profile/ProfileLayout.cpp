@@ -6,6 +6,7 @@
 #include "profile/ProfileFields.h"
 
 #include <algorithm>
+#include <array>
 
 namespace veltrix {
 
@@ -112,8 +113,16 @@ void decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize> bytes,
     // has all 19 characters.
     profile.PilotName.length = 19;
     std::copy_n(bytes.begin() + kNameFirst, 19, profile.PilotName.chars.begin());
-    for (const Field field : editableFields())
-        putFieldValue(profile, field, valueIn(bytes[fieldBits(field).byte], field));
+    // Where each field lies, looked up once: show decodes thousands of profiles.
+    static const std::array<FieldBits, kFieldCount> where = [] {
+        std::array<FieldBits, kFieldCount> all{};
+        for (std::size_t i = 0; i < kFieldCount; ++i)
+            all[i] = fieldBits(editableFields()[i]);
+        return all;
+    }();
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        putFieldValue(profile, editableFields()[i],
+                      std::uint8_t((bytes[where[i].byte] >> where[i].shift) & where[i].mask));
 }
 
 void encodeProfile(const PlayerProfile &profile,

@@ -26,6 +26,7 @@ root=$work/$name
 # The man pages name the documents as they lie in the bundle, wherever it is unpacked.
 VELTRIX_MAN_DOCS="the bundle's share/doc/veltrix" \
     cmake --install "$build" --prefix "$root" --strip >/dev/null
+rm -r "$root/share/lintian" # for the Debian package only
 # Debian's changelog names the package's maintainer, whom the install takes from the
 # environment: the bundle is no Debian package, and the same whoever makes it.
 rm -f "$root/share/doc/veltrix/changelog.gz"
@@ -61,7 +62,7 @@ system_lib() {
 
 # Every library the programs and plugins load, but the system's own.
 mkdir -p "$root/lib"
-mapfile -t elves < <(find "$root/bin" "$root/plugins" -type f)
+mapfile -t elves < <(find "$root/bin" "$root/libexec" "$root/plugins" -type f)
 shipped=$work/shipped # "<file in the bundle> <file it came from>", for the notices
 for p in "${plugins[@]}"; do
     [ -f "$root/plugins/$p" ] && echo "plugins/$p $qt_plugins/$p"
@@ -78,6 +79,8 @@ done
 strip --strip-unneeded "$root"/lib/*.so* "$root"/plugins/*/*.so
 
 for f in "$root"/bin/*; do patchelf --set-rpath '$ORIGIN/../lib' "$f"; done
+# veltrix-cli starts libexec/veltrix/veltrix-cli-qt for the commands that need Qt.
+for f in "$root"/libexec/veltrix/*; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
 for f in "$root"/lib/*; do patchelf --set-rpath '$ORIGIN' "$f"; done
 for f in "$root"/plugins/*/*.so; do patchelf --set-rpath '$ORIGIN/../../lib' "$f"; done
 

@@ -2,6 +2,8 @@
 
 #include "window/ProfileSearch.h"
 
+#include "platform/FirstInOrder.h"
+
 #include "toolkit/FileDialog.h"
 
 #include <QDir>
@@ -38,6 +40,9 @@ ProfileSearch::ProfileSearch(QObject *context, veltrix::RegistryReader registry,
     m_thread.reset(
         QThread::create([context, registry = std::move(registry),
                          virtualStore = std::move(virtualStore), done = std::move(done)] {
+            // Behind the GUI thread, which draws the intro meanwhile: this thread, and the
+            // registry files' readers it starts, on the cores it leaves them.
+            veltrix::lowerThreadPriority();
             auto result = std::make_shared<Result>(run(registry, virtualStore));
             // `context` outlives the thread (its owner waits for it); a call still queued when
             // it goes is dropped by Qt.

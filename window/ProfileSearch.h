@@ -1,8 +1,9 @@
 #pragma once
 
-// The start-up search for the game's profiles, on a thread of its own. A Steam library holds
-// hundreds of Proton prefixes whose registry files are read to find the game; the window shows
-// and animates meanwhile. The search only reads; its result is handed to the GUI thread.
+// The start-up search for the game's profiles, on a thread of its own at a lower priority. A
+// Steam library holds hundreds of Proton prefixes whose registry files are read to find the
+// game; the window shows and animates meanwhile. The search only reads; its result is handed to
+// the GUI thread.
 
 #include "library/ProfileFolder.h"
 

@@ -19,6 +19,7 @@
 #include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
+#include "toolkit/FirstPaint.h"
 #include "toolkit/Invoke.h"
 #include "toolkit/WaitAside.h"
 #include "veltrix/BuildInfo.h"
@@ -245,8 +246,9 @@ FrmMainServices FrmMainServices::defaults()
 //  1. the form (FormMain.cpp): every control as described, what a screen reader says of it,
 //     each event bound to its handler here;
 //  2. FormCreate: the title, the fan site's address (still scrambled), the status line's source;
-//  3. FormShow, when the window is first shown: the hints, the intro, and the search for the
-//     profiles on a thread of its own (the files named on the command line instead, at once);
+//  3. FormShow, when the window is first shown: the hints, the intro, and once the first frame
+//     is on the screen the search for the profiles on a thread of its own (the files named on
+//     the command line instead, at once);
 //  4. profilesFound, when the search reports: the list of profiles (useProfiles), then the
 //     dialogs' folders and the first profile (showProfiles);
 //  5. introOpened, when the title has slid open: the editor panel, or it waits for step 4.
@@ -286,13 +288,25 @@ void TFrmMain::FormShow(QObject *)
         return;
     }
     // Finding the game may mean reading the registry files of hundreds of Proton prefixes: the
-    // intro starts at once, and the profiles follow when the search reports.
+    // intro starts at once, and the profiles follow when the search reports. The search starts
+    // once the first frame has gone to the window system, behind what else waits for it (the
+    // program's icon): on a machine of two cores, its reading took the cores that frame needs.
     TmrIntro->setEnabled(true);
-    startProfileSearch();
+    m_searchDue = true;
+    toolkit::afterFirstPaint(this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { startProfileSearch(); }, Qt::QueuedConnection);
+    });
 }
 
 void TFrmMain::startProfileSearch()
 {
+    if (m_search || m_searchDone)
+        return;         // the intro opened before the first frame came
+    if (!isVisible()) { // closed before its first frame
+        m_searchDone = true;
+        return;
+    }
     m_search = std::make_unique<ProfileSearch>(
         this, m_services.registry, m_services.virtualStore,
         [this](ProfileSearch::Result found) { profilesFound(std::move(found)); });
@@ -406,6 +420,9 @@ void TFrmMain::showProfiles()
 void TFrmMain::introOpened()
 {
     TmrIntro->setEnabled(false);
+    // A window that was never drawn (shown where no one sees it) still searches.
+    if (m_searchDue)
+        startProfileSearch();
     // The panel waits for a start-up search that is still running.
     m_panelWaits = searching();
     PnlEditor->setVisible(!m_panelWaits);
@@ -415,7 +432,7 @@ void TFrmMain::introOpened()
 
 bool TFrmMain::searching() const
 {
-    return m_search && !m_searchDone;
+    return m_search ? !m_searchDone : m_searchDue && !m_searchDone && isVisible();
 }
 
 void TFrmMain::setStartupFiles(std::vector<std::string> files)

@@ -79,7 +79,8 @@ public:
     // Files named on the command line take the place of the start-up scan, as if they had been
     // chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
-    // The start-up search for the profiles runs (FormShow started it, it has not reported).
+    // The start-up search for the profiles runs, or waits for the window's first frame (FormShow
+    // asked for it, it has not reported).
     [[nodiscard]] bool searching() const;
 
     // The window's components, in creation order.
@@ -279,6 +280,7 @@ private:
     bool m_followPending = false;          // the watch told meanwhile
     QString m_pendingNotice;               // said once the editor panel is shown
     std::optional<std::vector<std::string>> m_startupFiles;
+    bool m_searchDue = false; // FormShow asked for the start-up search
     bool m_searchDone = false;
     bool m_panelWaits = false;               // the intro has ended before the search
     std::unique_ptr<ProfileSearch> m_search; // last: it waits for its thread first

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -165,6 +166,12 @@ private slots:
     void locateWithoutInstallPathSaysSo();
     void showPrintsWhatItAlwaysPrinted_data();
     void showPrintsWhatItAlwaysPrinted();
+    void quickCommandsAnswerAsTheProgramWithQt_data();
+    void quickCommandsAnswerAsTheProgramWithQt();
+    void quickCommandsLoadNoQt_data();
+    void quickCommandsLoadNoQt();
+    void showReadsEachFileInFourCalls();
+    void aMessageComesWhereItsFileIs();
     void windowsCommandLine_data();
     void windowsCommandLine();
     void restorePutsTheBackupBack_data();
@@ -1348,6 +1355,213 @@ void TestCli::showPrintsWhatItAlwaysPrinted()
     }
     QCOMPARE(err, QString::fromUtf8(readAll(expected + u".err"_s)));
     QCOMPARE(r.status, status);
+}
+
+void TestCli::quickCommandsAnswerAsTheProgramWithQt_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("input"); // demo profile for standard input, or nothing
+    const QString one = u"demo/Player_01.sav"_s, two = u"demo/Player_02.sav"_s;
+    QTest::newRow("locate, no game") << QStringList{u"locate"_s} << QString();
+    QTest::newRow("json") << QStringList{u"show"_s, u"--json"_s, one, two} << QString();
+    QTest::newRow("jsonl after the files")
+        << QStringList{u"show"_s, one, two, u"--jsonl"_s} << QString();
+    QTest::newRow("the option twice")
+        << QStringList{u"show"_s, u"--json"_s, one, u"--json"_s} << QString();
+    QTest::newRow("files after --")
+        << QStringList{u"show"_s, u"--jsonl"_s, u"--"_s, u"--json"_s, u"-x.sav"_s, one}
+        << QString();
+    QTest::newRow("standard input") << QStringList{u"show"_s, u"--json"_s, u"-"_s, one} << two;
+    QTest::newRow("missing, a folder, empty")
+        << QStringList{u"show"_s, u"--jsonl"_s, u"gone.sav"_s, u"demo"_s, u""_s} << QString();
+    QTest::newRow("both options") << QStringList{u"show"_s, u"--json"_s, u"--jsonl"_s, one}
+                                  << QString();
+    QTest::newRow("no file") << QStringList{u"show"_s, u"--json"_s} << QString();
+    QTest::newRow("-- and no file") << QStringList{u"show"_s, u"--json"_s, u"--"_s} << QString();
+    QTest::newRow("help") << QStringList{u"show"_s, u"--jsonl"_s, u"--help"_s} << QString();
+    QTest::newRow("an option show has not")
+        << QStringList{u"show"_s, u"--jsonx"_s, one} << QString();
+    QTest::newRow("a file name with one dash")
+        << QStringList{u"show"_s, u"--json"_s, u"-x.sav"_s} << QString();
+    QTest::newRow("words") << QStringList{u"show"_s, one} << QString();
+    QTest::newRow("locate with an argument") << QStringList{u"locate"_s, one} << QString();
+}
+
+// veltrix-cli answers locate and show --json/--jsonl itself, without Qt, and leaves the other
+// command lines to the program with Qt: whichever answers, the answer is the same, to the byte.
+void TestCli::quickCommandsAnswerAsTheProgramWithQt()
+{
+#ifndef VELTRIX_CLI_QT
+    QSKIP("one program answers every command line here");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(QString, input);
+    const auto runIn = [&](const QString &program) {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+        e.remove(u"WINEPREFIX"_s);
+        p.setProcessEnvironment(e);
+        p.setWorkingDirectory(m_dir.path());
+        p.start(program, args);
+        p.write(input.isEmpty() ? QByteArray() : readAll(m_dir.filePath(input)));
+        p.closeWriteChannel();
+        p.waitForFinished(30000);
+        return std::tuple(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                          p.readAllStandardOutput(), p.readAllStandardError());
+    };
+    const auto [status, out, err] = runIn(QStringLiteral(VELTRIX_CLI));
+    const auto [qtStatus, qtOut, qtErr] = runIn(QStringLiteral(VELTRIX_CLI_QT));
+    QCOMPARE(err, qtErr);
+    QCOMPARE(out, qtOut);
+    QCOMPARE(status, qtStatus);
+#endif
+}
+
+void TestCli::quickCommandsLoadNoQt_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("withQt");
+    QTest::newRow("locate") << QStringList{u"locate"_s} << false;
+    QTest::newRow("show --json") << QStringList{u"show"_s, u"--json"_s, u"@1"_s} << false;
+    QTest::newRow("show --jsonl") << QStringList{u"show"_s, u"@1"_s, u"--jsonl"_s} << false;
+    QTest::newRow("show in words") << QStringList{u"show"_s, u"@1"_s} << true;
+    QTest::newRow("diff") << QStringList{u"diff"_s, u"@1"_s, u"@2"_s} << true;
+}
+
+// Loading Qt takes longer than locate's work with one prefix, or show's with a thousand files:
+// those command lines run without it; the others in the program with Qt.
+void TestCli::quickCommandsLoadNoQt()
+{
+#ifndef VELTRIX_CLI_QT
+    QSKIP("one program answers every command line here");
+#else
+    QFETCH(QStringList, args);
+    QFETCH(bool, withQt);
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (tools/setup.sh installs it)");
+    for (QString &a : args) {
+        if (a.startsWith(u'@'))
+            a = demo(a.mid(1).toInt());
+    }
+    const QString trace = m_dir.filePath(u"load.trace"_s);
+    const Run r = run(strace,
+                      QStringList{u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=execve,openat"_s, u"-o"_s,
+                                  trace, QStringLiteral(VELTRIX_CLI)} +
+                          args,
+                      {}, {});
+    QVERIFY2(r.status >= 0, qPrintable(r.err));
+    const QByteArray calls = readAll(trace);
+    QVERIFY2(calls.contains("libQt6Core.so") == withQt,
+             qPrintable(QString::fromLocal8Bit(calls.left(3000))));
+    QCOMPARE(calls.contains("/veltrix-cli-qt\""), withQt);
+#endif
+}
+
+// show reads each profile with one open, one status, one read and one close, asks for the
+// working folder once, and writes its output in large writes: once it took ten calls a file.
+void TestCli::showReadsEachFileInFourCalls()
+{
+#ifdef Q_OS_WIN
+    QSKIP("strace counts the calls of Linux");
+#else
+    const QString strace = QStandardPaths::findExecutable(u"strace"_s);
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (tools/setup.sh installs it)");
+    const QString dir = m_dir.filePath(u"many"_s);
+    QVERIFY(QDir().mkpath(dir));
+    constexpr int kFiles = 40;
+    QStringList files;
+    for (int i = 0; i < kFiles; ++i) {
+        files << dir + u"/p%1.sav"_s.arg(i);
+        QVERIFY(QFile::copy(demo(1 + i % 3), files.last()));
+    }
+    const QString trace = m_dir.filePath(u"calls.trace"_s);
+    const Run r =
+        run(strace,
+            QStringList{u"-qq"_s, u"-e"_s,
+                        u"trace=openat,newfstatat,fstat,statx,fcntl,read,pread64,close,"
+                        u"getcwd,write"_s,
+                        u"-o"_s, trace, QStringLiteral(VELTRIX_CLI), u"show"_s, u"--jsonl"_s} +
+                files,
+            {}, {});
+    QCOMPARE(r.status, 0);
+    // The calls on each profile: its open, then those on its descriptor up to its close.
+    std::map<QString, int> calls;
+    std::map<QByteArray, QString> open; // descriptor: file
+    int workingFolder = 0, writes = 0;
+    for (const QByteArray &line : readAll(trace).split('\n')) {
+        const qsizetype paren = line.indexOf('(');
+        const QByteArray call = line.left(paren);
+        const QByteArray first = line.mid(paren + 1, line.indexOf(',', paren) - paren - 1);
+        if (call == "openat" && line.contains(QFile::encodeName(dir))) {
+            const qsizetype from = line.indexOf('"') + 1;
+            const QString file = QString::fromUtf8(line.mid(from, line.indexOf('"', from) - from));
+            ++calls[file];
+            open[line.mid(line.lastIndexOf("= ") + 2)] = file;
+        } else if (const auto it = open.find(
+                       call == "close" ? line.mid(paren + 1, line.indexOf(')') - paren - 1)
+                                       : first);
+                   it != open.end()) {
+            ++calls[it->second];
+            if (call == "close")
+                open.erase(it);
+        }
+        workingFolder += call == "getcwd";
+        writes += call == "write" && first == "1";
+    }
+    for (const QString &file : files)
+        QVERIFY2(calls[file] == 4, qPrintable(u"%1 calls on %2"_s.arg(calls[file]).arg(file)));
+    QVERIFY(workingFolder <= 1);
+    QVERIFY2(writes <= r.outBytes.size() / (64 * 1024) + 1,
+             qPrintable(u"%1 writes for %2 bytes"_s.arg(writes).arg(r.outBytes.size())));
+#endif
+}
+
+// What is said about a file comes where the file is, also with the output held for large
+// writes: with both streams in one place, the message stands between the objects before and
+// after the file.
+void TestCli::aMessageComesWhereItsFileIs()
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i) // some 150 KB of JSON: more than a write takes
+        files << demo(1 + i % 3);
+    files << m_dir.filePath(u"gone.sav"_s) << demo(2);
+    const Run apart = cli(QStringList{u"show"_s, u"--json"_s} + files);
+    QCOMPARE(apart.status, 1);
+    QVERIFY(apart.outBytes.size() > 2 * 64 * 1024);
+
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VELTRIX_CLI), QStringList{u"show"_s, u"--json"_s} + files);
+    QVERIFY(p.waitForFinished(30000));
+    QByteArray merged = p.readAll();
+    // Where the thirteenth object would begin: after the twelfth, before its comma.
+    QByteArray expected = apart.outBytes;
+#ifdef Q_OS_WIN
+    merged.replace("\r\n", "\n");
+    expected.replace("\r\n", "\n");
+#endif
+    qsizetype at = 0;
+    for (int object = 0; object < 12; ++object)
+        at = expected.indexOf("\n    }", at) + 6;
+    expected.insert(at, apart.err.toUtf8());
+    if (merged != expected) {
+        qsizetype differ = 0;
+        while (differ < merged.size() && differ < expected.size() &&
+               merged[differ] == expected[differ])
+            ++differ;
+        const qsizetype from = std::max<qsizetype>(differ - 60, 0);
+        QFAIL(qPrintable(
+            u"the output differs at byte %1 of %2: \"%3\" where \"%4\" was wanted"_s.arg(differ)
+                .arg(expected.size())
+                .arg(QString::fromUtf8(merged.mid(from, 160)),
+                     QString::fromUtf8(expected.mid(from, 160)))));
+    }
 }
 
 // On Windows the program reads its command line itself, as cmd hands it over: wildcards in

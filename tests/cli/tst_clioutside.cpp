@@ -255,10 +255,9 @@ void TestCliOutside::quotedNamesNameTheSameFile()
 {
     QFETCH(QByteArray, name);
     QFETCH(QString, quoted);
-    const QString text =
-        cli::fromLocal(std::string_view(name.constData(), std::size_t(name.size())));
+    const std::string_view text(name.constData(), std::size_t(name.size()));
     QVERIFY(cli::holdsControls(text));
-    QCOMPARE(cli::shellQuoted(text), quoted);
+    QCOMPARE(QString::fromStdString(cli::shellQuoted(text)), quoted);
     QProcess shell;
     shell.start(u"bash"_s, {u"-c"_s, u"printf %s "_s + quoted});
     QVERIFY(shell.waitForFinished(30000));

@@ -71,6 +71,8 @@ cli_checks() { # LABEL VELTRIX-CLI VELTRIX [RUN-PREFIX...]
     expect "$label: veltrix-cli --version" "veltrix-cli 2.0" "$("$@" "$cli" --version 2>&1)"
     "$@" "$cli" demo "$scratch/demo-$label" >/dev/null 2>&1
     expect "$label: veltrix-cli show" "Nova Calder" "$("$@" "$cli" show "$scratch/demo-$label/Player_01.sav" 2>&1)"
+    # show --json is answered without Qt, show in words by the part with Qt it starts.
+    expect "$label: veltrix-cli show --json" '"name": "Nova Calder"' "$("$@" "$cli" show --json "$scratch/demo-$label/Player_01.sav" 2>&1)"
     expect "$label: veltrix --version" "veltrix 2.0" "$("$@" "$window" --version 2>&1)"
     # The window starts offscreen and is still running after three seconds.
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$scratch/run timeout 3 "$@" "$window" \
@@ -319,7 +321,8 @@ else
     mkdir "$scratch/bundle"
     tar -C "$scratch/bundle" -xzf "$bundle"
     b=$(echo "$scratch"/bundle/*)
-    for elf in "$b"/bin/veltrix "$b"/bin/veltrix-cli "$b"/lib/*.so* "$b"/plugins/*/*.so; do
+    for elf in "$b"/bin/veltrix "$b"/bin/veltrix-cli "$b"/libexec/veltrix/veltrix-cli-qt "$b"/lib/*.so* \
+        "$b"/plugins/*/*.so; do
         runpath=$(readelf -d "$elf" | grep -oE '(RUNPATH|RPATH).*\[.*\]')
         [[ $runpath == *'[$ORIGIN'* ]] || fail "$elf: no \$ORIGIN-relative path ($runpath)"
         missing=$(ldd "$elf" | grep -E 'not found|libQt6[^ ]* => /(usr|lib)')

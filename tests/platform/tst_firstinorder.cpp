@@ -8,12 +8,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sched.h>
+#include <sys/resource.h>
+#endif
 
 using namespace veltrix;
 
@@ -43,6 +49,12 @@ private slots:
     void firstInOrderWins_data();
     void firstInOrderWins();
     void testsSideBySide();
+#ifndef _WIN32
+    void firstItemBeforeAnyThread();
+    void threadsFollowTheCoresLeft_data();
+    void threadsFollowTheCoresLeft();
+    void readersKeepTheLowerPriority();
+#endif
 };
 
 void TestFirstInOrder::firstInOrderWins_data()
@@ -131,25 +143,131 @@ void TestFirstInOrder::firstInOrderWins()
     }
 }
 
-// Four threads, four items, each waiting until all four have begun: tested one after another,
-// the first would wait in vain and give up.
+// After the first item, as many items as the search may have threads, each waiting until all of
+// them have begun: tested one after another, the first would wait in vain and give up.
 void TestFirstInOrder::testsSideBySide()
 {
+    const unsigned threads = searchThreads(4);
     std::mutex mutex;
     std::condition_variable changed;
-    int begun = 0;
-    int sawTheOthers = 0;
-    const std::size_t found = firstInOrder(4, 4, [&](std::size_t i) {
+    unsigned begun = 0;
+    unsigned sawTheOthers = 0;
+    const std::size_t found = firstInOrder(1 + threads, 4, [&](std::size_t i) {
+        if (i == 0)
+            return false;
         std::unique_lock lock(mutex);
         ++begun;
         changed.notify_all();
-        if (changed.wait_for(lock, std::chrono::seconds(20), [&] { return begun == 4; }))
+        if (changed.wait_for(lock, std::chrono::seconds(20), [&] { return begun == threads; }))
             ++sawTheOthers;
         return i == 1;
     });
     QCOMPARE(found, std::size_t(1));
-    QCOMPARE(sawTheOthers, 4);
+    QCOMPARE(sawTheOthers, threads);
 }
+
+#ifndef _WIN32
+namespace {
+
+// The threads of this process now.
+int threadCount()
+{
+    return int(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator()));
+}
+
+} // namespace
+
+// The first item is the place most likely to hold the answer: it is tested before any thread is
+// started, and a match there starts none.
+void TestFirstInOrder::firstItemBeforeAnyThread()
+{
+    const int before = threadCount();
+    int during = 0;
+    std::vector<std::size_t> tested;
+    const std::size_t found = firstInOrder(50, 4, [&](std::size_t i) {
+        during = threadCount();
+        tested.push_back(i);
+        return true;
+    });
+    QCOMPARE(found, std::size_t(0));
+    QCOMPARE(during, before);
+    QCOMPARE(tested, std::vector<std::size_t>{0});
+}
+
+// The threads follow the cores this thread may use, as taskset leaves them, less those kept for
+// other work, and the caller's own always counts.
+void TestFirstInOrder::threadsFollowTheCoresLeft_data()
+{
+    QTest::addColumn<int>("cores");
+    QTest::addColumn<unsigned>("kept");
+    QTest::addColumn<unsigned>("wanted");
+    QTest::addColumn<unsigned>("threads");
+    QTest::newRow("two cores") << 2 << 0u << 4u << 2u;
+    QTest::newRow("two cores, one kept") << 2 << 1u << 4u << 1u;
+    QTest::newRow("three cores, one kept") << 3 << 1u << 4u << 2u;
+    QTest::newRow("fewer wanted than cores") << 3 << 0u << 2u << 2u;
+    QTest::newRow("all kept: still the caller") << 2 << 5u << 4u << 1u;
+    QTest::newRow("none wanted: still the caller") << 2 << 0u << 0u << 1u;
+}
+
+void TestFirstInOrder::threadsFollowTheCoresLeft()
+{
+    QFETCH(int, cores);
+    QFETCH(unsigned, kept);
+    QFETCH(unsigned, wanted);
+    QFETCH(unsigned, threads);
+    cpu_set_t all;
+    QCOMPARE(::sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < cores)
+        QSKIP("this machine lets the test use fewer cores");
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (int cpu = 0, taken = 0; taken < cores; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &some);
+            ++taken;
+        }
+    }
+    QCOMPARE(::sched_setaffinity(0, sizeof some, &some), 0);
+    keepCoresFromSearches(kept);
+    const unsigned got = searchThreads(wanted);
+    keepCoresFromSearches(0);
+    QCOMPARE(::sched_setaffinity(0, sizeof all, &all), 0);
+    QCOMPARE(got, threads);
+}
+
+// A thread that lowers its priority lowers that of the readers it starts. After the first
+// item, each waits until all readers have begun, so that every one of them takes part.
+void TestFirstInOrder::readersKeepTheLowerPriority()
+{
+    const int normal = ::getpriority(PRIO_PROCESS, 0);
+    const unsigned readers = searchThreads(4);
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned begun = 0;
+    std::set<int> priorities;
+    std::set<std::thread::id> threads;
+    std::thread search([&] {
+        lowerThreadPriority();
+        (void)firstInOrder(1 + readers, 4, [&](std::size_t i) {
+            std::unique_lock lock(mutex);
+            priorities.insert(::getpriority(PRIO_PROCESS, 0));
+            threads.insert(std::this_thread::get_id());
+            if (i > 0) {
+                ++begun;
+                changed.notify_all();
+                changed.wait_for(lock, std::chrono::seconds(20), [&] { return begun == readers; });
+            }
+            return false;
+        });
+    });
+    search.join();
+    QCOMPARE(::getpriority(PRIO_PROCESS, 0), normal);
+    QCOMPARE(threads.size(), std::size_t(readers));
+    QCOMPARE(priorities, std::set<int>{std::min(normal + 10, 19)});
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestFirstInOrder)
 #include "tst_firstinorder.moc"

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -94,6 +95,8 @@ public:
         FrmMainServices services;
         services.registry = [this](const std::string &key, const std::string &value) {
             ++registryReads;
+            if (onRegistryRead)
+                onRegistryRead();
             if (wineSearch)
                 return veltrix::readMachineString(key, value, *wineSearch);
             if (registryGate)
@@ -193,6 +196,8 @@ public:
     std::atomic<int> registryReads = 0;
     // When set, each registry look-up waits for a release of it (on the search thread).
     std::unique_ptr<QSemaphore> registryGate;
+    // When set, runs at each registry look-up, on the thread that looks it up.
+    std::function<void()> onRegistryRead;
     QStringList errors;
     QStringList notices;
     QStringList questions;

@@ -3,9 +3,18 @@
 #include "SystemInput.h"
 #include "WindowFixture.h"
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -88,6 +97,7 @@ private slots:
     void windowShowsBeforeTheSearchEnds_data();
     void windowShowsBeforeTheSearchEnds();
     void closeDuringTheSearchEndsAtOnce();
+    void searchFollowsTheFirstFrame();
 };
 
 void TestLife::introAndOutroTimelines()
@@ -242,7 +252,7 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
         QCOMPARE(::mkfifo(QFile::encodeName(first).constData(), 0644), 0);
     else
 #endif
-    if (start == u"folder"_s)
+        if (start == u"folder"_s)
         QVERIFY(QDir().mkdir(first));
     else
         f.addProfile(u"Player_01.sav"_s, {}, "Pilot", 40);
@@ -390,6 +400,71 @@ void TestLife::closeDuringTheSearchEndsAtOnce()
     f.registryGate->release();
     QTRY_VERIFY(!w.searching());
     QVERIFY(!w.ProfileList);
+    QVERIFY(f.errors.isEmpty());
+}
+
+namespace {
+
+// Runs `during` inside the first paint of the widget it watches.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *widget, std::function<void()> during)
+        : QObject(widget), m_during(std::move(during))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            m_during();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_during;
+};
+
+// How far below normal the calling thread runs: its nice value; on Windows, 1 below normal.
+int loweredBy()
+{
+#ifdef Q_OS_WIN
+    return -::GetThreadPriority(::GetCurrentThread());
+#else
+    return ::getpriority(PRIO_PROCESS, 0);
+#endif
+}
+
+} // namespace
+
+// On a machine of two cores, the start-up search's reading took the cores the first frame needs:
+// it starts once that frame has gone to the window system, and runs below the GUI thread. A
+// search already running would read the registry within moments of the first paint.
+void TestLife::searchFollowsTheFirstFrame()
+{
+    fixture::Window f;
+    f.addProfile(u"Player_01.sav"_s, {}, "Searched");
+    std::atomic<int> priority = 0;
+    f.onRegistryRead = [&] { priority = loweredBy(); };
+    TFrmMain &w = f.create(false);
+    int readsDuringThePaint = -1;
+    new FirstPaintWatch(&w, [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (f.registryReads == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        readsDuringThePaint = f.registryReads;
+    });
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(!w.searching());
+    QCOMPARE(readsDuringThePaint, 0);
+    QCOMPARE(f.registryReads.load(), 1);
+    QCOMPARE(w.LblName->caption().trimmed(), u"Searched"_s);
+    QVERIFY2(priority > loweredBy(),
+             qPrintable(u"search %1, GUI %2"_s.arg(priority.load()).arg(loweredBy())));
     QVERIFY(f.errors.isEmpty());
 }
 

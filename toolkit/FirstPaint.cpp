@@ -1,14 +1,14 @@
 // The wait for a widget's first frame: an event filter that sees the paints end and queues the
 // call behind the flush to the window system.
 
-#include "app/FirstPaint.h"
+#include "toolkit/FirstPaint.h"
 
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
 #include <QWidget>
 
-namespace veltrix {
+namespace toolkit {
 
 namespace {
 
@@ -50,4 +50,4 @@ void afterFirstPaint(QWidget *widget, std::function<void()> then)
     new FirstPaintFilter(widget, std::move(then));
 }
 
-} // namespace veltrix
+} // namespace toolkit

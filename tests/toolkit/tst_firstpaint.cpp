@@ -1,7 +1,7 @@
 // The wait for a widget's first frame: the call comes once, after the widget and its children
 // have been painted, in the opposite order of asking, and never for a widget that went first.
 
-#include "app/FirstPaint.h"
+#include "toolkit/FirstPaint.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -60,7 +60,7 @@ void TestFirstPaint::callsOnceAfterThePaints()
     child->setGeometry(10, 10, 40, 30);
     QStringList calls;
     for (const QString &name : asked) {
-        veltrix::afterFirstPaint(&window, [&, name] {
+        toolkit::afterFirstPaint(&window, [&, name] {
             // Not inside a paint, and only once the window and its child have both been drawn.
             QVERIFY(!window.painting && !child->painting);
             QVERIFY(window.paints > 0 && child->paints > 0);
@@ -84,7 +84,7 @@ void TestFirstPaint::noCallForAWidgetGoneFirst()
 {
     int calls = 0;
     auto window = std::make_unique<Counted>();
-    veltrix::afterFirstPaint(window.get(), [&calls] { ++calls; });
+    toolkit::afterFirstPaint(window.get(), [&calls] { ++calls; });
     // Painted, and gone before the call that waits for the rest of the frame could run.
     QPaintEvent paint(QRect(0, 0, 10, 10));
     QCoreApplication::sendEvent(window.get(), &paint);

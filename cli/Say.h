@@ -1,0 +1,39 @@
+#pragma once
+
+// What the commands print, without Qt: the lines on standard output, the messages about the
+// running command on standard error, and the check at the end that standard output took it all.
+// Text is the bytes to print (UTF-8, and the bytes of file names as they are).
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// Exit status: 0 done; 1 a file could not be read or written, or is not a profile; 2 a wrong
+// command line or a value the game does not have; 3 set saved (restore put the backup back)
+// without the backup it should have made. diff: 0 the same, 1 different, 2 trouble.
+inline constexpr int kFailed = 1;
+inline constexpr int kWrongUsage = 2;
+inline constexpr int kSavedWithoutBackup = 3;
+inline constexpr int kDiffDifferent = 1;
+inline constexpr int kDiffTrouble = 2;
+
+// The running command's name, for its messages ("veltrix-cli show: ...").
+void setCommandName(std::string name);
+[[nodiscard]] const std::string &commandName();
+
+// Both print outside text noted as such quoted where the stream is a terminal (TerminalText.h).
+void sayText(std::string_view text);
+// "veltrix-cli COMMAND: MESSAGE" on standard error, after what standard output holds so far: a
+// message comes after what was shown before it, also where both streams go to one place.
+void warnText(std::string_view message);
+
+// The exit status, once the command has printed everything: a standard output that could not
+// be written in full (a full disk, a closed pipe) is said, and is `troubleStatus` where the
+// command itself succeeded.
+[[nodiscard]] int finishOutput(int status, int troubleStatus);
+
+// The system's words for an errno value.
+[[nodiscard]] std::string systemErrorText(int error);
+
+} // namespace cli
