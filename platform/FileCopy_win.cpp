@@ -154,6 +154,9 @@ std::optional<CopyResult> examine(const std::wstring &to, const std::string &tar
             return failure(failed, systemReason(error));
         return std::nullopt;
     }
+    // Asked first: a device need not answer the question for files.
+    if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
+        return failure(failed, target + " is a device, not a file");
     if (!::GetFileInformationByHandle(existing.get(), &t.info))
         return failure(failed, systemReason(::GetLastError()));
     if (source && sameFile(*source, t.info)) {
@@ -165,8 +168,6 @@ std::optional<CopyResult> examine(const std::wstring &to, const std::string &tar
         return failure(failed, target + " is a symbolic link");
     if (t.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return failure(failed, target + " is a folder");
-    if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
-        return failure(failed, target + " is a device, not a file");
     if (t.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
         return failure(failed, target + " is read-only");
     t.exists = true;
