@@ -101,6 +101,12 @@ game_prefix() {
     echo "$profiles"
 }
 
+# Each route builds without the tests: every configure line says so (the routes share one
+# build folder here, whose cache would keep the first line's choice).
+lines=$(cat "$scratch"/blocks/[0-9]* | grep -E '^cmake -S ' | grep -v -- '-DVELTRIX_TESTS=OFF')
+[ -z "$lines" ] && ok "every configure line builds without the tests" ||
+    fail "configured with the tests: $lines"
+
 echo "== Install: the .deb"
 block 'cmake --build build -j4 && \(cd build && cpack -G DEB\)'
 # Its last line installs into the system, which a test leaves alone; the package test checks
