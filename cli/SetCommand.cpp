@@ -248,7 +248,7 @@ int runSet(const QCommandLineParser &parser, const CommandVoice &voice)
     request.backup = backup ? veltrix::Backup::Make : veltrix::Backup::Skip;
     if (copy) {
         const QString target = parser.value(u"output"_s);
-        (void)veltrix::saveEditsAs(request, toLocal(target));
+        (void)veltrix::saveEditsAs({.from = request, .target = toLocal(target)});
         say(u"saved %1\n"_s.arg(target));
         return 0;
     }

@@ -221,7 +221,7 @@ SaveResult saveEdits(const SaveRequest &request)
             if (now->whole())
                 backup = prepareBackup(now->bytes, result.copyTarget, file->stream());
             else
-                result.copy = copyFile(path, result.copyTarget); // too large to keep whole
+                result.copy = copyFile(path, result.copyTarget, Links::Refuse); // too large to keep
         }
         // Written by another program since the reading, or replaced: merge again. The
         // prepared backup goes with this attempt, the old one stays.
@@ -254,13 +254,25 @@ SaveResult saveEdits(const SaveRequest &request)
     return result;
 }
 
-SaveResult saveEditsAs(const SaveRequest &request, const std::string &target)
+SaveResult saveEditsAs(const SaveAsRequest &as)
 {
+    const std::string &target = as.target;
+    SaveRequest request = as.from;
+    request.backup = Backup::Skip;
+    if (request.loaded.size == 0) {
+        // A record alone: the file as it is now is the one loaded, and must hold its pilot.
+        const PlayerProfile shown = request.loaded.profile;
+        request.loaded = withOutcome("Nothing was saved.", [&] {
+            return ReadProfileState(request.path, ProfileRead::Whole);
+        });
+        if (!samePilot(request.loaded.profile, shown))
+            throw OtherPilotError(
+                otherPilot(request.path, request.loaded.profile, shown, "Nothing was saved."));
+        request.loaded.profile = shown;
+    }
     std::error_code ec;
     if (std::filesystem::equivalent(pathFromUtf8(request.path), pathFromUtf8(target), ec)) {
-        SaveRequest into = request;
-        into.backup = Backup::Skip;
-        SaveResult result = saveEdits(into);
+        SaveResult result = saveEdits(request);
         result.copyTarget = target;
         result.copy = {false,
                        "Cannot copy " + request.path + " to " + target + ": they are the same file",
@@ -354,22 +366,6 @@ SaveResult saveProfile(const std::string &path, const PlayerProfile &loaded,
     if (result.status == SaveStatus::StillChanging)
         throw FileIoError(result.message);
     return result;
-}
-
-SaveResult saveProfileAs(const std::string &from, const std::string &to,
-                         const PlayerProfile &loaded, const PlayerProfile &edited)
-{
-    SaveRequest request;
-    request.path = from;
-    request.loaded = withOutcome("Nothing was saved.",
-                                 [&] { return ReadProfileState(from, ProfileRead::Whole); });
-    if (!samePilot(request.loaded.profile, loaded))
-        throw OtherPilotError(
-            otherPilot(from, request.loaded.profile, loaded, "Nothing was saved."));
-    request.loaded.profile = loaded;
-    request.edited = edited;
-    request.fields = changedFields(loaded, edited);
-    return saveEditsAs(request, to);
 }
 
 } // namespace veltrix

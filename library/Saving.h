@@ -127,13 +127,23 @@ struct SaveRequest
 // A backup that is the file itself (a ".prv" file) is refused, and the write goes ahead.
 [[nodiscard]] SaveResult saveEdits(const SaveRequest &request);
 
-// Save As: `target` becomes the file at `from` as it is now with the edits merged in, or, when
-// that file is gone, holds another pilot, is no profile or keeps changing, the bytes as loaded
-// (`request.loaded`, read whole) with the edited record put in. `target` the same file as
-// `from`: saveEdits() without a backup (the result's copy says "the same file"). Throws
-// SaveCopyError when the target cannot be written (nothing is), or when the loaded bytes were
-// not kept and the file cannot be used.
-[[nodiscard]] SaveResult saveEditsAs(const SaveRequest &request, const std::string &target);
+// What a Save As writes: the shown file's save (its backup is not used) into another file.
+struct SaveAsRequest
+{
+    SaveRequest from;
+    std::string target;
+};
+
+// Save As: `target` becomes the file at `from.path` as it is now with the edits merged in, or,
+// when that file is gone, holds another pilot, is no profile or keeps changing, the bytes as
+// loaded (`from.loaded`, read whole) with the edited record put in. `from.loaded` may be a
+// record alone: then the file is read whole now as the one loaded, and one that cannot be
+// read throws its error, one that holds another pilot OtherPilotError. `target` the same file
+// as `from.path`: saveEdits() without a backup (the result's copy says "the same file"). The
+// target is written by writeFileBytes' rules: a link there leads to its file, anything but a
+// regular file is refused. Throws SaveCopyError when the target cannot be written (nothing
+// is), or when the loaded bytes were not kept and the file cannot be used.
+[[nodiscard]] SaveResult saveEditsAs(const SaveAsRequest &request);
 
 // "<path> does not look like a player profile: <doubt>; <doubt>."; empty without doubts.
 [[nodiscard]] std::string doubtText(const std::string &path,
@@ -148,10 +158,5 @@ struct SaveRequest
 // StillChanging are thrown (OtherPilotError, FileIoError) with their messages.
 [[nodiscard]] SaveResult saveProfile(const std::string &path, const PlayerProfile &loaded,
                                      const PlayerProfile &edited, Backup backup = Backup::Make);
-
-// saveEditsAs() with the fields in which `edited` differs from `loaded`, which is only a
-// record here: a `from` that cannot be used throws (OtherPilotError for another pilot).
-[[nodiscard]] SaveResult saveProfileAs(const std::string &from, const std::string &to,
-                                       const PlayerProfile &loaded, const PlayerProfile &edited);
 
 } // namespace veltrix

@@ -23,38 +23,50 @@ struct CopyResult
     explicit operator bool() const noexcept { return copied; }
 };
 
+// Where the target's name is a symbolic link: the bytes go into the regular file that it leads
+// to, by that file's own name and in its folder, and the link stays a link (as the system's
+// copy does); or the write is refused ("… is a symbolic link"). On Windows a reparse point (a
+// symbolic link, a junction) at the target is always refused.
+enum class Links
+{
+    Follow,
+    Refuse
+};
+
+// The rules every write here follows: the target is only ever a regular file. A folder, a
+// device, a named pipe, a socket, a link to any of these (/dev/stdout in a pipe), a link that
+// leads to no file and a read-only file are refused, with nothing made or changed. The bytes go
+// into a temporary file in the folder of the file that is written (a short name, which fits
+// beside any legal target name), are flushed, and only then take the target's name, in that
+// same folder; the rename never replaces a link or anything but a file put there meanwhile. On
+// any failure the temporary file is removed and an existing target keeps all of its bytes. Off
+// Windows, a folder that cannot take a new file but holds a writable target gets the bytes
+// written into the target itself; a failure part way then says that the target may be damaged.
+// That target must be a regular file of the user's own with no other name: a hard link there
+// is refused, so that the file it shares its bytes with keeps them. What the written file
+// keeps besides its bytes is one rule (FileCopy_posix.cpp, attributesFor): a copy of a file
+// has that file's permission bits (its owner may always write it) and times; else a replaced
+// file keeps its own permission bits, and a new one gets those of any new file of the user
+// (0666 less the umask); a replaced file keeps its owner where the system lets us (as root, or
+// as its owner).
+
 // Makes `target` a byte copy of the file `source`, replacing an existing `target`. The source is
 // never changed: a target that is the source itself, also through a hard or symbolic link, is
-// refused. The target is never left half-written: the bytes go into a temporary file in the
-// target's folder (a short name, which fits beside any legal target name), which is flushed
-// and only then renamed over the target; on any failure the temporary file is removed and an
-// existing target keeps all of its bytes. Off Windows, a folder that cannot take a new file but
-// holds a writable target gets the bytes written into the target itself; a failure part way
-// then says that the target may be damaged. That target must be a regular file of the user's
-// own with no other name: a symbolic link or a hard link there is refused, so that the file it
-// shares its name or bytes with keeps them. A read-only target is refused, as on the game's
-// platform. The copy keeps the source's permission bits (its owner may always write it) and
-// its modification time; a replaced target keeps its owner where the system allows. A target
-// that is a symbolic link to another file is replaced by the copy; the file it pointed to
-// stays as it was.
-[[nodiscard]] CopyResult copyFile(const std::string &source, const std::string &target);
+// refused.
+[[nodiscard]] CopyResult copyFile(const std::string &source, const std::string &target,
+                                  Links links = Links::Follow);
 
-// Makes `target` a file holding exactly `bytes`, with the same care as copyFile: the bytes go
-// into a temporary file beside it, flushed, then renamed over the target; an existing target
-// keeps all of its bytes on any failure; a read-only target, a folder or anything but a regular
-// file is refused; the in-place fallback for a folder that takes no new file as in copyFile.
-// A new file gets the permissions a new file of the user gets (0666 less the umask on POSIX);
-// a replaced one keeps its own permission bits.
+// Makes `target` a file holding exactly `bytes`; a symbolic link there is followed.
 [[nodiscard]] CopyResult writeFileBytes(std::span<const std::uint8_t> bytes,
                                         const std::string &target);
 
 // A backup made in two steps: its bytes first go into a temporary file beside the target and
 // reach the disk (prepareBackup), and only then, once the save knows that it writes, does the
 // file take the target's place (commit). Until then the old target keeps all of its bytes; a
-// prepared file that is never committed is removed with this object. The backup keeps the
-// permission bits of `like` (its owner may always write it) and its modification time, as
-// copyFile keeps the source's. A folder that takes no new file gets the bytes written into
-// an existing target itself at commit, with the care of copyFile's fallback.
+// prepared file that is never committed is removed with this object. The backup is a copy of
+// `like` (the rules above; in a folder that takes no new file, the existing target is written
+// at commit). Its name is never written through: a symbolic link there is refused, as in a
+// folder that others may write it could lead anywhere.
 class PreparedBackup
 {
 public:

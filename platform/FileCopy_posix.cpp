@@ -8,14 +8,18 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace veltrix {
@@ -23,6 +27,13 @@ namespace veltrix {
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
+
+// A folder held open only to make and rename files in it: no permission to list it is needed.
+#ifdef O_PATH
+constexpr int kFolderAccess = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kFolderAccess = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
 
 // `failed` says what could not be done ("Cannot copy A to B"), `why` why not.
 CopyResult failure(const std::string &failed, const std::string &why)
@@ -46,6 +57,16 @@ public:
     }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        if (this != &other) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     [[nodiscard]] int get() const { return m_fd; }
     // Closes now and reports the system's verdict; the descriptor is gone either way.
     [[nodiscard]] int close()
@@ -65,6 +86,12 @@ std::string folderOf(const std::string &path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 int openRetrying(const char *path, int flags, mode_t mode = 0)
@@ -104,83 +131,166 @@ int copyBytes(int from, int to)
     }
 }
 
-// A new file beside `target` with a short name of fixed length, so that it fits wherever the
+// A new file in `folder` with a short name of fixed length, so that it fits wherever the
 // target's name does (a name may have 255 bytes): hidden, and no profile pattern matches it,
-// should a crash leave it behind.
-int createTemporary(const std::string &target, std::string &path, mode_t mode)
+// should a crash leave it behind. `name` is its name in that folder.
+int createTemporary(int folder, std::string &name, mode_t mode)
 {
     static unsigned counter = 0;
     std::minstd_rand random(static_cast<unsigned>(
         std::chrono::steady_clock::now().time_since_epoch().count() ^ ::getpid() ^ ++counter));
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
         std::string tail;
         for (int i = 0; i < 8; ++i)
             tail += kLetters[random() % (sizeof(kLetters) - 1)];
-        path = folder + "/.veltrix-" + tail + ".tmp";
-        const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        name = ".veltrix-" + tail + ".tmp";
+        const int fd = retryInterrupted([&] {
+            return ::openat(folder, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        });
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-// What the copy keeps of the source besides its bytes: the permission bits and the times, as
-// the system's own copy does. A read-only source still gives a copy its owner can write, or
-// the next Save could not replace its backup, nor Save As write into its copy.
-int keepAttributes(int fd, const struct stat &source)
-{
-    if (::fchmod(fd, (source.st_mode & 07777) | S_IWUSR) != 0)
-        return errno;
-    const struct timespec times[2] = {source.st_atim, source.st_mtim};
-    return ::futimens(fd, times) == 0 ? 0 : errno;
-}
-
-// What is at the target's name before it is replaced.
+// What is at the target's name before anything is written.
 struct Target
 {
-    // The name is taken, by a file or by a symbolic link.
+    // The name as given, for messages.
+    std::string name;
+    // Where the bytes go: the name itself, or the file that a symbolic link there leads to.
+    // Its folder is where the temporary file is made, and the name within it is replaced.
+    std::string path;
+    // `path` names something already; `file` is what it is (a link followed).
     bool exists = false;
-    // The entry itself, a symbolic link not followed.
-    struct stat entry = {};
-    // `file` holds what the name leads to: the entry, or the file a symbolic link points to.
-    bool resolved = false;
     struct stat file = {};
 };
 
-// 0 or the errno that kept the target from being looked at. A missing target, or a symbolic
-// link that leads nowhere, is no error: it is simply replaced.
-int examine(const std::string &target, Target &t)
+// What a thing that is no regular file is, after its name ("… is a folder").
+std::string whatItIs(const struct stat &st)
 {
-    if (::lstat(target.c_str(), &t.entry) != 0)
-        return errno == ENOENT ? 0 : errno;
-    t.exists = true;
-    if (!S_ISLNK(t.entry.st_mode)) {
-        t.file = t.entry;
-        t.resolved = true;
-        return 0;
-    }
-    if (::stat(target.c_str(), &t.file) == 0)
-        t.resolved = true;
-    else if (errno != ENOENT)
-        return errno;
-    return 0;
+    if (S_ISDIR(st.st_mode))
+        return " is a folder";
+    if (S_ISFIFO(st.st_mode))
+        return " is a named pipe (FIFO), not a file";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode))
+        return " is a device, not a file";
+    if (S_ISSOCK(st.st_mode))
+        return " is a socket, not a file";
+    return " is not a file";
 }
 
-// Why the target may not be replaced, for a person; empty when it may. A symbolic link is
-// judged by the file it points to.
-std::string refusal(const std::string &target, const Target &t)
+// Looks at `name`: empty when it may be looked at further (`t` says what is there), else why
+// the write is refused, for a person. A symbolic link is followed as the system's copy follows
+// it (`links`): the bytes go into the regular file it leads to, by that file's own name and in
+// that file's folder, so the link stays a link. A link that leads nowhere is refused, as that
+// copy refuses to write through it, and so is one whose file has no name to reach it by (an
+// open file that was deleted, behind /proc). Whatever a link leads to that is no regular file
+// (a device, a pipe: /dev/stdout) is refused by refusal() below, as that kind of thing itself.
+std::string examine(const std::string &name, Links links, Target &t)
 {
-    if (!t.resolved)
+    t.name = name;
+    t.path = name;
+    struct stat entry
+    {
+    };
+    if (::lstat(name.c_str(), &entry) != 0)
+        return errno == ENOENT ? std::string() : systemReason(errno);
+    if (!S_ISLNK(entry.st_mode)) {
+        t.exists = true;
+        t.file = entry;
         return {};
-    if (S_ISDIR(t.file.st_mode))
-        return target + " is a folder";
-    if (!S_ISREG(t.file.st_mode))
-        return target + " is not a file";
-    if ((t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return target + " is read-only";
+    }
+    if (links == Links::Refuse)
+        return name + " is a symbolic link";
+    struct stat led
+    {
+    };
+    if (::stat(name.c_str(), &led) != 0)
+        return errno == ENOENT ? name + " is a symbolic link that leads to no file"
+                               : systemReason(errno);
+    t.exists = true;
+    t.file = led;
+    if (!S_ISREG(led.st_mode))
+        return {};
+    char *real = ::realpath(name.c_str(), nullptr);
+    struct stat there
+    {
+    };
+    const bool named = real && ::lstat(real, &there) == 0 && S_ISREG(there.st_mode) &&
+                       there.st_dev == led.st_dev && there.st_ino == led.st_ino;
+    if (real)
+        t.path = real;
+    std::free(real);
+    if (!named)
+        return name + " is a symbolic link to a file that has no name to write it by";
     return {};
+}
+
+// Why the target may not be written, for a person; empty when it may.
+std::string refusal(const Target &t)
+{
+    if (!t.exists)
+        return {};
+    if (!S_ISREG(t.file.st_mode))
+        return t.name + whatItIs(t.file);
+    if ((t.file.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return t.name + " is read-only";
+    return {};
+}
+
+// The one rule for what a written file has besides its bytes, for every write here (a Save's
+// backup, a copy, Save As, the command line's --output):
+// - A copy of a file (`like`: the profile a backup is made of, copyFile's source) has that
+//   file's permission bits, made writable by its owner (or the next Save could not replace its
+//   backup, nor Save As write into its copy), and its times, as the system's own copy gives.
+// - Else a file that is replaced keeps its own permission bits.
+// - Else the file is new and gets those of any new file of the user: 0666 less the umask (a
+//   default ACL applies as well).
+// A replaced file keeps its owner and group where the system lets us: as root, or as its owner
+// (its group then only where we belong to it). Otherwise the new file is ours, as the file of
+// any editor that saves by a new file becomes.
+struct Attributes
+{
+    mode_t create = 0666;       // the temporary file's mode when it is made (the umask applies)
+    std::optional<mode_t> mode; // set once the bytes are in; until then the file is owner-only
+    const struct stat *times = nullptr;
+    std::optional<std::pair<uid_t, gid_t>> owner;
+};
+
+Attributes attributesFor(const Target &t, const struct stat *like)
+{
+    Attributes a;
+    if (like) {
+        a.mode = (like->st_mode & 07777) | S_IWUSR;
+        a.times = like;
+    } else if (t.exists) {
+        a.mode = t.file.st_mode & 07777;
+    }
+    if (a.mode)
+        a.create = 0600;
+    if (t.exists && (::geteuid() == 0 || t.file.st_uid == ::geteuid()))
+        a.owner = std::pair(t.file.st_uid, t.file.st_gid);
+    return a;
+}
+
+// Gives the written file `a`; 0 or the errno of the failure. The owner first: a change of
+// owner clears the set-id bits, which the mode then puts back. A refused change of owner is
+// no failure: the file stays ours.
+int applyAttributes(int fd, const Attributes &a, bool changeOwner)
+{
+    if (changeOwner && a.owner) [[maybe_unused]]
+        const int owned = ::fchown(fd, a.owner->first, a.owner->second);
+    if (a.mode && ::fchmod(fd, *a.mode) != 0)
+        return errno;
+    if (a.times) {
+        const struct timespec times[2] = {a.times->st_atim, a.times->st_mtim};
+        if (::futimens(fd, times) != 0)
+            return errno;
+    }
+    return 0;
 }
 
 std::string noRoomAnd(const std::string &target, const char *what)
@@ -188,15 +298,15 @@ std::string noRoomAnd(const std::string &target, const char *what)
     return "its folder takes no new file, and " + target + what;
 }
 
-// Why the bytes may not go into the target itself; empty when they may. Through a symbolic link
-// or a hard link they would land in a file that also lives elsewhere, and a file of another
-// user that we may write is still not ours to rewrite.
+// Why the bytes may not go into the target itself; empty when they may. Through a hard link
+// they would land in a file that also lives elsewhere, and a file of another user that we may
+// write is still not ours to rewrite.
 std::string notItsOwn(const std::string &target, const struct stat &st)
 {
     if (S_ISLNK(st.st_mode))
         return noRoomAnd(target, " is a symbolic link");
     if (!S_ISREG(st.st_mode))
-        return target + " is not a file";
+        return target + whatItIs(st);
     if (st.st_nlink != 1)
         return noRoomAnd(target, " has other names (hard links), which would change too");
     if (st.st_uid != ::geteuid())
@@ -209,34 +319,33 @@ struct Content
 {
     // Puts every byte into `to` at its current position; 0 or the errno of the failure.
     std::function<int(int to)> write;
-    // Gives the finished file what it keeps besides its bytes; 0 or the errno of the failure.
-    std::function<int(int to)> finish;
-    mode_t createMode = 0600; // the temporary file's, before the umask
+    Attributes attributes;
 };
 
 // The fallback for a folder that cannot take a new file: the bytes go into the existing
 // target itself. Not atomic: a failure after the first byte may leave it damaged.
-CopyResult writeInPlace(const std::string &target, const Target &t, const Content &content,
-                        const std::string &failed)
+CopyResult writeInPlace(const Target &t, const Content &content, const std::string &failed)
 {
-    if (const std::string why = notItsOwn(target, t.entry); !why.empty())
+    if (const std::string why = notItsOwn(t.name, t.file); !why.empty())
         return failure(failed, why);
-    // O_NOFOLLOW and a second look at what was opened: a link put in its place meanwhile is
-    // refused all the same.
+    // O_NOFOLLOW and a second look at what was opened: a link or another file put in its place
+    // meanwhile is refused all the same.
     Descriptor to(
-        openRetrying(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        openRetrying(t.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (to.get() < 0)
-        return failure(failed, errno == ELOOP ? noRoomAnd(target, " is a symbolic link")
+        return failure(failed, errno == ELOOP ? noRoomAnd(t.name, " is a symbolic link")
                                               : systemReason(errno));
     struct stat now
     {
     };
     if (::fstat(to.get(), &now) != 0)
         return failure(failed, systemReason(errno));
-    if (const std::string why = notItsOwn(target, now); !why.empty())
+    if (const std::string why = notItsOwn(t.name, now); !why.empty())
         return failure(failed, why);
+    if (now.st_dev != t.file.st_dev || now.st_ino != t.file.st_ino)
+        return failure(failed, t.name + " was replaced by another file meanwhile");
     const auto damaged = [&](int error) {
-        return failure(failed, systemReason(error) + "; " + target + " may be damaged");
+        return failure(failed, systemReason(error) + "; " + t.name + " may be damaged");
     };
     if (const int error = content.write(to.get()))
         return damaged(error);
@@ -244,7 +353,7 @@ CopyResult writeInPlace(const std::string &target, const Target &t, const Conten
     if (end < 0 || ::ftruncate(to.get(), end) != 0)
         return damaged(errno);
     // The owner of the folder may not own the file: the bytes matter, the rest is best effort.
-    [[maybe_unused]] const int kept = content.finish(to.get());
+    [[maybe_unused]] const int kept = applyAttributes(to.get(), content.attributes, false);
     if (::fsync(to.get()) != 0)
         return damaged(errno);
     if (const int error = to.close())
@@ -252,24 +361,37 @@ CopyResult writeInPlace(const std::string &target, const Target &t, const Conten
     return {true, {}, false};
 }
 
-void syncFolder(const std::string &folder)
+// A temporary file on its way to the target's place: made in the folder of the file the bytes
+// go to (Target::path), which stays open, so that the file is renamed within the very folder
+// it was made in.
+struct Temporary
 {
-    const Descriptor fd(openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0)
-        ::fsync(fd.get()); // best effort: the copy itself is complete already
-}
+    Descriptor folder;
+    std::string name; // in `folder`; empty: none (any more)
+
+    void remove()
+    {
+        if (!name.empty())
+            ::unlinkat(folder.get(), name.c_str(), 0);
+        name.clear();
+    }
+};
 
 // The first half of replace(): `content` written into a temporary file beside the target and
-// flushed. On failure the temporary file is gone (`temporary` empty); `inPlace` when the folder
-// takes no new file and the target itself is to be written instead.
-CopyResult prepare(const std::string &target, const Target &t, const Content &content,
-                   const std::string &failed, std::string &temporary, bool &inPlace)
+// flushed. On failure the temporary file is gone (`temporary.name` empty); `inPlace` when the
+// folder takes no new file and the target itself is to be written instead.
+CopyResult prepare(const Target &t, const Content &content, const std::string &failed,
+                   Temporary &temporary, bool &inPlace)
 {
     inPlace = false;
-    Descriptor to(createTemporary(target, temporary, content.createMode));
+    temporary.folder = Descriptor(openRetrying(folderOf(t.path).c_str(), kFolderAccess));
+    if (temporary.folder.get() < 0)
+        return failure(failed, systemReason(errno));
+    Descriptor to(
+        createTemporary(temporary.folder.get(), temporary.name, content.attributes.create));
     if (to.get() < 0) {
         const int error = errno;
-        temporary.clear();
+        temporary.name.clear();
         // The system's own copy refreshes a writable file in a folder that takes no new ones.
         if ((error == EACCES || error == EPERM) && t.exists) {
             inPlace = true;
@@ -278,17 +400,12 @@ CopyResult prepare(const std::string &target, const Target &t, const Content &co
         return failure(failed, systemReason(error));
     }
     const auto abandon = [&](int error) {
-        ::unlink(temporary.c_str());
-        temporary.clear();
+        temporary.remove();
         return failure(failed, systemReason(error));
     };
     if (const int error = content.write(to.get()))
         return abandon(error);
-    if (t.resolved) {
-        // Best effort: only root may give the file to another user.
-        [[maybe_unused]] const int owned = ::fchown(to.get(), t.file.st_uid, t.file.st_gid);
-    }
-    if (const int error = content.finish(to.get()))
+    if (const int error = applyAttributes(to.get(), content.attributes, true))
         return abandon(error);
     if (::fsync(to.get()) != 0)
         return abandon(errno);
@@ -297,39 +414,54 @@ CopyResult prepare(const std::string &target, const Target &t, const Content &co
     return {true, {}, false};
 }
 
-// The second half: the prepared file renamed over the target.
-CopyResult commitPrepared(const std::string &target, std::string &temporary,
-                          const std::string &failed)
+// The second half: the prepared file renamed over the target, within the folder it was made
+// in. What has taken the target's name meanwhile is looked at first: a rename never replaces a
+// symbolic link or anything but a file.
+CopyResult commitPrepared(const Target &t, Temporary &temporary, const std::string &failed)
 {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const std::string name = nameOf(t.path);
+    const int folder = temporary.folder.get();
+    struct stat now
+    {
+    };
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode)) {
+        temporary.remove();
+        return failure(failed, t.name + (S_ISLNK(now.st_mode)
+                                             ? std::string(" was made a symbolic link meanwhile")
+                                             : whatItIs(now)));
+    }
+    if (::renameat(folder, temporary.name.c_str(), folder, name.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary.c_str());
-        temporary.clear();
+        temporary.remove();
         return failure(failed, systemReason(error));
     }
-    temporary.clear();
-    syncFolder(folderOf(target));
+    temporary.name.clear();
+    // Best effort: the copy itself is complete already.
+    const Descriptor synced(retryInterrupted(
+        [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+    if (synced.get() >= 0)
+        ::fsync(synced.get());
     return {true, {}, false};
 }
 
-// Makes `target` hold `content`: written into a temporary file beside it, flushed, then renamed
-// over it; on any failure the temporary file goes and an existing target keeps its bytes.
-CopyResult replace(const std::string &target, const Target &t, const Content &content,
-                   const std::string &failed)
+// Makes the target hold `content`: written into a temporary file beside it, flushed, then
+// renamed over it; on any failure the temporary file goes and an existing target keeps its
+// bytes.
+CopyResult replace(const Target &t, const Content &content, const std::string &failed)
 {
-    std::string temporary;
+    Temporary temporary;
     bool inPlace = false;
-    const CopyResult prepared = prepare(target, t, content, failed, temporary, inPlace);
+    const CopyResult prepared = prepare(t, content, failed, temporary, inPlace);
     if (!prepared)
         return prepared;
     if (inPlace)
-        return writeInPlace(target, t, content, failed);
-    return commitPrepared(target, temporary, failed);
+        return writeInPlace(t, content, failed);
+    return commitPrepared(t, temporary, failed);
 }
 
 } // namespace
 
-CopyResult copyFile(const std::string &source, const std::string &target)
+CopyResult copyFile(const std::string &source, const std::string &target, Links links)
 {
     const std::string failed = "Cannot copy " + source + " to " + target;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
@@ -348,53 +480,45 @@ CopyResult copyFile(const std::string &source, const std::string &target)
         ::fcntl(from.get(), F_SETFL, flags & ~O_NONBLOCK);
 
     Target t;
-    if (const int error = examine(target, t))
-        return failure(failed, systemReason(error));
-    if (t.resolved && t.file.st_dev == sourceInfo.st_dev && t.file.st_ino == sourceInfo.st_ino) {
+    if (const std::string why = examine(target, links, t); !why.empty())
+        return failure(failed, why);
+    if (t.exists && t.file.st_dev == sourceInfo.st_dev && t.file.st_ino == sourceInfo.st_ino) {
         CopyResult same = failure(failed, "they are the same file");
         same.sameFile = true;
         return same;
     }
-    if (const std::string why = refusal(target, t); !why.empty())
+    if (const std::string why = refusal(t); !why.empty())
         return failure(failed, why);
 
     const int fd = from.get();
-    // Owner-only until the copy is complete; then it gets the source's permissions.
     const Content content{[fd](int to) { return copyBytes(fd, to); },
-                          [&sourceInfo](int to) { return keepAttributes(to, sourceInfo); }, 0600};
-    return replace(target, t, content, failed);
+                          attributesFor(t, &sourceInfo)};
+    return replace(t, content, failed);
 }
 
 CopyResult writeFileBytes(std::span<const std::uint8_t> bytes, const std::string &target)
 {
     const std::string failed = "Cannot write " + target;
     Target t;
-    if (const int error = examine(target, t))
-        return failure(failed, systemReason(error));
-    if (const std::string why = refusal(target, t); !why.empty())
+    if (const std::string why = examine(target, Links::Follow, t); !why.empty())
+        return failure(failed, why);
+    if (const std::string why = refusal(t); !why.empty())
         return failure(failed, why);
 
     const auto putBytes = [bytes](int to) {
         return writeAll(to, reinterpret_cast<const char *>(bytes.data()), bytes.size());
     };
-    // A replaced file keeps its permission bits, and is owner-only until it is complete. A new
-    // one is created with those of any new file of the user: the umask and a default ACL apply.
-    const auto keepMode = [&t](int to) {
-        return t.resolved && ::fchmod(to, t.file.st_mode & 07777) != 0 ? errno : 0;
-    };
-    const Content content{putBytes, keepMode, t.resolved ? mode_t(0600) : mode_t(0666)};
-    return replace(target, t, content, failed);
+    return replace(t, Content{putBytes, attributesFor(t, nullptr)}, failed);
 }
 
 struct PreparedBackup::State
 {
-    std::string target;
     std::string failed;
     std::vector<std::uint8_t> bytes;
     struct stat like = {};
     Target t;
     Content content;
-    std::string temporary;
+    Temporary temporary;
     bool inPlace = false;
     CopyResult prepared;
 };
@@ -405,8 +529,8 @@ PreparedBackup &PreparedBackup::operator=(PreparedBackup &&) noexcept = default;
 
 PreparedBackup::~PreparedBackup()
 {
-    if (m_state && !m_state->temporary.empty())
-        ::unlink(m_state->temporary.c_str());
+    if (m_state)
+        m_state->temporary.remove();
 }
 
 const CopyResult &PreparedBackup::prepared() const
@@ -423,8 +547,8 @@ CopyResult PreparedBackup::commit()
     if (!s.prepared)
         return s.prepared;
     if (s.inPlace)
-        return writeInPlace(s.target, s.t, s.content, s.failed);
-    return commitPrepared(s.target, s.temporary, s.failed);
+        return writeInPlace(s.t, s.content, s.failed);
+    return commitPrepared(s.t, s.temporary, s.failed);
 }
 
 PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::string &target,
@@ -433,34 +557,34 @@ PreparedBackup prepareBackup(std::span<const std::uint8_t> bytes, const std::str
     PreparedBackup backup;
     backup.m_state = std::make_unique<PreparedBackup::State>();
     PreparedBackup::State &s = *backup.m_state;
-    s.target = target;
     s.failed = "Cannot copy " + like.path() + " to " + target;
     s.bytes.assign(bytes.begin(), bytes.end());
     if (::fstat(int(like.native()), &s.like) != 0) {
         s.prepared = failure(s.failed, systemReason(errno));
         return backup;
     }
-    if (const int error = examine(target, s.t)) {
-        s.prepared = failure(s.failed, systemReason(error));
+    // A backup's name is never written through: in a folder that others may write, a link
+    // there would make the save overwrite whatever file it leads to.
+    if (const std::string why = examine(target, Links::Refuse, s.t); !why.empty()) {
+        s.prepared = failure(s.failed, why);
         return backup;
     }
-    if (s.t.resolved && s.t.file.st_dev == s.like.st_dev && s.t.file.st_ino == s.like.st_ino) {
+    if (s.t.exists && s.t.file.st_dev == s.like.st_dev && s.t.file.st_ino == s.like.st_ino) {
         s.prepared = failure(s.failed, "they are the same file");
         s.prepared.sameFile = true;
         return backup;
     }
-    if (const std::string why = refusal(target, s.t); !why.empty()) {
+    if (const std::string why = refusal(s.t); !why.empty()) {
         s.prepared = failure(s.failed, why);
         return backup;
     }
     const std::vector<std::uint8_t> *data = &s.bytes;
-    const struct stat *attributes = &s.like;
     s.content =
         Content{[data](int to) {
                     return writeAll(to, reinterpret_cast<const char *>(data->data()), data->size());
                 },
-                [attributes](int to) { return keepAttributes(to, *attributes); }, 0600};
-    s.prepared = prepare(target, s.t, s.content, s.failed, s.temporary, s.inPlace);
+                attributesFor(s.t, &s.like)};
+    s.prepared = prepare(s.t, s.content, s.failed, s.temporary, s.inPlace);
     return backup;
 }
 

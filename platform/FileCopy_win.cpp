@@ -141,16 +141,22 @@ std::optional<CopyResult> examine(const std::wstring &to, const std::string &tar
                                   const std::string &failed,
                                   const BY_HANDLE_FILE_INFORMATION *source, Target &t)
 {
-    // Only looked at, with every kind of sharing; closed again before it is replaced.
+    // Only looked at, with every kind of sharing; closed again before it is replaced. A
+    // reparse point (a symbolic link, a junction) is looked at itself, and refused below: the
+    // move would replace the link, and writing through it could land anywhere.
     const Handle existing(::CreateFileW(
         to.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+        nullptr));
     if (!existing.valid()) {
         if (const DWORD error = ::GetLastError();
             error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
             return failure(failed, systemReason(error));
         return std::nullopt;
     }
+    // Asked first: a device need not answer the question for files.
+    if (::GetFileType(existing.get()) != FILE_TYPE_DISK)
+        return failure(failed, target + " is a device, not a file");
     if (!::GetFileInformationByHandle(existing.get(), &t.info))
         return failure(failed, systemReason(::GetLastError()));
     if (source && sameFile(*source, t.info)) {
@@ -158,6 +164,8 @@ std::optional<CopyResult> examine(const std::wstring &to, const std::string &tar
         same.sameFile = true;
         return same;
     }
+    if (t.info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return failure(failed, target + " is a symbolic link");
     if (t.info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return failure(failed, target + " is a folder");
     if (t.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
@@ -213,6 +221,16 @@ CopyResult prepare(const std::string &target, const Target &t, const Content &co
 CopyResult commitPrepared(const std::string &target, std::wstring &temporary,
                           const std::string &failed)
 {
+    // A link or a folder put at the name meanwhile is never replaced.
+    if (const DWORD now = ::GetFileAttributesW(widePath(target).c_str());
+        now != INVALID_FILE_ATTRIBUTES &&
+        (now & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+        ::DeleteFileW(temporary.c_str());
+        temporary.clear();
+        return failure(failed, target + (now & FILE_ATTRIBUTE_REPARSE_POINT
+                                             ? " was made a symbolic link meanwhile"
+                                             : " is a folder"));
+    }
     if (!::MoveFileExW(temporary.c_str(), widePath(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
@@ -250,7 +268,9 @@ std::optional<CopyResult> refusedName(const std::string &path, const std::string
 
 } // namespace
 
-CopyResult copyFile(const std::string &source, const std::string &target)
+// A reparse point at the target is refused whatever `links` says: the file it leads to may be
+// on another volume or a share, where the temporary file could not be made beside it.
+CopyResult copyFile(const std::string &source, const std::string &target, Links)
 {
     const std::string failed = "Cannot copy " + source + " to " + target;
     for (const std::string *path : {&source, &target})

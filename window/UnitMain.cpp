@@ -798,7 +798,7 @@ void TFrmMain::BitBtnSaveAsClick(QObject *)
     veltrix::SaveRequest request = m_session.saveRequest(edited);
     const veltrix::SaveResult saved = whileWaiting([&](const veltrix::Waiting &waiting) {
         request.waiting = waiting;
-        return veltrix::saveEditsAs(request, target);
+        return veltrix::saveEditsAs({.from = request, .target = target});
     });
     PlayerProfile = m_session.savedAs(saved, edited, editedProfile());
     showProfile();

@@ -31,6 +31,8 @@
 
 #ifndef Q_OS_WIN
 #include "LauncherHomes.h"
+
+#include <sys/stat.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -176,6 +178,8 @@ private slots:
     void restorePutsTheBackupBack();
     void restoreCutShortAtAnyStep_data();
     void restoreCutShortAtAnyStep();
+    void writesLandOnlyInTheTarget_data();
+    void writesLandOnlyInTheTarget();
 
 private:
     Run cli(const QStringList &args, const QProcessEnvironment &env = {});
@@ -1799,9 +1803,9 @@ void TestCli::restoreCutShortAtAnyStep_data()
 {
     QTest::addColumn<QString>("call"); // the system call at which restore is killed
     QTest::addColumn<int>("when");     // which one of them
-    QTest::newRow("making the kept copy") << u"rename"_s << 1;
-    QTest::newRow("putting the backup back") << u"rename"_s << 2;
-    QTest::newRow("writing the new backup") << u"rename"_s << 3;
+    QTest::newRow("making the kept copy") << u"renameat"_s << 1;
+    QTest::newRow("putting the backup back") << u"renameat"_s << 2;
+    QTest::newRow("writing the new backup") << u"renameat"_s << 3;
     QTest::newRow("removing the kept copy") << u"unlink"_s << 1;
 }
 
@@ -1841,5 +1845,157 @@ void TestCli::restoreCutShortAtAnyStep()
     QCOMPARE(readAll(demo(1)), earlier);
     QCOMPARE(readAll(backup(1)), profile);
     QVERIFY(!QFile::exists(keptFile));
+#endif
+}
+
+void TestCli::writesLandOnlyInTheTarget_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // how standard error ends, TARGET, FILE and BACKUP named so
+    const QString refused = u"veltrix-cli set: Cannot copy FILE to TARGET: TARGET %1; nothing was "
+                            u"saved.\n"_s;
+    QTest::newRow("--output through a link to a file elsewhere") << u"link"_s << 0 << QString();
+    QTest::newRow("--output /dev/stdout, standard output a file")
+        << u"stdout to a file"_s << 0 << QString();
+    QTest::newRow("--output /dev/stdout, standard output a pipe")
+        << u"stdout to a pipe"_s << 1 << refused.arg(u"is a named pipe (FIFO), not a file"_s);
+    QTest::newRow("--output a link to /dev/null")
+        << u"null"_s << 1 << refused.arg(u"is a device, not a file"_s);
+    QTest::newRow("--output a link that leads to no file")
+        << u"dangling"_s << 1 << refused.arg(u"is a symbolic link that leads to no file"_s);
+    QTest::newRow("--output over a private file, which stays private")
+        << u"private"_s << 0 << QString();
+    QTest::newRow("--output a new file under umask 077") << u"umask"_s << 0 << QString();
+    QTest::newRow("the backup has the profile's mode") << u"backup"_s << 0 << QString();
+    QTest::newRow("the backup is never written through a link")
+        << u"backup link"_s << 3
+        << u"veltrix-cli set: no backup: Cannot copy FILE to BACKUP: BACKUP is a symbolic link; "
+           u"FILE was saved without one\n"_s;
+}
+
+// Where `set` writes: only into the file named, or the file a link there leads to (the link
+// stays), never onto a device or a pipe; /dev/stdout is one or the other. A link in the test's
+// folder stands for /dev/stdout itself (/proc/self/fd/1, what /dev/stdout leads to): the old
+// code renamed over the link, and as root it must never get near the machine's own. The
+// written file keeps an existing file's mode, or gets the umask's; a backup the profile's.
+void TestCli::writesLandOnlyInTheTarget()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links, modes and /dev/stdout are POSIX's");
+#else
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    QDir(elsewhere).removeRecursively();
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QString other = elsewhere + u"/Copy.sav"_s;
+    const QByteArray otherBytes = QByteArray(300, 'x');
+    const QByteArray before = readAll(demo(2));
+    const QString expectedCopy = m_dir.filePath(u"expected.sav"_s);
+    QFile::remove(expectedCopy);
+    QCOMPARE(cli({u"set"_s, demo(2), u"--rank"_s, u"2"_s, u"--output"_s, expectedCopy}).status, 0);
+    const QByteArray expected = readAll(expectedCopy);
+    QVERIFY(expected != before);
+
+    const bool ofBackup = kind.startsWith(u"backup"_s);
+    QString target = ofBackup ? backup(2) : m_dir.filePath(u"demo/Copy.sav"_s);
+    QString leadsTo;
+    const auto modeOf = [](const QString &path) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    if (kind == u"link"_s || kind == u"backup link"_s) {
+        QFile f(other);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(otherBytes);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0640), 0);
+        leadsTo = other;
+    } else if (kind.startsWith(u"stdout"_s)) {
+        leadsTo = u"/proc/self/fd/1"_s;
+    } else if (kind == u"null"_s) {
+        leadsTo = u"/dev/null"_s;
+    } else if (kind == u"dangling"_s) {
+        leadsTo = elsewhere + u"/gone.sav"_s;
+    } else if (kind == u"private"_s) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(otherBytes);
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    } else if (kind == u"backup"_s) {
+        QCOMPARE(::chmod(QFile::encodeName(demo(2)).constData(), 0640), 0);
+    }
+    if (!leadsTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(leadsTo).constData(),
+                           QFile::encodeName(target).constData()),
+                 0);
+    const QStringList entries =
+        QDir(m_dir.filePath(u"demo"_s))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(u"HOME"_s, m_dir.filePath(u"home"_s));
+    p.setProcessEnvironment(e);
+    const QString outFile = m_dir.filePath(u"out.txt"_s);
+    if (kind == u"stdout to a file"_s)
+        p.setStandardOutputFile(outFile);
+    QStringList args{u"set"_s, demo(2), u"--rank"_s, u"2"_s};
+    if (!ofBackup)
+        args << u"--output"_s << target;
+    const mode_t oldMask = ::umask(kind == u"umask"_s ? 077 : 022);
+    p.start(QStringLiteral(VELTRIX_CLI), args);
+    const bool started = p.waitForStarted(30000);
+    ::umask(oldMask);
+    QVERIFY(started);
+    QVERIFY(p.waitForFinished(30000));
+    const QString errText = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(p.exitCode() == status, qPrintable(errText));
+    const QString named = QString(err)
+                              .replace(u"TARGET"_s, target)
+                              .replace(u"BACKUP"_s, backup(2))
+                              .replace(u"FILE"_s, demo(2));
+    QVERIFY2(named.isEmpty() ? errText.isEmpty() : errText.endsWith(named), qPrintable(errText));
+
+    // A link stays the link it was; the file it leads to has the bytes when it was followed.
+    struct stat st
+    {
+    };
+    if (!leadsTo.isEmpty()) {
+        QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(QFile::symLinkTarget(target), leadsTo);
+    }
+    QStringList entriesNow =
+        QDir(m_dir.filePath(u"demo"_s))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (kind == u"umask"_s || kind == u"backup"_s)
+        entriesNow.removeOne(QFileInfo(target).fileName());
+    QCOMPARE(entriesNow, entries);
+    QCOMPARE(readAll(demo(2)), ofBackup ? expected : before);
+    if (kind == u"link"_s) {
+        QCOMPARE(readAll(other), expected);
+        QCOMPARE(modeOf(other), mode_t(0640));
+    } else if (kind == u"backup link"_s) {
+        QCOMPARE(readAll(other), otherBytes);
+    } else if (kind == u"stdout to a file"_s) {
+        QCOMPARE(readAll(outFile), expected);
+    } else if (kind == u"private"_s || kind == u"umask"_s) {
+        QCOMPARE(readAll(target), expected);
+        QCOMPARE(modeOf(target), mode_t(0600));
+    } else if (kind == u"backup"_s) {
+        QCOMPARE(readAll(target), before);
+        QCOMPARE(modeOf(target), mode_t(0640));
+        QCOMPARE(modeOf(demo(2)), mode_t(0640));
+    }
+    QCOMPARE(::stat("/dev/null", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
+    QVERIFY(QDir(elsewhere).removeRecursively());
 #endif
 }

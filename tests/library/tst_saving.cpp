@@ -55,6 +55,17 @@ PlayerProfile loadedFrom(const QString &file)
     return p;
 }
 
+// The Save of the file `file`, loaded as `loaded` (the record alone), with `edited` shown.
+SaveRequest editsOf(const QString &file, const PlayerProfile &loaded, const PlayerProfile &edited)
+{
+    SaveRequest request;
+    request.path = file.toStdString();
+    request.loaded.profile = loaded;
+    request.edited = edited;
+    request.fields = changedFields(loaded, edited);
+    return request;
+}
+
 // `bytes` with fields changed as another program (the game) would write them.
 QByteArray changed(QByteArray bytes, const std::function<void(PlayerProfile &)> &change)
 {
@@ -169,9 +180,9 @@ void TestSaving::saveAsCopiesThenWrites()
     if (targetSize >= 0)
         writeFile(path("Copy.sav"), patternBytes(targetSize, 5));
 
-    const SaveResult result =
-        saveProfileAs(path("Player_01.sav").toStdString(), path("Copy.sav").toStdString(),
-                      loadedFrom(path("Player_01.sav")), edited(9));
+    const SaveResult result = saveEditsAs(
+        {.from = editsOf(path("Player_01.sav"), loadedFrom(path("Player_01.sav")), edited(9)),
+         .target = path("Copy.sav").toStdString()});
     QVERIFY2(result.copy.copied, result.copy.reason.c_str());
     QCOMPARE(QString::fromStdString(result.copyTarget), path("Copy.sav"));
     QCOMPARE(readFile(path("Copy.sav")), expectedAfter(before, edited(9)));
@@ -198,9 +209,10 @@ void TestSaving::copyOntoItselfIsRefusedAndTheWriteGoesAhead()
     const QByteArray before = patternBytes(161, 1);
     writeFile(file, before);
 
-    const SaveResult result =
-        saveAs ? saveProfileAs(file.toStdString(), file.toStdString(), loadedFrom(file), edited(5))
-               : saveProfile(file.toStdString(), loadedFrom(file), edited(5));
+    const SaveResult result = saveAs
+                                  ? saveEditsAs({.from = editsOf(file, loadedFrom(file), edited(5)),
+                                                 .target = file.toStdString()})
+                                  : saveProfile(file.toStdString(), loadedFrom(file), edited(5));
     QVERIFY(!result.copy.copied);
     QVERIFY2(QString::fromStdString(result.copy.reason).contains(QStringLiteral("same file")),
              result.copy.reason.c_str());
@@ -230,8 +242,9 @@ void TestSaving::failedWriteIsReported()
     const QStringList files = entries(m_dir->path());
     try {
         if (saveAs)
-            (void)saveProfileAs(path("Player_01.sav").toStdString(), path("Copy.sav").toStdString(),
-                                loadedFrom(path("Player_01.sav")), edited(5));
+            (void)saveEditsAs({.from = editsOf(path("Player_01.sav"),
+                                               loadedFrom(path("Player_01.sav")), edited(5)),
+                               .target = path("Copy.sav").toStdString()});
         else
             (void)saveProfile(path("Player_01.sav").toStdString(),
                               loadedFrom(path("Player_01.sav")), edited(5));
@@ -304,7 +317,8 @@ void TestSaving::fileNoLongerAProfileKeepsTheBackup()
     QString what;
     try {
         if (saveAs)
-            (void)saveProfileAs(file.toStdString(), copy.toStdString(), loadedRecord, edited(6));
+            (void)saveEditsAs(
+                {.from = editsOf(file, loadedRecord, edited(6)), .target = copy.toStdString()});
         else
             (void)saveProfile(file.toStdString(), loadedRecord, edited(6));
     } catch (const std::exception &e) {
@@ -341,9 +355,10 @@ void TestSaving::longestNamesSave()
     const QByteArray before = patternBytes(161, 1);
     writeFile(file, before);
 
-    const SaveResult result =
-        saveAs ? saveProfileAs(file.toStdString(), copy.toStdString(), loadedFrom(file), edited(8))
-               : saveProfile(file.toStdString(), loadedFrom(file), edited(8));
+    const SaveResult result = saveAs
+                                  ? saveEditsAs({.from = editsOf(file, loadedFrom(file), edited(8)),
+                                                 .target = copy.toStdString()})
+                                  : saveProfile(file.toStdString(), loadedFrom(file), edited(8));
     QVERIFY2(result.copy.copied, result.copy.reason.c_str());
     QCOMPARE(QString::fromStdString(result.copyTarget), copy);
     if (saveAs) {

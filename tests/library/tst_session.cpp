@@ -438,7 +438,8 @@ void TestSession::saveAsHasTheLoadedBytes()
     PlayerProfile edited = s.loaded().profile;
     edited.Rank = 11;
     const QString copy = path(u"Copy.sav"_s);
-    const SaveResult result = saveEditsAs(s.saveRequest(edited), copy.toStdString());
+    const SaveResult result =
+        saveEditsAs({.from = s.saveRequest(edited), .target = copy.toStdString()});
     QCOMPARE(result.status, SaveStatus::Written);
     QByteArray expected = loaded;
     expected[49] = char(11);

@@ -7,16 +7,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace veltrix;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -63,6 +66,15 @@ std::string put(bool write, const QString &source, const QByteArray &bytes, cons
     return result.copied ? std::string() : "refused: " + result.reason;
 }
 
+// The same for a backup made (prepareBackup) and put in place (commit) from the file `source`.
+std::string putBackup(const QString &source, const QByteArray &bytes, const QString &target)
+{
+    const FileStream like(source.toStdString(), FileStream::Mode::Read);
+    PreparedBackup backup = prepareBackup(bytesOf(bytes), target.toStdString(), like);
+    const CopyResult result = backup.prepared() ? backup.commit() : backup.prepared();
+    return result.copied ? std::string() : "refused: " + result.reason;
+}
+
 QString refusedPrefix(bool write, const QString &source, const QString &target)
 {
     return write ? QStringLiteral("refused: Cannot write %1: ").arg(target)
@@ -94,6 +106,8 @@ private slots:
     void folderWithoutRoomKeepsFilesThatLiveElsewhere();
     void writesBytesAsANewFile_data();
     void writesBytesAsANewFile();
+    void writesLandOnlyInTheTarget_data();
+    void writesLandOnlyInTheTarget();
 };
 
 void TestFileCopy::copiesAndReplaces_data()
@@ -350,8 +364,6 @@ void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere_data()
     QTest::addColumn<QString>("because");
     for (const bool write : {false, true}) {
         const char *how = write ? "bytes" : "copy";
-        QTest::addRow("%s onto a symbolic link to a file elsewhere", how)
-            << QStringLiteral("symlink") << write << QStringLiteral("is a symbolic link");
         QTest::addRow("%s onto a hard link of a file elsewhere", how)
             << QStringLiteral("hardlink") << write
             << QStringLiteral("has other names (hard links), which would change too");
@@ -361,8 +373,9 @@ void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere_data()
 }
 
 // In a folder that takes no new file, a target that shares its bytes with a file elsewhere (a
-// symbolic or a hard link to it) is refused, as writing into it would change that other file;
-// so is a file of another user. Every file keeps its bytes and a link stays what it was.
+// hard link to it) is refused, as writing into it would change that other file; so is a file
+// of another user. Every file keeps its bytes and a link stays what it was. (A symbolic link
+// leads the write to its file, in that file's folder: writesLandOnlyInTheTarget.)
 void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere()
 {
     QFETCH(QString, kind);
@@ -389,9 +402,7 @@ void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere()
     QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0666), 0);
     for (const QString &path : {folder, elsewhere, source, other})
         user.own(path);
-    if (kind == QLatin1String("symlink")) {
-        QVERIFY(QFile::link(other, target));
-    } else if (kind == QLatin1String("hardlink")) {
+    if (kind == QLatin1String("hardlink")) {
         QCOMPARE(
             ::link(QFile::encodeName(other).constData(), QFile::encodeName(target).constData()), 0);
     } else {
@@ -418,10 +429,7 @@ void TestFileCopy::folderWithoutRoomKeepsFilesThatLiveElsewhere()
     {
     };
     QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
-    if (kind == QLatin1String("symlink")) {
-        QVERIFY(S_ISLNK(st.st_mode));
-        QCOMPARE(QFile::symLinkTarget(target), other);
-    } else if (kind == QLatin1String("hardlink")) {
+    if (kind == QLatin1String("hardlink")) {
         QVERIFY(S_ISREG(st.st_mode));
         QCOMPARE(st.st_nlink, nlink_t(2));
     }
@@ -439,7 +447,7 @@ void TestFileCopy::writesBytesAsANewFile_data()
         << QStringLiteral("none") << 077 << 0 << QString() << 0600;
     QTest::newRow("replaces a longer file, which keeps its permissions")
         << QStringLiteral("file") << 022 << 0620 << QString() << 0620;
-    QTest::newRow("replaces a symbolic link, the file it pointed to stays")
+    QTest::newRow("through a symbolic link, into the file it leads to, which keeps its mode")
         << QStringLiteral("symlink") << 022 << 0640 << QString() << 0640;
     QTest::newRow("read-only target")
         << QStringLiteral("file") << 022 << 0444 << QStringLiteral("is read-only") << 0444;
@@ -486,7 +494,7 @@ void TestFileCopy::writesBytesAsANewFile()
         {
         };
         QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
-        QVERIFY(S_ISREG(st.st_mode));
+        QVERIFY(kind == QLatin1String("symlink") ? S_ISLNK(st.st_mode) : S_ISREG(st.st_mode));
     } else {
         QVERIFY(!result.copied);
         QCOMPARE(QString::fromStdString(result.reason),
@@ -497,11 +505,136 @@ void TestFileCopy::writesBytesAsANewFile()
         }
     }
     if (kind == QLatin1String("symlink"))
-        QCOMPARE(readFile(other), oldBytes);
+        QCOMPARE(readFile(other), bytes);
     QStringList after = before;
     if (kind == QLatin1String("none"))
         after = QStringList{QStringLiteral("Player_02.sav")};
     QCOMPARE(entries(dir.path()), after);
+}
+
+void TestFileCopy::writesLandOnlyInTheTarget_data()
+{
+    QTest::addColumn<QString>("how");     // writeFileBytes, copyFile, or a backup prepared
+    QTest::addColumn<QString>("kind");    // what the target's name is
+    QTest::addColumn<QString>("because"); // empty: the bytes land in the file the name leads to
+    for (const QString &how : {u"bytes"_s, u"copy"_s, u"backup"_s}) {
+        const bool backup = how == u"backup"_s;
+        const QString link = u"is a symbolic link"_s;
+        QTest::addRow("%s through a link to a file elsewhere", qPrintable(how))
+            << how << u"link to file"_s << (backup ? link : QString());
+        QTest::addRow("%s onto a link to /dev/null", qPrintable(how))
+            << how << u"link to device"_s << (backup ? link : u"is a device, not a file"_s);
+    }
+    const QString fifo = u"is a named pipe (FIFO), not a file"_s;
+    QTest::newRow("bytes through a link to an open file (/dev/stdout > f)")
+        << u"bytes"_s << u"link to open file"_s << QString();
+    QTest::newRow("bytes onto a link to an open pipe (/dev/stdout | less)")
+        << u"bytes"_s << u"link to open pipe"_s << fifo;
+    QTest::newRow("bytes onto a link to a FIFO") << u"bytes"_s << u"link to fifo"_s << fifo;
+    QTest::newRow("bytes onto a FIFO") << u"bytes"_s << u"fifo"_s << fifo;
+    QTest::newRow("bytes onto a link that leads to no file")
+        << u"bytes"_s << u"dangling link"_s << u"is a symbolic link that leads to no file"_s;
+}
+
+// A write never replaces a link nor anything but a regular file, and makes its temporary file
+// only in the folder of the file it writes. A link to a file is followed: the file gets the
+// bytes, the link stays. The link's own folder takes no new file here (the write runs as a user
+// who may not write there), so a temporary file made beside the link would fail the write. A
+// backup is never written through a link. Whatever else the name is or leads to is refused, and
+// every file and folder stays as it was.
+void TestFileCopy::writesLandOnlyInTheTarget()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, kind);
+    QFETCH(QString, because);
+    const Unprivileged user;
+    if (!user.available())
+        QSKIP(qPrintable(user.why));
+    QTemporaryDir dir;
+    QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString folder = dir.filePath(u"PlayerProfiles"_s);
+    const QString elsewhere = dir.filePath(u"Elsewhere"_s);
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QString source = folder + u"/Player_01.sav"_s;
+    const QString target = folder + u"/Player_01.prv"_s;
+    const QString other = elsewhere + u"/Notes.txt"_s;
+    const QByteArray bytes = patternBytes(161, 1);
+    const QByteArray otherBytes = patternBytes(5000, 3);
+    writeFile(source, bytes);
+    writeFile(other, otherBytes);
+    QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0640), 0);
+    for (const QString &path : {folder, elsewhere, source, other})
+        user.own(path);
+
+    int open[2] = {-1, -1}; // what a link into /proc/self/fd names, held open by this process
+    QString leadsTo;
+    if (kind == u"link to file"_s) {
+        leadsTo = other;
+    } else if (kind == u"link to device"_s) {
+        leadsTo = u"/dev/null"_s;
+    } else if (kind == u"link to open file"_s) {
+        open[1] = ::open(QFile::encodeName(other).constData(), O_WRONLY | O_CLOEXEC);
+        leadsTo = u"/proc/self/fd/%1"_s.arg(open[1]);
+    } else if (kind == u"link to open pipe"_s) {
+        QCOMPARE(::pipe(open), 0);
+        leadsTo = u"/proc/self/fd/%1"_s.arg(open[1]);
+    } else if (kind == u"link to fifo"_s) {
+        leadsTo = elsewhere + u"/pipe"_s;
+        QCOMPARE(::mkfifo(QFile::encodeName(leadsTo).constData(), 0666), 0);
+    } else if (kind == u"dangling link"_s) {
+        leadsTo = elsewhere + u"/gone.prv"_s;
+    } else if (kind == u"fifo"_s) {
+        QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0666), 0);
+    }
+    if (!leadsTo.isEmpty())
+        QCOMPARE(::symlink(QFile::encodeName(leadsTo).constData(),
+                           QFile::encodeName(target).constData()),
+                 0);
+    const QStringList beforeHere = entries(folder), beforeThere = entries(elsewhere);
+
+    const auto write = [&] {
+        return how == u"backup"_s ? putBackup(source, bytes, target)
+                                  : put(how == u"bytes"_s, source, bytes, target);
+    };
+    std::optional<std::string> answer;
+    if (open[1] >= 0) {
+        // /proc/self/fd is the process's own: the write runs here (a process that changed
+        // its user may not look into it).
+        answer = write();
+    } else {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        answer = user.run(write);
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    for (const int fd : open)
+        if (fd >= 0)
+            ::close(fd);
+    QVERIFY2(answer, "the child running as another user failed");
+
+    const bool followed = because.isEmpty();
+    QCOMPARE(QString::fromStdString(*answer),
+             followed ? QString()
+                      : refusedPrefix(how == u"bytes"_s, source, target) + target + u' ' + because);
+    QCOMPARE(entries(folder), beforeHere);
+    QCOMPARE(entries(elsewhere), beforeThere);
+    QCOMPARE(readFile(source), bytes);
+    QCOMPARE(readFile(other), followed ? bytes : otherBytes);
+    if (followed) // the mode of the file written, or of the profile a copy is made of
+        QCOMPARE(modeOf(other), mode_t(how == u"bytes"_s ? 0640 : 0644));
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(target).constData(), &st), 0);
+    if (leadsTo.isEmpty()) {
+        QVERIFY(S_ISFIFO(st.st_mode));
+    } else {
+        QVERIFY(S_ISLNK(st.st_mode));
+        QCOMPARE(QFile::decodeName(QFile::encodeName(QFile::symLinkTarget(target))),
+                 QFileInfo(leadsTo).absoluteFilePath());
+    }
+    QCOMPARE(::stat("/dev/null", &st), 0);
+    QVERIFY(S_ISCHR(st.st_mode));
 }
 
 QTEST_GUILESS_MAIN(TestFileCopy)

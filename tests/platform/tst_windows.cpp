@@ -515,6 +515,13 @@ void TestWindows::namesThatAreNoFilesAreRefused()
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{u"Player_01.sav"_qs});
         QCOMPARE(readFile(profile), patternBytes(161));
+    } else {
+        // A device by its own name is no target either: refused before any file is made.
+        const std::vector<std::uint8_t> bytes(161, 1);
+        const CopyResult written = writeFileBytes(bytes, utf8(path));
+        QVERIFY(!written);
+        QVERIFY2(QString::fromStdString(written.reason).endsWith(u"is a device, not a file"_qs),
+                 written.reason.c_str());
     }
 }
 

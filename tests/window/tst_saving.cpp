@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <csignal>
 #include <set>
@@ -11,6 +12,8 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -70,6 +73,8 @@ private slots:
     void saveAsWritesACopyAndKeepsShowingTheOriginal();
     void saveAsOntoTheFileItself();
     void saveAsCancelledChangesNothing();
+    void saveAsThroughALink_data();
+    void saveAsThroughALink();
     void backupNames_data();
     void backupNames();
     void writeFailuresAreReported_data();
@@ -228,6 +233,64 @@ void TestSaving::saveAsCancelledChangesNothing()
              QStringList{u"Player_01.sav"_s});
 }
 
+void TestSaving::saveAsThroughALink_data()
+{
+    QTest::addColumn<QString>("leadsTo"); // empty: a private file in another folder
+    QTest::addColumn<QString>("because"); // empty: written
+    QTest::newRow("to a private file elsewhere") << QString() << QString();
+    QTest::newRow("to a device") << u"/dev/null"_s << u"is a device, not a file"_s;
+}
+
+// Save As onto a symbolic link writes the file it leads to, which keeps its mode, and the
+// link stays a link; a link to anything but a file is refused, and nothing changes.
+void TestSaving::saveAsThroughALink()
+{
+#ifdef _WIN32
+    QSKIP("symbolic links as POSIX has them");
+#else
+    QFETCH(QString, leadsTo);
+    QFETCH(QString, because);
+    QTemporaryDir elsewhere;
+    const QString file = elsewhere.filePath(u"Copy.sav"_s);
+    const QByteArray old = sampleBytes(); // a profile: no question before it is replaced
+    if (leadsTo.isEmpty()) {
+        fixture::writeFile(file, old);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0600), 0);
+        leadsTo = file;
+    }
+    const QString link = f->file(u"Player_07.sav"_s);
+    QCOMPARE(::symlink(QFile::encodeName(leadsTo).constData(), QFile::encodeName(link).constData()),
+             0);
+    TFrmMain &w = f->showEditor();
+    const QByteArray before = fixture::readFile(profile);
+    w.SaveDlg->setExecutor(saveTo(link));
+    QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
+    QTest::mouseClick(w.BitBtnSaveAs, Qt::LeftButton);
+
+    if (because.isEmpty()) {
+        QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+        QByteArray expected = before;
+        expected[49] = char(5);
+        QCOMPARE(fixture::readFile(file), expected);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    } else {
+        QCOMPARE(f->errors, QStringList{u"Cannot copy "_s + profile + u" to "_s + link + u": "_s +
+                                        link + u' ' + because + u"; nothing was saved."_s});
+    }
+    QCOMPARE(QFileInfo(link).symLinkTarget(), leadsTo);
+    QCOMPARE(fixture::readFile(profile), before);
+    QCOMPARE(QDir(f->folder())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{u"Player_01.sav"_s, u"Player_07.sav"_s}));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             leadsTo == file ? QStringList{u"Copy.sav"_s} : QStringList());
+#endif
+}
+
 void TestSaving::backupNames_data()
 {
     QTest::addColumn<QString>("file");
@@ -324,9 +387,9 @@ void TestSaving::saveWithoutABackupSaysSo()
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
 #ifdef _WIN32
     // Windows has no file size limit to run into: the backup is held open by another program.
-    const HANDLE held = ::CreateFileW(QDir::toNativeSeparators(backup).toStdWString().c_str(),
-                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE held =
+        ::CreateFileW(QDir::toNativeSeparators(backup).toStdWString().c_str(), GENERIC_READ, 0,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(held != INVALID_HANDLE_VALUE);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     ::CloseHandle(held);
