@@ -46,18 +46,19 @@ QString wrapped(const QString &text)
 
 // Qt's usage line names the program as it was started; ours names the command too, as
 // "git commit -h" does, so that the help is the same wherever the program lies.
-QString helpText(const QCommandLineParser &parser)
+QString helpText(const QCommandLineParser &parser, const CommandVoice &voice)
 {
     QString text = parser.helpText();
     const qsizetype programEnd =
         QLatin1StringView("Usage: ").size() + QCoreApplication::arguments().constFirst().size();
-    return u"Usage: veltrix-cli "_s + QString::fromStdString(commandName()) +
+    return u"Usage: veltrix-cli "_s + QString::fromStdString(voice.command()) +
            wrapped(text.mid(programEnd));
 }
 
 // Qt takes "-x.sav" for five short options and names each; we have no short option but -h,
 // so such a word is one unknown option, most likely a file name that wants "--" before it.
-void refuseSingleDashWords(const Command &command, const QStringList &arguments)
+void refuseSingleDashWords(const Command &command, const QStringList &arguments,
+                           const CommandVoice &voice)
 {
     const auto takesValue = [&](const QString &name) {
         return std::any_of(command.options.begin(), command.options.end(),
@@ -76,7 +77,7 @@ void refuseSingleDashWords(const Command &command, const QStringList &arguments)
         }
         if (word.size() > 1 && word.startsWith(u'-') && word != u"-h"_s)
             throw Failure(u"unknown option '%1' (a file name that starts with \"-\" goes after "
-                          u"\"--\"); %2"_s.arg(word, seeHelp()),
+                          u"\"--\"); %2"_s.arg(word, seeHelp(voice)),
                           kWrongUsage);
     }
 }
@@ -91,9 +92,10 @@ QStringList optionNames(const Command &command)
 }
 
 // Parses `arguments` (the command's own, its name first); prints the help for --help.
-void parse(QCommandLineParser &parser, const Command &command, const QStringList &arguments)
+void parse(QCommandLineParser &parser, const Command &command, const QStringList &arguments,
+           const CommandVoice &voice)
 {
-    refuseSingleDashWords(command, arguments);
+    refuseSingleDashWords(command, arguments, voice);
     parser.setApplicationDescription(command.description);
     for (const Positional &positional : command.positionals)
         parser.addPositionalArgument(positional.name, positional.description, positional.syntax);
@@ -112,10 +114,10 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
                 !like.isEmpty())
                 error += u"; the most similar option is --"_s + like;
         }
-        throw Failure(error + u"; "_s + seeHelp(), kWrongUsage);
+        throw Failure(error + u"; "_s + seeHelp(voice), kWrongUsage);
     }
     if (parser.isSet(help)) {
-        QString text = helpText(parser);
+        QString text = helpText(parser, voice);
         if (command.maxPositional != 0) {
             const bool folder = command.positionals.value(0).syntax == u"DIR"_s;
             text += wrapped(u"\nEverything after \"--\" is an argument, also a %1 name that "
@@ -128,7 +130,7 @@ void parse(QCommandLineParser &parser, const Command &command, const QStringList
     }
     const qsizetype n = parser.positionalArguments().size();
     if (n < command.minPositional || (command.maxPositional >= 0 && n > command.maxPositional))
-        throw Failure(u"wrong number of arguments; "_s + seeHelp(), kWrongUsage);
+        throw Failure(u"wrong number of arguments; "_s + seeHelp(voice), kWrongUsage);
 }
 
 } // namespace
@@ -237,31 +239,31 @@ QString globalHelp(std::span<const Command> commands)
 
 int runCommand(const Command &command, const QStringList &arguments)
 {
-    setCommandName(toLocal(command.name));
+    const CommandVoice voice(toLocal(command.name));
     int status = 0;
     try {
         // What was given comes from outside: file names, in a script perhaps from a listing.
         for (const QString &argument : arguments)
             noteOutside(argument);
         QCommandLineParser parser;
-        parse(parser, command, arguments);
+        parse(parser, command, arguments, voice);
         for (const QString &argument : parser.positionalArguments())
             noteOutside(argument);
         for (const QString &name : parser.optionNames())
             for (const QString &value : parser.values(name))
                 noteOutside(value);
-        status = command.run(parser);
+        status = command.run(parser, voice);
     } catch (const HelpShown &) {
         status = 0;
     } catch (const Failure &e) {
-        warn(e.message());
+        warn(voice, e.message());
         status = e.status();
     } catch (const std::exception &e) {
-        warn(messageOf(e));
+        warn(voice, messageOf(e));
         status = kFailed;
     }
     // A full disk or a closed pipe must not pass for success.
-    return finishOutput(status, command.troubleStatus);
+    return voice.finish(status, command.troubleStatus);
 }
 
 void say(const QString &text)
@@ -269,9 +271,9 @@ void say(const QString &text)
     print(stdout, text);
 }
 
-void warn(const QString &message)
+void warn(const CommandVoice &voice, const QString &message)
 {
-    warnText(toLocal(message));
+    voice.warn(toLocal(message));
 }
 
 QString messageOf(const std::exception &e)
@@ -281,9 +283,9 @@ QString messageOf(const std::exception &e)
     return fromLocal(e.what()); // the core's messages hold paths as we gave them
 }
 
-QString seeHelp()
+QString seeHelp(const CommandVoice &voice)
 {
-    return u"see 'veltrix-cli %1 --help'"_s.arg(QString::fromStdString(commandName()));
+    return u"see 'veltrix-cli %1 --help'"_s.arg(QString::fromStdString(voice.command()));
 }
 
 QString systemError(int error)

@@ -43,7 +43,8 @@ struct Positional
 // return the command for the next one.
 struct Command
 {
-    using Run = std::function<int(const QCommandLineParser &)>;
+    // What the command does, with the voice it speaks in.
+    using Run = std::function<int(const QCommandLineParser &, const CommandVoice &)>;
 
     Command(QString name, QString synopsis, QString summary, QString description, Run run);
     // Its positional arguments: at least `min`, at most `max` (-1: as many as given).
@@ -80,10 +81,10 @@ struct Command
 
 void say(const QString &text);
 // A message about the running command, on standard error.
-void warn(const QString &message);
+void warn(const CommandVoice &voice, const QString &message);
 [[nodiscard]] QString messageOf(const std::exception &e);
 // "see 'veltrix-cli show --help'", for the end of a message about a wrong command line.
-[[nodiscard]] QString seeHelp();
+[[nodiscard]] QString seeHelp(const CommandVoice &voice);
 [[nodiscard]] QString systemError(int error);
 
 } // namespace cli

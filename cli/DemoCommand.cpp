@@ -14,7 +14,7 @@ const QString kDescription =
     u"Makes three made-up pilots, Player_01.sav to Player_03.sav, in a folder, for "
     u"trying the editor without the game. Existing files are never written over."_s;
 
-int demo(const QCommandLineParser &parser)
+int demo(const QCommandLineParser &parser, const CommandVoice &)
 {
     const QStringList files = writeDemoPilots(parser.positionalArguments().first());
     for (const QString &f : files)

@@ -16,7 +16,7 @@ const QString kDescription =
     u"standard input.\n\nExit status (as diff and cmp): 0 the same, 1 different, 2 "
     u"trouble."_s;
 
-int diff(const QCommandLineParser &parser)
+int diff(const QCommandLineParser &parser, const CommandVoice &)
 {
     veltrix::PlayerProfile a, b;
     try {

@@ -24,15 +24,15 @@ namespace {
 // that standard output took everything.
 template<typename Run> int runCommand(const char *name, Run run)
 {
-    cli::setCommandName(name);
+    const cli::CommandVoice voice(name);
     int status = 0;
     try {
-        status = run();
+        status = run(voice);
     } catch (const std::exception &e) {
-        cli::warnText(e.what());
+        voice.warn(e.what());
         status = cli::kFailed;
     }
-    return cli::finishOutput(status, cli::kFailed);
+    return voice.finish(status, cli::kFailed);
 }
 
 // show's arguments when they are --json or --jsonl and files, as Qt's parser takes them: an
@@ -93,13 +93,15 @@ int main(int argc, char **argv)
 {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "locate" && argc == 2)
-        return runCommand("locate", [] { return cli::printProfileFolder(); });
+        return runCommand("locate", [](const cli::CommandVoice &voice) {
+            return cli::printProfileFolder(voice);
+        });
     if (command == "show") {
         if (const std::optional<cli::JsonLayout> layout = showLayout(argc, argv)) {
             const int files = takeFiles(argc, argv);
-            return runCommand("show", [&] {
+            return runCommand("show", [&](const cli::CommandVoice &voice) {
                 return cli::showJson(std::span<const char *const>(argv + 2, std::size_t(files)),
-                                     *layout);
+                                     *layout, voice);
             });
         }
     }

@@ -86,7 +86,7 @@ void noteFound(const veltrix::FoundProfileFolder &found)
 
 } // namespace
 
-int printProfileFolder()
+int printProfileFolder(const CommandVoice &voice)
 {
     // The search goes on past a prefix that is not there, as the editor's does; a prefix named
     // on purpose that is not there is most likely a typing error, worth saying first.
@@ -96,9 +96,9 @@ int printProfileFolder()
         noteOutside(*environment.winePrefix);
     if (environment.winePrefix &&
         !std::filesystem::is_directory(veltrix::pathFromUtf8(*environment.winePrefix), ec))
-        warnText("WINEPREFIX is " + *environment.winePrefix +
-                 ", which does not exist; looking in the prefixes of Steam and the launchers "
-                 "instead");
+        voice.warn("WINEPREFIX is " + *environment.winePrefix +
+                   ", which does not exist; looking in the prefixes of Steam and the launchers "
+                   "instead");
 
     const veltrix::FoundProfileFolder found =
         veltrix::findProfileFolder(veltrix::machineRegistry());
@@ -115,14 +115,14 @@ int printProfileFolder()
             why.pop_back();
         if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z') // the core's words: ASCII
             why[0] = char(why[0] - 'A' + 'a');
-        warnText("no install path found: " + why);
+        voice.warn("no install path found: " + why);
         veltrix::writeText(stderr, locateNextStep());
         return kFailed;
     }
     sayText(explanation + '\n');
     const auto profiles = veltrix::listProfiles(found);
     if (profiles.empty()) {
-        warnText("no profile (Player_??.sav) in " + found.folder);
+        voice.warn("no profile (Player_??.sav) in " + found.folder);
         veltrix::writeText(stderr, locateNextStep());
         return kFailed;
     }

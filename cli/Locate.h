@@ -3,6 +3,8 @@
 // veltrix-cli locate without Qt: the profile folder the editor would use at start-up, how it was
 // found, and the profiles in it; or why there is none, and what to do.
 
+#include "cli/Say.h"
+
 #include <string_view>
 
 namespace cli {
@@ -12,6 +14,6 @@ namespace cli {
 [[nodiscard]] std::string_view locateNextStep();
 
 // Prints what locate prints and returns its exit status: 0 profiles found, 1 none.
-[[nodiscard]] int printProfileFolder();
+[[nodiscard]] int printProfileFolder(const CommandVoice &voice);
 
 } // namespace cli

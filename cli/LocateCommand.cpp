@@ -9,9 +9,9 @@ namespace cli {
 
 namespace {
 
-int locate(const QCommandLineParser &)
+int locate(const QCommandLineParser &, const CommandVoice &voice)
 {
-    return printProfileFolder();
+    return printProfileFolder(voice);
 }
 
 } // namespace

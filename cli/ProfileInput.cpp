@@ -103,7 +103,7 @@ veltrix::ProfileState readProfileState(const QString &argument)
     return veltrix::ReadProfileState(toLocal(argument), veltrix::ProfileRead::Whole);
 }
 
-QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p)
+QString doubtsWarning(const QString &argument, const veltrix::PlayerProfile &p)
 {
     const QStringList found = doubts(p);
     if (found.isEmpty())

@@ -22,7 +22,7 @@ namespace cli {
 [[nodiscard]] veltrix::ProfileState readProfileState(const QString &argument);
 
 // Why the profile read from `argument` does not look like one; empty when it does.
-[[nodiscard]] QString notAProfile(const QString &argument, const veltrix::PlayerProfile &p);
+[[nodiscard]] QString doubtsWarning(const QString &argument, const veltrix::PlayerProfile &p);
 
 // The profile object of --from-json: what show --json prints (an array of one), or one object.
 [[nodiscard]] QJsonObject profileJson(const QString &source);

@@ -2,6 +2,7 @@
 
 #include "cli/ProfileJson.h"
 
+#include "cli/FieldKindNames.h"
 #include "cli/ProfileWords.h"
 #include "profile/GameTables.h"
 
@@ -118,8 +119,7 @@ QString key(std::string_view s)
 
 // A kind of one field from its object: the value by its number, or by the game's name of it
 // (a mission also by chapter and mission); when both are given they must agree.
-Error oneFromJson(const veltrix::FieldKindNames &kind, const QJsonValue &json,
-                  veltrix::PlayerProfile &p)
+Error oneFromJson(const FieldKindNames &kind, const QJsonValue &json, veltrix::PlayerProfile &p)
 {
     const QString where = key(kind.jsonKey);
     const veltrix::Field field = veltrix::fieldsOf(kind.kind).front();
@@ -127,7 +127,7 @@ Error oneFromJson(const veltrix::FieldKindNames &kind, const QJsonValue &json,
     if (auto e = takeObject(json, where, object))
         return e;
     std::optional<unsigned> value;
-    if (kind.countsMissions) {
+    if (veltrix::countsMissions(kind.kind)) {
         if (auto e =
                 unknownKeys(object, {"value"_L1, "chapter"_L1, "mission"_L1, "name"_L1}, where))
             return e;
@@ -224,12 +224,11 @@ std::optional<QString> applyJsonFields(const QJsonObject &json, veltrix::PlayerP
     veltrix::PlayerProfile p = profile;
     for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
         const QString k = it.key();
-        const bool known = k == u"format"_s || k == u"version"_s || k == u"file"_s ||
-                           k == u"name"_s || k == u"doubts"_s ||
-                           std::any_of(veltrix::fieldKinds().begin(), veltrix::fieldKinds().end(),
-                                       [&](const veltrix::FieldKindNames &kind) {
-                                           return k == key(kind.jsonKey);
-                                       });
+        const bool known =
+            k == u"format"_s || k == u"version"_s || k == u"file"_s || k == u"name"_s ||
+            k == u"doubts"_s ||
+            std::any_of(kFieldKindNames.begin(), kFieldKindNames.end(),
+                        [&](const FieldKindNames &kind) { return k == key(kind.jsonKey); });
         if (!known)
             return u"unknown key \"%1\""_s.arg(k);
     }
@@ -239,7 +238,7 @@ std::optional<QString> applyJsonFields(const QJsonObject &json, veltrix::PlayerP
         return u"\"version\" is not %1: made by another version of veltrix-cli"_s.arg(
             kJsonFormatVersion);
 
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+    for (const FieldKindNames &kind : kFieldKindNames) {
         const QString name = key(kind.jsonKey);
         if (!json.contains(name))
             continue;

@@ -241,12 +241,11 @@ int objectLevel(JsonLayout layout)
 
 // A kind of one field holding `value`: the value, the game's name of it, and for a mission its
 // chapter and its place in it.
-void oneToJson(JsonWriter &json, const veltrix::FieldKindNames &kind, veltrix::Field field,
-               unsigned value)
+void oneToJson(JsonWriter &json, const FieldKindNames &kind, veltrix::Field field, unsigned value)
 {
     const auto name = veltrix::valueName(field, value);
     json.beginObject();
-    if (kind.countsMissions) {
+    if (veltrix::countsMissions(kind.kind)) {
         json.key("chapter").numberOrNull(name ? std::optional(veltrix::chapterOfMission(value))
                                               : std::nullopt);
         json.key("mission").numberOrNull(name ? std::optional(veltrix::placeInChapter(value))
@@ -302,7 +301,7 @@ ProfileJsonWriter::ProfileJsonWriter(JsonLayout layout) : m_layout(layout)
         {"format", Member::Format}, {"version", Member::Version}, {"file", Member::File},
         {"name", Member::Name},     {"doubts", Member::Doubts},
     };
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
+    for (const FieldKindNames &kind : kFieldKindNames)
         m_members.push_back({kind.jsonKey, Member::Fields, &kind, veltrix::fieldsOf(kind.kind)});
     // In alphabetical order of their keys, as they have always come out.
     std::sort(m_members.begin(), m_members.end(),
@@ -358,7 +357,7 @@ const std::string &ProfileJsonWriter::makeFieldText(std::size_t place, unsigned 
     // Written by the writer itself, where the text goes: after a key at the depth of the
     // profile's members, or after another element at the depth of their arrays' elements.
     const veltrix::Field field = veltrix::editableFields()[place];
-    const veltrix::FieldKindNames &kind = veltrix::namesOf(field.kind);
+    const FieldKindNames &kind = namesOf(field.kind);
     std::string scratch;
     JsonWriter json(scratch, m_layout, objectLevel(m_layout));
     json.beginObject();
@@ -392,8 +391,7 @@ void ProfileJsonWriter::append(std::string &out, std::string_view file,
             appendString(out, file);
             break;
         case Member::Name:
-            appendString(out, veltrix::pilotNameText(
-                                  std::span(p.PilotName.chars.data(), p.PilotName.length)));
+            appendString(out, veltrix::pilotNameText(p));
             break;
         case Member::Doubts: {
             JsonWriter json(out, m_layout, objectLevel(m_layout), JsonWriter::AtMemberValue{});

@@ -3,6 +3,7 @@
 // A profile's JSON text, as show --json and --jsonl print it, without Qt. The form is documented
 // in docs/profile-json.md; changing it means changing that document and its version.
 
+#include "cli/FieldKindNames.h"
 #include "profile/PlayerProfile.h"
 #include "profile/ProfileFields.h"
 
@@ -52,7 +53,7 @@ private:
     {
         std::string_view key;
         Member member;
-        const veltrix::FieldKindNames *kind = nullptr;
+        const FieldKindNames *kind = nullptr;
         std::span<const veltrix::Field> fields = {}; // of the kind, within editableFields()
     };
 

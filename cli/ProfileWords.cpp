@@ -2,6 +2,7 @@
 
 #include "cli/ProfileWords.h"
 
+#include "cli/FieldKindNames.h"
 #include "profile/GameTables.h"
 #include "profile/ProfileDoubts.h"
 #include "profile/Windows1252.h"
@@ -24,7 +25,7 @@ QString line(const QString &label, const QString &value)
 }
 
 // The fields of a kind of many, in words.
-QString describeMany(const veltrix::FieldKindNames &kind, const veltrix::PlayerProfile &p)
+QString describeMany(const FieldKindNames &kind, const veltrix::PlayerProfile &p)
 {
     const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
     QString out;
@@ -95,7 +96,7 @@ std::optional<unsigned> missionFromChapter(const QString &missionText)
 
 std::optional<unsigned> valueFromText(veltrix::Field field, const QString &valueText)
 {
-    const bool missions = veltrix::namesOf(field.kind).countsMissions;
+    const bool missions = veltrix::countsMissions(field.kind);
     if (missions && valueText.contains(u'.'))
         return missionFromChapter(valueText);
     bool ok = false;
@@ -115,8 +116,7 @@ QStringList doubts(const veltrix::PlayerProfile &profile)
 
 QString pilotName(const veltrix::PlayerProfile &profile)
 {
-    return text(veltrix::pilotNameText(
-        std::span(profile.PilotName.chars.data(), profile.PilotName.length)));
+    return text(veltrix::pilotNameText(profile));
 }
 
 QString printableName(const veltrix::PlayerProfile &profile)
@@ -133,7 +133,7 @@ QString printableName(const veltrix::PlayerProfile &profile)
 QString describe(const QString &file, const veltrix::PlayerProfile &p)
 {
     QString out = file + u'\n' + line(u"name"_s, printableName(p));
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+    for (const FieldKindNames &kind : kFieldKindNames) {
         if (kind.allOption.empty()) {
             const veltrix::Field field = veltrix::fieldsOf(kind.kind).front();
             out += line(text(kind.option), valueWords(field, veltrix::fieldValue(p, field)));

@@ -42,11 +42,12 @@ void sayChanges(const veltrix::RestoreResult &result)
         say(line + u'\n');
 }
 
-int restore(const QCommandLineParser &parser)
+int restore(const QCommandLineParser &parser, const CommandVoice &voice)
 {
     const QString file = parser.positionalArguments().first();
     if (isStandardInput(file))
-        throw Failure(u"restore puts a file's backup back, not standard input's; "_s + seeHelp(),
+        throw Failure(u"restore puts a file's backup back, not standard input's; "_s +
+                          seeHelp(voice),
                       kWrongUsage);
     veltrix::RestoreResult result;
     try {
@@ -59,7 +60,7 @@ int restore(const QCommandLineParser &parser)
     }
     const QString backup = fromLocal(result.backup);
     for (const std::string &forced : result.forced)
-        warn(u"%1: %2; put back all the same (--force)"_s.arg(backup, fromLocal(forced)));
+        warn(voice, u"%1: %2; put back all the same (--force)"_s.arg(backup, fromLocal(forced)));
     if (result.madeFromBackup) {
         say(u"%1 did not exist: made it from its backup %2, which stays as it is\n"_s.arg(file,
                                                                                           backup));
@@ -75,8 +76,9 @@ int restore(const QCommandLineParser &parser)
         say(u"%1: put back from %2\n"_s.arg(file, backup));
     sayChanges(result);
     if (!result.backupFailure.empty()) {
-        warn(u"%1 could not take the profile as it was: %2; %3 holds it"_s.arg(
-            backup, fromLocal(result.backupFailure), fromLocal(veltrix::keptPath(toLocal(file)))));
+        warn(voice, u"%1 could not take the profile as it was: %2; %3 holds it"_s.arg(
+                        backup, fromLocal(result.backupFailure),
+                        fromLocal(veltrix::keptPath(toLocal(file)))));
         return kSavedWithoutBackup;
     }
     say(u"%1 holds %2 as it was: restore again to undo this\n"_s.arg(backup, file));

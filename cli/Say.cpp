@@ -13,22 +13,6 @@
 
 namespace cli {
 
-namespace {
-
-std::string g_command;
-
-} // namespace
-
-void setCommandName(std::string name)
-{
-    g_command = std::move(name);
-}
-
-const std::string &commandName()
-{
-    return g_command;
-}
-
 void sayText(std::string_view text)
 {
     if (toTerminal(stdout))
@@ -37,22 +21,22 @@ void sayText(std::string_view text)
         veltrix::writeText(stdout, text);
 }
 
-void warnText(std::string_view message)
+void CommandVoice::warn(std::string_view message) const
 {
     std::fflush(stdout);
-    std::string line = "veltrix-cli " + g_command + ": ";
+    std::string line = "veltrix-cli " + m_command + ": ";
     line += message;
     line += '\n';
     veltrix::writeText(stderr, toTerminal(stderr) ? forTerminal(line) : line);
     std::fflush(stderr); // Windows buffers standard error too where it is no console
 }
 
-int finishOutput(int status, int troubleStatus)
+int CommandVoice::finish(int status, int troubleStatus) const
 {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
     const int error = errno;
-    veltrix::writeText(stderr, "veltrix-cli " + g_command + ": cannot write standard output: " +
+    veltrix::writeText(stderr, "veltrix-cli " + m_command + ": cannot write standard output: " +
                                    systemErrorText(error) + "\n");
     return status != 0 ? status : troubleStatus;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace cli {
 
@@ -18,20 +19,31 @@ inline constexpr int kSavedWithoutBackup = 3;
 inline constexpr int kDiffDifferent = 1;
 inline constexpr int kDiffTrouble = 2;
 
-// The running command's name, for its messages ("veltrix-cli show: ...").
-void setCommandName(std::string name);
-[[nodiscard]] const std::string &commandName();
-
-// Both print outside text noted as such quoted where the stream is a terminal (TerminalText.h).
+// Prints outside text noted as such quoted where standard output is a terminal (TerminalText.h).
 void sayText(std::string_view text);
-// "veltrix-cli COMMAND: MESSAGE" on standard error, after what standard output holds so far: a
-// message comes after what was shown before it, also where both streams go to one place.
-void warnText(std::string_view message);
 
-// The exit status, once the command has printed everything: a standard output that could not
-// be written in full (a full disk, a closed pipe) is said, and is `troubleStatus` where the
-// command itself succeeded.
-[[nodiscard]] int finishOutput(int status, int troubleStatus);
+// What a running command says beside its output, under its name ("veltrix-cli show: ..."):
+// made by what runs the command and handed to what speaks for it.
+class CommandVoice
+{
+public:
+    explicit CommandVoice(std::string command) : m_command(std::move(command)) {}
+
+    [[nodiscard]] const std::string &command() const { return m_command; }
+
+    // "veltrix-cli COMMAND: MESSAGE" on standard error, after what standard output holds so
+    // far: a message comes after what was shown before it, also where both streams go to one
+    // place. Outside text in it is quoted as sayText() quotes it.
+    void warn(std::string_view message) const;
+
+    // The exit status, once the command has printed everything: a standard output that could
+    // not be written in full (a full disk, a closed pipe) is said, and is `troubleStatus` where
+    // the command itself succeeded.
+    [[nodiscard]] int finish(int status, int troubleStatus) const;
+
+private:
+    std::string m_command;
+};
 
 // The system's words for an errno value.
 [[nodiscard]] std::string systemErrorText(int error);

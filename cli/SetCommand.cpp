@@ -1,6 +1,7 @@
 // veltrix-cli set: changes a profile as the editor's Save and Save As do.
 
 #include "cli/Commands.h"
+#include "cli/FieldKindNames.h"
 #include "cli/LocalText.h"
 #include "cli/ProfileInput.h"
 #include "cli/ProfileJson.h"
@@ -115,7 +116,7 @@ veltrix::FieldLookup fieldNamed(veltrix::FieldKind kind, const QString &name)
 
 // The options of one kind: a kind of one field takes its value by number or name; a kind of
 // many takes one value for all, then one field at a time.
-void applyKind(const QCommandLineParser &parser, const veltrix::FieldKindNames &kind, Asked &p)
+void applyKind(const QCommandLineParser &parser, const FieldKindNames &kind, Asked &p)
 {
     const QString option = text(kind.option);
     const std::span<const veltrix::Field> fields = veltrix::fieldsOf(kind.kind);
@@ -153,7 +154,7 @@ void applyOptions(const QCommandLineParser &parser, Asked &p)
         if (auto e = applyJson(profileJson(source), p.profile, &p.fields))
             throw Failure(shownName(source) + u": "_s + *e, kWrongUsage);
     }
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds())
+    for (const FieldKindNames &kind : kFieldKindNames)
         applyKind(parser, kind, p);
 }
 
@@ -161,7 +162,7 @@ void applyOptions(const QCommandLineParser &parser, Asked &p)
 QList<QCommandLineOption> fieldOptions()
 {
     QList<QCommandLineOption> options;
-    for (const veltrix::FieldKindNames &kind : veltrix::fieldKinds()) {
+    for (const FieldKindNames &kind : kFieldKindNames) {
         if (!kind.allOption.empty())
             options.append({text(kind.allOption), text(kind.allHelp), text(kind.allSyntax)});
         options.append({text(kind.option), text(kind.help), text(kind.syntax)});
@@ -203,11 +204,12 @@ QString setNames()
     return text;
 }
 
-int runSet(const QCommandLineParser &parser)
+int runSet(const QCommandLineParser &parser, const CommandVoice &voice)
 {
     const QString file = parser.positionalArguments().first();
     if (isStandardInput(file))
-        throw Failure(u"set writes into a file, not standard input; "_s + seeHelp(), kWrongUsage);
+        throw Failure(u"set writes into a file, not standard input; "_s + seeHelp(voice),
+                      kWrongUsage);
     const bool copy = parser.isSet(u"output"_s);
     if (copy && parser.isSet(u"no-backup"_s))
         throw Failure(u"--output makes no backup, so --no-backup does not go with it"_s,
@@ -220,11 +222,11 @@ int runSet(const QCommandLineParser &parser)
     Asked asked{p, {}};
     applyOptions(parser, asked); // everything is checked before anything is written
 
-    const QString doubt = notAProfile(file, before);
+    const QString doubt = doubtsWarning(file, before);
     if (!doubt.isEmpty() && !parser.isSet(u"force"_s))
         throw Failure(doubt + u"; nothing was written (--force writes all the same)"_s);
     if (!doubt.isEmpty())
-        warn(doubt);
+        warn(voice, doubt);
 
     // The names the messages of the save may hold besides those given: the backup, and the
     // folders where temporary files are made.
@@ -258,9 +260,9 @@ int runSet(const QCommandLineParser &parser)
         const auto fields = [](std::size_t n) {
             return u"%1 %2"_s.arg(n).arg(n == 1 ? u"field"_s : u"fields"_s);
         };
-        warn(u"%1 was changed by another program since it was read: its changes to %2 were "
-             u"kept, %3 it changed too set as asked"_s.arg(file, fields(result.theirs.size()),
-                                                           fields(result.overruled.size())));
+        warn(voice, u"%1 was changed by another program since it was read: its changes to %2 were "
+                    u"kept, %3 it changed too set as asked"_s.arg(
+                        file, fields(result.theirs.size()), fields(result.overruled.size())));
     }
     if (!result.written) {
         say(u"%1: nothing to change\n"_s.arg(file));
@@ -272,7 +274,8 @@ int runSet(const QCommandLineParser &parser)
     }
     if (!result.copy) {
         say(u"saved %1\n"_s.arg(file));
-        warn(u"no backup: %1; %2 was saved without one"_s.arg(fromLocal(result.copy.reason), file));
+        warn(voice,
+             u"no backup: %1; %2 was saved without one"_s.arg(fromLocal(result.copy.reason), file));
         return kSavedWithoutBackup;
     }
     say(u"saved %1 (backup %2)\n"_s.arg(file, fromLocal(result.copyTarget)));

@@ -29,11 +29,11 @@ QString description()
            u"line."_s.arg(documentPath(u"profile-json.md"_s));
 }
 
-int show(const QCommandLineParser &parser)
+int show(const QCommandLineParser &parser, const CommandVoice &voice)
 {
     const bool json = parser.isSet(u"json"_s), jsonl = parser.isSet(u"jsonl"_s);
     if (json && jsonl)
-        throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(), kWrongUsage);
+        throw Failure(u"--json and --jsonl do not go together; "_s + seeHelp(voice), kWrongUsage);
     const QStringList files = parser.positionalArguments();
     if (json || jsonl) {
         std::vector<std::string> bytes;
@@ -42,18 +42,18 @@ int show(const QCommandLineParser &parser)
         std::vector<const char *> arguments;
         for (const std::string &file : bytes)
             arguments.push_back(file.c_str());
-        return showJson(arguments, json ? JsonLayout::Indented : JsonLayout::Compact);
+        return showJson(arguments, json ? JsonLayout::Indented : JsonLayout::Compact, voice);
     }
 
     int status = 0;
     for (const QString &file : files) {
         try {
             const veltrix::PlayerProfile p = readProfile(file);
-            if (const QString doubt = notAProfile(file, p); !doubt.isEmpty())
-                warn(doubt);
+            if (const QString doubt = doubtsWarning(file, p); !doubt.isEmpty())
+                warn(voice, doubt);
             say(describe(shownName(file), p));
         } catch (const std::exception &e) {
-            warn(messageOf(e));
+            warn(voice, messageOf(e));
             status = kFailed;
         }
     }

@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-int showJson(std::span<const char *const> files, JsonLayout layout)
+int showJson(std::span<const char *const> files, JsonLayout layout, const CommandVoice &voice)
 {
     // The JSON goes out a file at a time, each object whole: what is printed never waits for
     // the files after it, and what one object takes is all that is held. What is said about a
@@ -71,7 +71,7 @@ int showJson(std::span<const char *const> files, JsonLayout layout)
                     message += (i > 0 ? "; " : "") + doubts[i];
                 out.writeAll();
                 noteOutside(absoluteName(file));
-                warnText(message);
+                voice.warn(message);
             }
             std::string &text = out.text();
             const std::size_t before = text.size();
@@ -92,7 +92,7 @@ int showJson(std::span<const char *const> files, JsonLayout layout)
             out.writeAll();
             noteOutside(file);
             noteOutside(absoluteName(file));
-            warnText(e.what());
+            voice.warn(e.what());
             status = kFailed;
         }
     }

@@ -4,6 +4,7 @@
 // loading Qt and for the one that parses every command line.
 
 #include "cli/ProfileJsonWriter.h"
+#include "cli/Say.h"
 
 #include <span>
 
@@ -13,7 +14,8 @@ namespace cli {
 // says what is wrong with each file that cannot be shown; returns the exit status, 0 when every
 // file was shown. Standard output gets writes of kShowChunk bytes (the last one shorter), and
 // what it holds is written out before each message, so that a message comes where its file is.
-[[nodiscard]] int showJson(std::span<const char *const> files, JsonLayout layout);
+[[nodiscard]] int showJson(std::span<const char *const> files, JsonLayout layout,
+                           const CommandVoice &voice);
 
 inline constexpr std::size_t kShowChunk = 64 * 1024;
 

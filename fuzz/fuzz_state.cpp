@@ -124,7 +124,7 @@ void runOne(const std::uint8_t *data, std::size_t size)
 
     const PlayerProfile &p = head->profile;
     const std::span<const std::uint8_t> name(p.PilotName.chars.data(), p.PilotName.length);
-    const std::string text = pilotNameText(name);
+    const std::string text = pilotNameText(p);
     checkText(text, "a pilot's name is no text");
     const std::string all = decodeWindows1252(name);
     check(all.starts_with(text), "the name is not the start of its characters");

@@ -57,11 +57,6 @@ std::optional<PlayerProfile> decoded(const Bytes &bytes)
     return p;
 }
 
-std::string nameOf(const PlayerProfile &profile)
-{
-    return pilotNameText(std::span(profile.PilotName.chars.data(), profile.PilotName.length));
-}
-
 bool exists(const std::string &path)
 {
     std::error_code ec;
@@ -116,8 +111,8 @@ Bytes checkedBackup(const std::string &backup, const std::optional<PlayerProfile
     for (const std::string &doubt : profileDoubts(*p))
         doubts.push_back(doubt);
     if (profile && !samePilot(*profile, *p))
-        doubts.push_back("it holds another pilot, \"" + nameOf(*p) + "\", not \"" +
-                         nameOf(*profile) + "\"");
+        doubts.push_back("it holds another pilot, \"" + pilotNameText(*p) + "\", not \"" +
+                         pilotNameText(*profile) + "\"");
     if (!doubts.empty() && checks == RestoreChecks::Refuse) {
         std::string why;
         for (const std::string &doubt : doubts)

@@ -32,11 +32,6 @@ constexpr int kAttempts = 3;
 // Between two tries of a lock that another program of ours holds.
 constexpr std::chrono::milliseconds kLockRetry(10);
 
-std::string nameOf(const PlayerProfile &profile)
-{
-    return pilotNameText(std::span(profile.PilotName.chars.data(), profile.PilotName.length));
-}
-
 // Runs `step`; the reader's and the lock's errors are said with `outcome` after them.
 template<typename Step> auto withOutcome(const std::string &outcome, Step step)
 {
@@ -89,8 +84,8 @@ std::string untouched(const std::string &backup)
 std::string otherPilot(const std::string &path, const PlayerProfile &now,
                        const PlayerProfile &loaded, const std::string &outcome)
 {
-    return path + " now holds another pilot, \"" + nameOf(now) + "\", not \"" + nameOf(loaded) +
-           "\". " + outcome;
+    return path + " now holds another pilot, \"" + pilotNameText(now) + "\", not \"" +
+           pilotNameText(loaded) + "\". " + outcome;
 }
 
 std::string stillChanging(const std::string &path, const std::string &outcome)

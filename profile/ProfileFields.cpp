@@ -1,5 +1,5 @@
 // The table of editable fields: each one's bits in the file, its highest value, its kind and the
-// names a person uses for it and its values.
+// game's names for it and its values.
 
 #include "profile/ProfileFields.h"
 
@@ -54,69 +54,9 @@ const std::array<Field, kFieldCount> &editableFields()
     return kFields;
 }
 
-const std::array<FieldKindNames, 5> &fieldKinds()
+bool countsMissions(FieldKind kind)
 {
-    static constexpr std::array<FieldKindNames, 5> kinds = {{
-        {FieldKind::Rank,
-         "rank",
-         "N|NAME",
-         "Rank, 0 to 15, or its name.",
-         {},
-         {},
-         {},
-         "rank",
-         false,
-         "is neither a number nor a rank of the game (0 to %1, or a rank's name such as "
-         "\"Gold Leader\")"},
-        {FieldKind::HighestMission,
-         "mission",
-         "N|C.M",
-         "Highest mission reached: 0 to 18 counted from 0, or CHAPTER.MISSION counted from 1.",
-         {},
-         {},
-         {},
-         "highestMission",
-         true,
-         "does not exist in the game (0 to %1 counted from 0, or CHAPTER.MISSION counted from "
-         "1, 1.1 to 4.4)"},
-        {FieldKind::Medal,
-         "medal",
-         "C.M=LEVEL",
-         "One medal, CHAPTER.MISSION counted from 1: none, bronze, silver or gold (repeatable).",
-         "all-medals",
-         "LEVEL",
-         "The same medal for every mission.",
-         "medals",
-         true,
-         {}},
-        {FieldKind::Passcode,
-         "passcode",
-         "N=on|off",
-         "One passcode, 1 to 35 (repeatable).",
-         "all-passcodes",
-         "on|off",
-         "Every passcode entered or not.",
-         "passcodes",
-         false,
-         {}},
-        {FieldKind::Item,
-         "item",
-         "NAME=on|off",
-         "One item by key, name or number (repeatable).",
-         "all-items",
-         "on|off",
-         "Every bonus item and insignia.",
-         "items",
-         false,
-         {}},
-    }};
-    return kinds;
-}
-
-const FieldKindNames &namesOf(FieldKind kind)
-{
-    return *std::find_if(fieldKinds().begin(), fieldKinds().end(),
-                         [kind](const FieldKindNames &names) { return names.kind == kind; });
+    return kind == FieldKind::HighestMission || kind == FieldKind::Medal;
 }
 
 std::span<const Field> fieldsOf(FieldKind kind)
@@ -293,10 +233,7 @@ FieldLookup itemField(std::string_view name)
 
 bool samePilot(const PlayerProfile &a, const PlayerProfile &b)
 {
-    const auto name = [](const PlayerProfile &p) {
-        return pilotNameText(std::span(p.PilotName.chars.data(), p.PilotName.length));
-    };
-    return name(a) == name(b);
+    return pilotNameText(a) == pilotNameText(b);
 }
 
 std::vector<Field> changedFields(const PlayerProfile &a, const PlayerProfile &b)

@@ -1,9 +1,9 @@
 #pragma once
 
 // The fields of a profile that the editor changes, described once: where each one's bits lie in
-// the file, which values the game has, and how a person names it and its values. The codec, the
-// saving (which merges the user's changes into what another program wrote meanwhile), the
-// command line's options, its JSON and its diff all go through these.
+// the file, which values the game has, and the game's words for it and its values. The codec,
+// the saving (which merges the user's changes into what another program wrote meanwhile) and
+// the command line all go through these.
 
 #include "profile/PlayerProfile.h"
 
@@ -43,29 +43,13 @@ inline constexpr std::size_t kFieldCount = 2 + kMissionCount + kPasscodeCount + 
 // mission, the passcodes, the items.
 [[nodiscard]] const std::array<Field, kFieldCount> &editableFields();
 
-// How people name a kind of field outside the file: on the command line, in JSON and in
-// words. A kind of one field (rank, highest mission) is a number with, where the game has one,
-// a name; a kind of many fields (a medal per mission, the passcodes, the items) has `allOption`
-// to set every one of them.
-struct FieldKindNames
-{
-    FieldKind kind;
-    std::string_view option;    // --rank, --medal; also the word of a kind of one field
-    std::string_view syntax;    // what the option takes: "N|NAME", "C.M=LEVEL"
-    std::string_view help;      // the option's help
-    std::string_view allOption; // --all-medals; empty for a kind of one field
-    std::string_view allSyntax;
-    std::string_view allHelp;
-    std::string_view jsonKey; // "rank", "highestMission", "medals"
-    bool countsMissions;      // its value is a mission number (CHAPTER.MISSION also names it)
-    // A value given as text that is neither a number nor a name of the game, after the quoted
-    // text; %1 stands for highestValue().
-    std::string_view notAValue;
-};
-
 // Every kind, in the order of editableFields().
-[[nodiscard]] const std::array<FieldKindNames, 5> &fieldKinds();
-[[nodiscard]] const FieldKindNames &namesOf(FieldKind kind);
+inline constexpr std::array<FieldKind, 5> kFieldKinds = {FieldKind::Rank, FieldKind::HighestMission,
+                                                         FieldKind::Medal, FieldKind::Passcode,
+                                                         FieldKind::Item};
+// Whether a kind counts missions, so that CHAPTER.MISSION also names what it holds: a highest
+// mission is one, a medal is one mission's.
+[[nodiscard]] bool countsMissions(FieldKind kind);
 // The fields of one kind, in the order of editableFields().
 [[nodiscard]] std::span<const Field> fieldsOf(FieldKind kind);
 

@@ -16,7 +16,8 @@ namespace {
 
 using Image = std::array<std::uint8_t, layout::kMinimumSize>;
 
-std::string notAProfile(const std::string &path, std::uint64_t size)
+// What a file of `size` bytes is told: too short for a profile.
+std::string tooShortError(const std::string &path, std::uint64_t size)
 {
     return path + " is not a player profile: it has " + std::to_string(size) +
            (size == 1 ? " byte" : " bytes") + ", a profile has at least " +
@@ -27,12 +28,12 @@ Image readImage(FileStream &file)
 {
     const std::uint64_t size = file.size();
     if (size < layout::kMinimumSize)
-        throw ProfileFormatError(notAProfile(file.path(), size));
+        throw ProfileFormatError(tooShortError(file.path(), size));
     Image image{};
     file.seek(0);
     const std::size_t got = file.read(image);
     if (got < image.size()) // shrank between the size check and the read
-        throw ProfileFormatError(notAProfile(file.path(), got));
+        throw ProfileFormatError(tooShortError(file.path(), got));
     return image;
 }
 
@@ -45,9 +46,9 @@ void ReadProfile(const std::string &path, PlayerProfile &profile)
     std::uint64_t size = 0;
     const std::size_t got = FileStream::readStart(path, image, size);
     if (size < layout::kMinimumSize)
-        throw ProfileFormatError(notAProfile(path, size));
+        throw ProfileFormatError(tooShortError(path, size));
     if (got < image.size()) // shrank between the status and the read
-        throw ProfileFormatError(notAProfile(path, got));
+        throw ProfileFormatError(tooShortError(path, got));
     PlayerProfile read = profile;
     decodeProfile(image, read);
     profile = read;
@@ -108,12 +109,12 @@ ProfileState readState(FileStream &file, ProfileRead how)
     if (how == ProfileRead::Whole && state.size <= kMaxKeptProfileSize) {
         // All of it in one read; the first bytes are the record.
         if (state.size < layout::kMinimumSize)
-            throw ProfileFormatError(notAProfile(file.path(), state.size));
+            throw ProfileFormatError(tooShortError(file.path(), state.size));
         state.bytes.resize(std::size_t(state.size));
         file.seek(0);
         state.bytes.resize(file.read(state.bytes));
         if (state.bytes.size() < layout::kMinimumSize) // shrank while it was read
-            throw ProfileFormatError(notAProfile(file.path(), state.bytes.size()));
+            throw ProfileFormatError(tooShortError(file.path(), state.bytes.size()));
         state.size = std::max<std::uint64_t>(state.bytes.size(), file.size());
         decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize>(state.bytes.data(),
                                                                           layout::kMinimumSize),

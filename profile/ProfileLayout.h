@@ -33,25 +33,6 @@ inline constexpr std::uint8_t kItems2Unshown = 0x10;
 inline constexpr std::uint8_t kLastPasscodeUnshown = 0xF8;
 } // namespace layout
 
-using Medals = std::array<std::uint8_t, kMissionCount>;
-using Passcodes = std::array<std::uint8_t, kPasscodeCount>;
-using ItemFlags = std::array<std::uint8_t, kItemCount>;
-
-// Medal byte 83 + b holds missions 4b to 4b + 3, two bits each from bit 0 up.
-void unpackMedalByte(std::size_t b, std::uint8_t value, Medals &medals);
-[[nodiscard]] std::uint8_t packMedalByte(std::size_t b, const Medals &medals);
-
-// Passcode byte 156 + b holds passcodes 8b to 8b + 7 (only 32 to 34 in the last byte).
-// `keep` supplies the bits of the last byte that lie past passcode 34.
-void unpackPasscodeByte(std::size_t b, std::uint8_t value, Passcodes &passcodes);
-[[nodiscard]] std::uint8_t packPasscodeByte(std::size_t b, const Passcodes &passcodes,
-                                            std::uint8_t keep = 0);
-
-// The two item bytes 89 and 90. `keep` supplies their unshown bits.
-void unpackItemBytes(std::uint8_t byte89, std::uint8_t byte90, ItemFlags &flags);
-[[nodiscard]] std::uint8_t packItemByte89(const ItemFlags &flags, std::uint8_t keep = 0);
-[[nodiscard]] std::uint8_t packItemByte90(const ItemFlags &flags, std::uint8_t keep = 0);
-
 // Fills every field of `profile` from the first kMinimumSize bytes of a profile file.
 void decodeProfile(std::span<const std::uint8_t, layout::kMinimumSize> bytes,
                    PlayerProfile &profile);

@@ -48,4 +48,9 @@ std::string pilotNameText(std::span<const std::uint8_t> chars)
     return decodeWindows1252(chars.first(static_cast<std::size_t>(end - chars.begin())));
 }
 
+std::string pilotNameText(const PlayerProfile &profile)
+{
+    return pilotNameText(std::span(profile.PilotName.chars.data(), profile.PilotName.length));
+}
+
 } // namespace veltrix

@@ -2,6 +2,8 @@
 
 // The pilot name's Windows-1252 bytes as UTF-8 text.
 
+#include "profile/PlayerProfile.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,5 +16,7 @@ namespace veltrix {
 
 // The name as the window shows it: the characters up to the first zero byte.
 [[nodiscard]] std::string pilotNameText(std::span<const std::uint8_t> chars);
+// The same of a profile's name, within its length.
+[[nodiscard]] std::string pilotNameText(const PlayerProfile &profile);
 
 } // namespace veltrix

@@ -156,7 +156,7 @@ QString summary(const std::vector<veltrix::Field> &fields)
 }
 
 // "<path> does not look like a player profile: <why>."; empty when it does.
-QString notAProfile(const std::string &path, const veltrix::PlayerProfile &profile)
+QString profileDoubtsText(const std::string &path, const veltrix::PlayerProfile &profile)
 {
     return QString::fromStdString(veltrix::doubtText(path, veltrix::profileDoubts(profile)));
 }
@@ -575,8 +575,7 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
     if (look.recovered)
         app->withdrawError();
     PlayerProfile = look.shown;
-    LblName->setCaption(text(veltrix::pilotNameText(
-        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     updateNameSteppers();
     BitBtnSave->setEnabled(true);
     BitBtnSaveAs->setEnabled(true);
@@ -591,8 +590,7 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
 // The shown profile after a save: the same refresh as a load's.
 void TFrmMain::showProfile()
 {
-    LblName->setCaption(text(veltrix::pilotNameText(
-        std::span(PlayerProfile.PilotName.chars.data(), PlayerProfile.PilotName.length))));
+    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     ShowRankAndMission();
     FillAwardGrid();
     FillCodeGrid();
@@ -626,7 +624,7 @@ void TFrmMain::ProfileFileChanged()
 // anything is written into it.
 void TFrmMain::tellDoubts(const std::string &path, const veltrix::PlayerProfile &profile)
 {
-    const QString doubt = notAProfile(path, profile);
+    const QString doubt = profileDoubtsText(path, profile);
     if (doubt.isEmpty())
         return;
     m_pendingNotice = doubt + u" Saving into it asks first."_s;
@@ -646,7 +644,7 @@ bool TFrmMain::confirmSaveInto(const std::string &path, const QString &how)
 {
     if (!m_session.hasLoaded())
         return false;
-    const QString doubt = notAProfile(path, m_session.loaded().profile);
+    const QString doubt = profileDoubtsText(path, m_session.loaded().profile);
     return doubt.isEmpty() || toolkit::Application::instance()->ask(doubt + u"\n\n"_s + how);
 }
 

@@ -192,6 +192,7 @@ private:
     QTemporaryDir m_dir;
 };
 
+#ifndef Q_OS_WIN // strace is Linux's
 // The environment for a program run under strace: the leak checker of a sanitizer build does
 // not run under a tracer.
 static QProcessEnvironment underTracer()
@@ -200,6 +201,7 @@ static QProcessEnvironment underTracer()
     env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     return env;
 }
+#endif
 
 Run TestCli::cli(const QStringList &args, const QProcessEnvironment &env)
 {
@@ -508,7 +510,8 @@ void TestCli::locateSaysTheNextStep()
 
 // A Steam library of many Proton prefixes, the game in the last: telling the prefixes apart must
 // not ask of every part of every prefix's path whether it is a link (a readlink() that fails for
-// each). Counted by strace, as a user would count it.
+// each). Counted by strace, as a user would count it, against the same library with the game's
+// prefix alone: what that costs grows with how deep the temporary folder lies.
 void TestCli::locateAsksNoLinkOfEveryPrefix()
 {
 #ifdef Q_OS_WIN
@@ -520,13 +523,6 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
     const QString library = m_dir.filePath(u"home/.local/share/Steam"_s);
     const auto cleanUp =
         qScopeGuard([&] { QDir(m_dir.filePath(u"home/.local"_s)).removeRecursively(); });
-    constexpr int kPrefixes = 30;
-    for (int app = 1; app < kPrefixes; ++app) {
-        const QString prefix = library + u"/steamapps/compatdata/%1/pfx"_s.arg(200000 + app);
-        QVERIFY(QDir().mkpath(prefix));
-        writeAll(prefix + u"/system.reg"_s,
-                 "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n");
-    }
     const QString game = library + u"/steamapps/compatdata/3000000000/pfx"_s;
     QVERIFY(QDir().mkpath(game + u"/drive_c/Games/Halvorn/PlayerProfiles"_s));
     QVERIFY(QDir().mkpath(game + u"/dosdevices"_s));
@@ -537,25 +533,42 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
              "#time=1d9a0b0c0d0e0f0\n\"Install Path\"=\"C:\\\\Games\\\\Halvorn\"\n");
     QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
 
-    const QString trace = m_dir.filePath(u"readlink.trace"_s);
     QProcessEnvironment env = underTracer();
     env.remove(u"WINEPREFIX"_s);
-    const Run r = run(strace,
-                      {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
-                       QStringLiteral(VELTRIX_CLI), u"locate"_s},
-                      env, {});
+    Run r;
+    const auto failedReadlinks = [&](const QString &name) {
+        const QString trace = m_dir.filePath(name);
+        r = run(strace,
+                {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
+                 QStringLiteral(VELTRIX_CLI), u"locate"_s},
+                env, {});
+        QStringList failed;
+        for (const QByteArray &line : readAll(trace).split('\n')) {
+            if (line.contains("readlink") && line.contains(" = -1 "))
+                failed << QString::fromLocal8Bit(line);
+        }
+        return failed;
+    };
+    const QStringList alone = failedReadlinks(u"alone.trace"_s);
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains(game + u"/system.reg"_s), qPrintable(r.out + r.err));
-    QStringList failed;
-    for (const QByteArray &line : readAll(trace).split('\n')) {
-        if (line.contains("readlink") && line.contains(" = -1 "))
-            failed << QString::fromLocal8Bit(line);
+
+    constexpr int kPrefixes = 30;
+    for (int app = 1; app < kPrefixes; ++app) {
+        const QString prefix = library + u"/steamapps/compatdata/%1/pfx"_s.arg(200000 + app);
+        QVERIFY(QDir().mkpath(prefix));
+        writeAll(prefix + u"/system.reg"_s,
+                 "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win32\n");
     }
-    QVERIFY2(
-        failed.size() <= kPrefixes,
-        qPrintable(u"%1 failed readlink calls over %2 prefixes, such as:\n"_s.arg(failed.size())
-                       .arg(kPrefixes) +
-                   failed.mid(0, 5).join(u'\n')));
+    const QStringList many = failedReadlinks(u"many.trace"_s);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains(game + u"/system.reg"_s), qPrintable(r.out + r.err));
+    QVERIFY2(many.size() - alone.size() < kPrefixes - 1,
+             qPrintable(u"%1 failed readlink calls over %2 prefixes, %3 with the game's alone, "
+                        u"such as:\n"_s.arg(many.size())
+                            .arg(kPrefixes)
+                            .arg(alone.size()) +
+                        many.mid(std::max<qsizetype>(alone.size() - 2, 0), 5).join(u'\n')));
 #endif
 }
 

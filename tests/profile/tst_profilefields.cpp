@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 using namespace veltrix;
 using namespace Qt::StringLiterals;
@@ -34,6 +33,16 @@ Field item(int flag)
     return {FieldKind::Item, std::uint8_t(flag)};
 }
 
+// A profile whose name holds `chars` (up to 19 bytes, the rest zero) and says it is `length`
+// long.
+PlayerProfile named(const QByteArray &chars, int length)
+{
+    PlayerProfile p;
+    std::copy_n(chars.begin(), std::min<qsizetype>(chars.size(), 19), p.PilotName.chars.begin());
+    p.PilotName.length = std::uint8_t(length);
+    return p;
+}
+
 } // namespace
 
 class TestProfileFields : public QObject
@@ -50,26 +59,22 @@ private slots:
     void checkedSetter();
     void lookups_data();
     void lookups();
+    void samePilot_data();
+    void samePilot();
 };
 
 // The fields together cover the editable bytes except the bits the editor does not show, and
 // no bit belongs to two fields.
 // The command line and the JSON go through the kinds: every field must be reached, once, in
-// the order words list them, and no two kinds may share an option or a JSON key.
+// the order words list them.
 void TestProfileFields::kindsListEveryFieldOnce()
 {
     std::vector<Field> listed;
-    std::set<std::string_view> options, keys;
-    for (const FieldKindNames &kind : fieldKinds()) {
-        QCOMPARE(namesOf(kind.kind).jsonKey, kind.jsonKey);
-        for (const Field field : fieldsOf(kind.kind)) {
-            QCOMPARE(int(field.kind), int(kind.kind));
+    for (const FieldKind kind : kFieldKinds) {
+        for (const Field field : fieldsOf(kind)) {
+            QCOMPARE(int(field.kind), int(kind));
             listed.push_back(field);
         }
-        QVERIFY(options.insert(kind.option).second);
-        QVERIFY(kind.allOption.empty() || options.insert(kind.allOption).second);
-        QVERIFY(keys.insert(kind.jsonKey).second);
-        QCOMPARE(kind.allOption.empty(), fieldsOf(kind.kind).size() == 1);
     }
     QVERIFY(
         std::equal(listed.begin(), listed.end(), editableFields().begin(), editableFields().end()));
@@ -258,6 +263,40 @@ void TestProfileFields::lookups()
                                                            : FieldKind::Item;
         QVERIFY(found.field->kind == expected);
     }
+}
+
+// The same pilot is the same name as the window shows it: the bytes within the length, up to the
+// first zero; what lies past either may differ, a letter's case may not.
+void TestProfileFields::samePilot_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<int>("lengthA");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<int>("lengthB");
+    QTest::addColumn<bool>("same");
+    const QByteArray full = "Wedge Antilles Jr.X"; // 19 bytes
+    QTest::newRow("one name") << full << 19 << full << 19 << true;
+    QTest::newRow("one letter apart") << full << 19 << "Wedge Antilles Jr.Y"_ba << 19 << false;
+    QTest::newRow("case apart") << "Red"_ba << 19 << "RED"_ba << 19 << false;
+    QTest::newRow("past the zero byte")
+        << QByteArray("Red\0junk", 8) << 19 << QByteArray("Red\0trash", 9) << 19 << true;
+    QTest::newRow("a zero byte cuts one short")
+        << QByteArray("Red\0Five", 8) << 19 << "RedFive"_ba << 19 << false;
+    QTest::newRow("past the length") << "RedFive"_ba << 3 << "RedSix"_ba << 3 << true;
+    QTest::newRow("the length cuts one short") << "RedFive"_ba << 3 << "RedFive"_ba << 7 << false;
+    QTest::newRow("both empty") << "x"_ba << 0 << "y"_ba << 0 << true;
+    QTest::newRow("high bytes") << "\x80\xE9"_ba << 19 << "\x81\xE9"_ba << 19 << false;
+}
+
+void TestProfileFields::samePilot()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(int, lengthA);
+    QFETCH(QByteArray, b);
+    QFETCH(int, lengthB);
+    QFETCH(bool, same);
+    QCOMPARE(veltrix::samePilot(named(a, lengthA), named(b, lengthB)), same);
+    QCOMPARE(veltrix::samePilot(named(b, lengthB), named(a, lengthA)), same);
 }
 
 QTEST_GUILESS_MAIN(TestProfileFields)

@@ -91,7 +91,7 @@ void TestProfileFile::readsEveryFieldOfAProfile()
     QCOMPARE(int(p.Medals[medalIndexOfMission(2)]), 2);
     QCOMPARE(int(p.Medals[medalIndexOfMission(3)]), 3);
     QCOMPARE(int(p.Medals[19]), 3);
-    const ItemFlags flags = {1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1};
+    const std::array<std::uint8_t, kItemCount> flags = {1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 1};
     QCOMPARE(p.ItemFlags, flags);
     for (std::size_t i = 0; i < 35; ++i)
         QCOMPARE(int(p.Passcodes[i]), int(i == 0 || i == 34));

@@ -1,6 +1,7 @@
 // The profile's bit layout: where each medal, passcode and item lies, the unshown bits kept, and
 // an encoding that touches only the editable bytes.
 
+#include "profile/ProfileFields.h"
 #include "profile/ProfileLayout.h"
 
 #include <QTest>
@@ -11,7 +12,43 @@ using namespace veltrix;
 
 namespace {
 using Image = std::array<std::uint8_t, layout::kMinimumSize>;
+
+// File byte `byte` packed from the fields of `p` alone, bit by bit from the fields' bits: what
+// the bits of no field hold must not come from a field.
+std::uint8_t packByte(std::size_t byte, const PlayerProfile &p)
+{
+    unsigned packed = 0;
+    for (const Field field : editableFields()) {
+        const FieldBits bits = fieldBits(field);
+        if (bits.byte == byte)
+            packed |= unsigned(fieldValue(p, field) & bits.mask) << bits.shift;
+    }
+    return std::uint8_t(packed);
 }
+
+std::uint8_t packItemByte89(const std::array<std::uint8_t, kItemCount> &flags)
+{
+    PlayerProfile p;
+    p.ItemFlags = flags;
+    return packByte(layout::kItems1, p);
+}
+
+std::uint8_t packItemByte90(const std::array<std::uint8_t, kItemCount> &flags)
+{
+    PlayerProfile p;
+    p.ItemFlags = flags;
+    return packByte(layout::kItems2, p);
+}
+
+// Passcode byte 156 + b holds passcodes 8b to 8b + 7 (only 32 to 34 in the last byte).
+std::uint8_t packPasscodeByte(std::size_t b, const std::array<std::uint8_t, kPasscodeCount> &codes)
+{
+    PlayerProfile p;
+    p.Passcodes = codes;
+    return packByte(layout::kPasscodesFirst + b, p);
+}
+
+} // namespace
 
 class TestProfileLayout : public QObject
 {
