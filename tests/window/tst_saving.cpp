@@ -91,7 +91,7 @@ void TestSaving::init()
 // after an edit leaves the file as it was before the edit in the backup.
 void TestSaving::saveWithNothingToChangeKeepsTheBackup()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString backup = f->file(u"Player_01.prv"_s);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
@@ -112,7 +112,7 @@ void TestSaving::saveWithNothingToChangeKeepsTheBackup()
 // One change of every kind, made with the mouse, and every byte of the file checked.
 void TestSaving::everyKindOfEditReachesTheFile()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
 
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
@@ -159,7 +159,7 @@ void TestSaving::everyKindOfEditReachesTheFile()
 
 void TestSaving::twoSavesInARow()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray loaded = fixture::readFile(profile);
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
@@ -175,7 +175,7 @@ void TestSaving::twoSavesInARow()
 
 void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString copy = f->file(u"Player_07.sav"_s);
     w.SaveDlg->setExecutor(saveTo(copy));
@@ -200,7 +200,7 @@ void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 
 void TestSaving::saveAsOntoTheFileItself()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     w.SaveDlg->setExecutor(saveTo(profile));
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
@@ -215,7 +215,7 @@ void TestSaving::saveAsOntoTheFileItself()
 
 void TestSaving::saveAsCancelledChangesNothing()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     int runs = 0;
     w.SaveDlg->setExecutor(saveTo(QString(), &runs));
     QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
@@ -244,7 +244,7 @@ void TestSaving::backupNames()
     const QString path = f->dir.filePath(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
     fixture::writeFile(path, sampleBytes());
-    TFrmMain &w = f->showEditorOn({path.toStdString()});
+    WindowProbe &w = f->showEditorOn({path.toStdString()});
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
@@ -265,7 +265,7 @@ void TestSaving::writeFailuresAreReported_data()
 void TestSaving::writeFailuresAreReported()
 {
     QFETCH(QString, what);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QByteArray expectedBytes = sampleBytes();
     if (what == u"read-only"_s) {
         QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::ReadGroup));
@@ -307,7 +307,7 @@ void TestSaving::saveOfABackupFileWritesWithoutOne()
 {
     const QString prv = f->file(u"Player_01.prv"_s);
     QVERIFY(QFile::rename(profile, prv));
-    TFrmMain &w = f->showEditorOn({prv.toStdString()});
+    WindowProbe &w = f->showEditorOn({prv.toStdString()});
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY(f->errors.isEmpty());
@@ -320,7 +320,7 @@ void TestSaving::saveWithoutABackupSaysSo()
 {
     const QString backup = f->file(u"Player_01.prv"_s);
     fixture::writeFile(backup, QByteArray(250, 'b'));
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
 #ifdef _WIN32
     // Windows has no file size limit to run into: the backup is held open by another program.
