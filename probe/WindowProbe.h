@@ -13,8 +13,8 @@
 #include "window/FormMain.h"
 #include "window/UnitMain.h"
 
-#include <cstddef>
 #include <string>
+#include <utility>
 
 class WindowProbe : public TFrmMain, public form::FrmMain
 {
@@ -28,6 +28,8 @@ public:
     using TFrmMain::CurrentProfile;
     using TFrmMain::ProfileList;
     using TFrmMain::WebAddress;
+
+    using TFrmMain::searching;
 
     using TFrmMain::FindProfiles;
     using TFrmMain::LoadProfile;

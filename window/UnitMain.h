@@ -70,9 +70,6 @@ public:
     // Files named on the command line take the place of the start-up scan, as if they had been
     // chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
-    // The start-up search for the profiles runs, or waits for the window's first frame (FormShow
-    // asked for it, it has not reported).
-    [[nodiscard]] bool searching() const;
 
     // The editor panel, which the intro reveals: the program times its first frame.
     [[nodiscard]] QWidget *editorPanel() const;
@@ -98,6 +95,9 @@ protected:
     quint16 IntroRightX = form::titleRightX;
     bool IntroOpening = true;
 
+    // The start-up search for the profiles runs, or waits for the window's first frame (FormShow
+    // asked for it, it has not reported).
+    [[nodiscard]] bool searching() const;
     // Step 3 without the thread: the files named on the command line, or the search run here.
     void FindProfiles();
     void LoadProfile();
