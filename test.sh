@@ -12,8 +12,9 @@ jobs=$(veltrix_jobs)
 
 echo "== normal build"
 # A Release build, as shipped (Debian's -O2 -g and hardening): the package test checks its .deb
-# and bundle, and builds once more elsewhere to see the same bytes.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELTRIX_WERROR=ON -DVELTRIX_BENCH=ON >/dev/null
+# and bundle, and builds once more elsewhere to see the same bytes. The tests on by name: the
+# README's Install builds this folder without them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVELTRIX_WERROR=ON -DVELTRIX_TESTS=ON -DVELTRIX_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 cmake --build build --target bundle
 ctest --test-dir build --output-on-failure -j"$jobs"

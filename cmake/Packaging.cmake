@@ -160,6 +160,8 @@ install(CODE [[
             message(FATAL_ERROR "gzip ${text} failed")
         endif()
         message(STATUS "Installing: ${text}.gz")
+        # In install_manifest.txt too, which the README's uninstall goes by.
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${text}.gz")
     endif()
 ]])
 install(FILES ${veltrix_generated}/copyright ${PROJECT_SOURCE_DIR}/docs/profile-json.md

@@ -188,6 +188,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The environment for a program run under strace: the leak checker of a sanitizer build does
+// not run under a tracer.
+static QProcessEnvironment underTracer()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    return env;
+}
+
 Run TestCli::cli(const QStringList &args, const QProcessEnvironment &env)
 {
     return run(QStringLiteral(VELTRIX_CLI), args, env, {});
@@ -210,11 +219,18 @@ Run TestCli::run(const QString &program, const QStringList &args, const QProcess
     p.setProcessEnvironment(e);
     p.start(program, args);
     if (!p.waitForStarted(30000))
-        return {};
+        return {-1, {}, u"did not start: "_s + p.errorString(), {}};
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(30000))
-        return {};
+    if (!p.waitForFinished(30000)) {
+        // Said, so that a run that hangs is told from one that crashes.
+        p.kill();
+        p.waitForFinished(5000);
+        return {-1, QString::fromUtf8(p.readAllStandardOutput()),
+                u"did not finish in 30 s; standard error so far: "_s +
+                    QString::fromUtf8(p.readAllStandardError()),
+                {}};
+    }
     const QByteArray out = p.readAllStandardOutput();
     QString outText = QString::fromUtf8(out);
     QString errText = QString::fromUtf8(p.readAllStandardError());
@@ -518,10 +534,8 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
     QVERIFY(QFile::copy(demo(1), game + u"/drive_c/Games/Halvorn/PlayerProfiles/Player_01.sav"_s));
 
     const QString trace = m_dir.filePath(u"readlink.trace"_s);
-    // The leak checker of a sanitizer build does not run under a tracer.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = underTracer();
     env.remove(u"WINEPREFIX"_s);
-    env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
     const Run r = run(strace,
                       {u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=readlink,readlinkat"_s, u"-o"_s, trace,
                        QStringLiteral(VELTRIX_CLI), u"locate"_s},
@@ -1446,7 +1460,7 @@ void TestCli::quickCommandsLoadNoQt()
                       QStringList{u"-f"_s, u"-qq"_s, u"-e"_s, u"trace=execve,openat"_s, u"-o"_s,
                                   trace, QStringLiteral(VELTRIX_CLI)} +
                           args,
-                      {}, {});
+                      underTracer(), {});
     QVERIFY2(r.status >= 0, qPrintable(r.err));
     const QByteArray calls = readAll(trace);
     QVERIFY2(calls.contains("libQt6Core.so") == withQt,
@@ -1481,7 +1495,7 @@ void TestCli::showReadsEachFileInFourCalls()
                         u"getcwd,write"_s,
                         u"-o"_s, trace, QStringLiteral(VELTRIX_CLI), u"show"_s, u"--jsonl"_s} +
                 files,
-            {}, {});
+            underTracer(), {});
     QCOMPARE(r.status, 0);
     // The calls on each profile: its open, then those on its descriptor up to its close.
     std::map<QString, int> calls;
@@ -1798,7 +1812,7 @@ void TestCli::restoreCutShortAtAnyStep()
                            {u"-f"_s, u"-qq"_s, u"-o"_s, QProcess::nullDevice(), u"-e"_s,
                             u"inject=%1:signal=KILL:when=%2"_s.arg(call).arg(when),
                             QStringLiteral(VELTRIX_CLI), u"restore"_s, demo(1)},
-                           {}, {});
+                           underTracer(), {});
     QVERIFY2(killed.status != 0 && !killed.out.contains(u"restore again"_s),
              qPrintable(u"not killed: "_s + killed.out + killed.err));
     QByteArrayList held{readAll(demo(1)), readAll(backup(1)), readAll(keptFile)};

@@ -215,7 +215,7 @@ void TestCliDocs::helpNamesTheInstalledDocument()
     QVERIFY2(words(ours).contains(u"described in "_s + copy + u" Exit"_s), qPrintable(ours));
 }
 
-// The order in which the README's two sections and locate's help name the places searched is
+// The order in which the README's sections and locate's help name the places searched is
 // the order in which locate looks at them in a home with all of them.
 void TestCliDocs::searchOrderIsTheSameEverywhere()
 {
@@ -245,6 +245,7 @@ void TestCliDocs::searchOrderIsTheSameEverywhere()
     const QString where = readmeSection(u"### Where the editor looks for profiles"_s);
     QCOMPARE(placesNamed(where.mid(where.indexOf(u"**Wine:**"_s))), order);
     QCOMPARE(placesNamed(readmeSection(u"### When it finds no profiles"_s)), order);
+    QCOMPARE(placesNamed(readmeSection(u"### On a Linux desktop"_s)), order);
 }
 
 QTEST_GUILESS_MAIN(TestCliDocs)

@@ -12,7 +12,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/../common/check.sh" home-prefix
 expect() { if [[ $3 == *"$2"* ]]; then ok "$1"; else fail "$1: wanted \"$2\", got: $3"; fi; }
 
 home=$scratch/home
-mkdir -p "$home"
+# A home that has some of the folders already, with another program's files in them: the
+# uninstall takes away the folders the install made and leaves these.
+mkdir -p "$home/.local/bin" "$home/.local/share/applications"
+printf '#!/bin/sh\n' >"$home/.local/bin/other-tool"
+printf '[Desktop Entry]\nType=Application\nName=Other\nExec=other-tool\n' \
+    >"$home/.local/share/applications/other.desktop"
+before=$(cd "$home" && find . | sort)
 # A user's session: no XDG_ variables, the system's data folders as the default.
 as_user() { env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u DESTDIR HOME="$home" "$@"; }
 # The component's own manifest, so that a user's build/install_manifest.txt stays as it is.
@@ -41,7 +47,7 @@ expect "the editor is installed" "veltrix 2.0" "$("$home/.local/bin/veltrix" --v
 echo "== the README's uninstall"
 # Its commands as they stand, from the line with the manifest on, for this home and manifest.
 uninstall=$(awk '/^## /{on = ($0 == "## Install")} on' "$source_dir/README.md" |
-    awk '/^ +xargs rm < build\/install_manifest.txt$/ {on = 1} on && /^ *$/ {exit} on')
+    awk '/^ +xargs rm < build\/install_manifest.txt$/ {on = 1} on && /^ *(```)?$/ {exit} on')
 if [ -z "$uninstall" ]; then
     fail "the README's Install has no \"xargs rm < build/install_manifest.txt\""
 else
@@ -50,8 +56,10 @@ else
     (cd "$home" && as_user bash -ec "${uninstall//\~/\"$home\"}") || fail "the README's uninstall"
 fi
 expect "xdg-mime query filetype after the uninstall" "application/x-spss-sav" "$(filetype)"
-left=$(find "$home" -type f | grep -vE "^$data/(mime/|applications/mimeinfo.cache$)")
-if [ -z "$left" ]; then ok "no installed file left"; else fail "left after the uninstall: $left"; fi
+# All as before, files and folders, but the desktop's own caches brought up to date.
+left=$(diff <(echo "$before") <(cd "$home" && find . | sort) |
+    grep -vE '^> \./\.local/share/(mime(/.*)?|applications/mimeinfo\.cache)$' | grep '^[<>]')
+if [ -z "$left" ]; then ok "the home as before, but the desktop's caches"; else fail "after the uninstall, against before the install: $left"; fi
 left=$(grep -rilE 'veltrix|halvorn' "$home")
 if [ -z "$left" ]; then ok "no cache names the editor"; else fail "still named in: $left"; fi
 
