@@ -189,8 +189,8 @@ private:
 };
 
 // The environment for a program run under strace: the leak checker of a sanitizer build does
-// not run under a tracer.
-static QProcessEnvironment underTracer()
+// not run under a tracer. (Unused on Windows, which has no strace.)
+[[maybe_unused]] static QProcessEnvironment underTracer()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
