@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
         veltrix::releaseEmbeddedFiles();
     });
     StartupTrace::markFirstPaint(&FrmMain, "first-paint");
-    StartupTrace::markFirstPaint(FrmMain.PnlEditor, "panel-shown");
+    StartupTrace::markFirstPaint(FrmMain.editorPanel(), "panel-shown");
     FrmMain.show();
     quitWhenWindowDestroyed(FrmMain);
     return QApplication::exec();

@@ -1,9 +1,9 @@
 #pragma once
 
 // A window for the benchmarks: the registry answers with a folder of ours, and nothing is
-// opened in a browser.
+// opened in a browser. Those that look inside the window build its WindowProbe.
 
-#include "window/UnitMain.h"
+#include "probe/WindowProbe.h"
 
 #include <filesystem>
 

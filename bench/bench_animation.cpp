@@ -186,7 +186,7 @@ bool runOnce(const std::filesystem::path &host, Phase &intro, Phase &outro)
         quitted = true;
         loop.quit();
     });
-    TFrmMain window(bench::servicesFor(host));
+    WindowProbe window(bench::servicesFor(host));
     Phase *phase = &intro;
 
     auto formShow = window.onShow;

@@ -40,27 +40,27 @@ int errorCount = 0;
 struct Fixture
 {
     std::unique_ptr<bench::ScratchFolder> host;
-    std::unique_ptr<TFrmMain> window;
+    std::unique_ptr<WindowProbe> window;
 };
 std::vector<Fixture> fixtures;
 
 // A shown window over 1,000 profiles, its intro run to the end by calling the tick handler.
-TFrmMain &steppingWindow(PaintCounter *&counter)
+WindowProbe &steppingWindow(PaintCounter *&counter)
 {
-    static TFrmMain *window = nullptr;
+    static WindowProbe *window = nullptr;
     static PaintCounter *paints = nullptr;
     if (!window) {
         Fixture f;
         f.host = std::make_unique<bench::ScratchFolder>("bench-step");
         bench::writeProfiles(f.host->path() / "PlayerProfiles", 1000);
-        f.window = std::make_unique<TFrmMain>(bench::servicesFor(f.host->path()));
+        f.window = std::make_unique<WindowProbe>(bench::servicesFor(f.host->path()));
         window = f.window.get();
         window->show();
         while (window->searching()) // the start-up search runs on its own thread
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::processEvents();
         for (int tick = 0; tick < 20 && !window->PnlEditor->isVisible(); ++tick)
-            window->TmrIntroTimer(window->TmrIntro);
+            window->TmrIntro->onTimer(window->TmrIntro);
         QCoreApplication::processEvents();
         paints = new PaintCounter(window);
         for (QWidget *w : window->findChildren<QWidget *>())
@@ -73,17 +73,18 @@ TFrmMain &steppingWindow(PaintCounter *&counter)
 }
 
 // One step to the neighbouring profile, back and forth through the whole list.
-void step(TFrmMain &window)
+void step(WindowProbe &window)
 {
     static bool down = false;
     if (window.CurrentProfile + 1 >= window.ProfileList->size())
         down = true;
     else if (window.CurrentProfile == 0)
         down = false;
-    window.SpdBtnNameClick(down ? window.SpdBtnNameL : window.SpdBtnNameR);
+    toolkit::SpeedButton *arrow = down ? window.SpdBtnNameL : window.SpdBtnNameR;
+    arrow->onClick(arrow);
 }
 
-bool ready(benchmark::State &state, const TFrmMain &window)
+bool ready(benchmark::State &state, const WindowProbe &window)
 {
     if (!window.PnlEditor->isVisible() || !window.ProfileList ||
         window.ProfileList->size() != 1000) {
@@ -96,7 +97,7 @@ bool ready(benchmark::State &state, const TFrmMain &window)
 void BM_LoadProfileStep(benchmark::State &state)
 {
     PaintCounter *paints = nullptr;
-    TFrmMain &window = steppingWindow(paints);
+    WindowProbe &window = steppingWindow(paints);
     if (!ready(state, window))
         return;
     const int errorsBefore = errorCount;
@@ -112,7 +113,7 @@ BENCHMARK(BM_LoadProfileStep)->Unit(benchmark::kMicrosecond);
 void BM_LoadProfileStepPainted(benchmark::State &state)
 {
     PaintCounter *paints = nullptr;
-    TFrmMain &window = steppingWindow(paints);
+    WindowProbe &window = steppingWindow(paints);
     if (!ready(state, window))
         return;
     const int errorsBefore = errorCount;
@@ -132,13 +133,13 @@ BENCHMARK(BM_LoadProfileStepPainted)->Unit(benchmark::kMicrosecond);
 // and the scan of a folder of `count` files.
 void BM_FindProfiles(benchmark::State &state)
 {
-    static std::map<std::int64_t, TFrmMain *> windows;
-    TFrmMain *&window = windows[state.range(0)];
+    static std::map<std::int64_t, WindowProbe *> windows;
+    WindowProbe *&window = windows[state.range(0)];
     if (!window) {
         Fixture f;
         f.host = std::make_unique<bench::ScratchFolder>("bench-find");
         bench::fillScanFolder(f.host->path() / "PlayerProfiles", std::size_t(state.range(0)));
-        f.window = std::make_unique<TFrmMain>(bench::servicesFor(f.host->path()));
+        f.window = std::make_unique<WindowProbe>(bench::servicesFor(f.host->path()));
         window = f.window.get();
         fixtures.push_back(std::move(f));
     }

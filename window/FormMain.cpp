@@ -1,26 +1,23 @@
 // The window's form: every control with its place, colours, captions and pictures, the order the
-// controls are stacked and tabbed in, their hints and what a screen reader says of them, and which
-// handler each event calls. The handlers, and everything the window does, are in UnitMain.cpp.
+// controls are stacked and tabbed in, their hints and what a screen reader says of them. Which
+// handler each event calls, and everything the window does, are the unit's (UnitMain.cpp).
 
 #include "window/FormMain.h"
 #include "window/FormGeometry.h"
-#include "window/UnitMain.h"
 
 #include "profile/GameTables.h"
+#include "profile/PlayerProfile.h"
 #include "resources/Pictures.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Control.h"
 #include "toolkit/IconFile.h"
-#include "toolkit/Invoke.h"
 #include "toolkit/Screen.h"
 #include "veltrix/BuildInfo.h"
 
 #include <QFile>
 #include <QFont>
 #include <QImageReader>
-#include <QShortcut>
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -63,24 +60,26 @@ QRect toQRect(const form::Rect &r)
 
 } // namespace
 
-void TFrmMain::buildControls()
+namespace form {
+
+void FrmMain::setupUi(toolkit::Form &window)
 {
     using namespace toolkit;
-    setClientSize(windowWidth, windowHeight);
-    setColor(kBlack);
+    window.setClientSize(windowWidth, windowHeight);
+    window.setColor(kBlack);
     QFont font(u"MS Sans Serif"_s);
     font.setPixelSize(11);
-    setFont(font);
-    setAcceptDrops(true);
+    window.setFont(font);
+    window.setAcceptDrops(true);
 
-    BvlBorder = new Bevel(this, u"BvlBorder"_s);
+    BvlBorder = new Bevel(&window, u"BvlBorder"_s);
     BvlBorder->setKind(Bevel::Kind::RaisedFrame);
     BvlBorder->setGeometry(0, 0, windowWidth, windowHeight);
 
     // Hidden holders of pictures that other controls draw: the title's halves, the medals and
     // the tick of the grids' cells, the two pictures of the Credits button.
-    auto holder = [this](const QString &name) {
-        auto *image = new Image(this, name);
+    auto holder = [&window](const QString &name) {
+        auto *image = new Image(&window, name);
         image->setGeometry(0, 0, 24, 24);
         image->setVisible(false);
         image->setEnabled(false);
@@ -96,24 +95,24 @@ void TFrmMain::buildControls()
     ImgAwards = holder(u"ImgAwards"_s);
     ImgCodes = holder(u"ImgCodes"_s);
 
-    PnlEditor = new Panel(this, u"PnlEditor"_s);
+    PnlEditor = new Panel(&window, u"PnlEditor"_s);
     PnlEditor->setGeometry(toQRect(editorPanel));
     PnlEditor->setColor(kBlack);
     PnlEditor->setVisible(false);
 
     // The title's halves, pure blue see-through.
-    ImgListIntro = new ImageList(this, u"ImgListIntro"_s);
+    ImgListIntro = new ImageList(&window, u"ImgListIntro"_s);
     ImgListIntro->setImageSize(QSize(titleHalfWidth, titleHeight));
     ImgListIntro->addMasked(ImgLeft->picture(), kBlue);
     ImgListIntro->addMasked(ImgRight->picture(), kBlue);
-    TmrIntro = new Timer(this, u"TmrIntro"_s);
+    TmrIntro = new Timer(&window, u"TmrIntro"_s);
     TmrIntro->setInterval(1977);
-    OpenDlg = new OpenDialog(this, u"OpenDlg"_s);
+    OpenDlg = new OpenDialog(&window, u"OpenDlg"_s);
     OpenDlg->setOptions(FileDialog::AllowMultiSelect | FileDialog::FileMustExist);
     OpenDlg->setDefaultExt(u"sav"_s);
     OpenDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|Player Profile Backup File "
                        u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
-    SaveDlg = new SaveDialog(this, u"SaveDlg"_s);
+    SaveDlg = new SaveDialog(&window, u"SaveDlg"_s);
     SaveDlg->setOptions(FileDialog::OverwritePrompt);
     SaveDlg->setDefaultExt(u"sav"_s);
     SaveDlg->setFilter(u"Player Profile File (*.SAV)|*.SAV|"_s);
@@ -245,26 +244,22 @@ void TFrmMain::buildControls()
     StrGridAward = grid(u"StrGridAward"_s, awardGrid, kMaroon);
     StrGridCode = grid(u"StrGridCode"_s, codeGrid, kTeal);
 
-    // The shown profile's file, and what another program writes into it.
-    m_watch = new FileWatch(this);
-    m_lookAgain = new QTimer(this);
-    m_lookAgain->setSingleShot(true);
-
     raiseWindowControls(PnlEditor);
-    raiseWindowControls(this);
+    raiseWindowControls(&window);
     // Reading order: the button bar, the pilot's arrows and the web link, the upgrades row by
     // row, the grid, the insignia, the mission's and the rank's arrows. The mouse gives the
     // focus only to the push buttons and the grids, as before; Tab reaches every control.
-    setTabOrderList({
+    window.setTabOrderList({
         BitBtnOpen,   BitBtnSave,   BitBtnSaveAs, BitBtnCredits, BitBtnQuit,   SpdBtnNameL,
         SpdBtnNameR,  ShpWeb,       ImgBShieldA,  ImgBClusterS,  ImgBMissileS, ImgBTorpedoS,
         ImgBBombA,    ImgBMissileA, ImgBTorpedoA, ImgBLaserA,    ImgBTie,      ImgBFalcon,
         StrGridAward, StrGridCode,  ImgIGold,     ImgISilver,    ImgIBronze,   SpdBtnMisnL,
         SpdBtnMisnR,  SpdBtnRankL,  SpdBtnRankR,
     });
+    AssignAccessibility();
 }
 
-toolkit::Image *TFrmMain::itemPicture(std::size_t flag) const
+toolkit::Image *FrmMain::itemPicture(std::size_t flag) const
 {
     toolkit::Image *const pictures[veltrix::kItemCount] = {
         ImgBLaserA,   ImgBMissileA, ImgBMissileS, ImgBTorpedoA, ImgBTorpedoS,
@@ -274,64 +269,7 @@ toolkit::Image *TFrmMain::itemPicture(std::size_t flag) const
     return pictures[flag];
 }
 
-void TFrmMain::connectEvents()
-{
-    // A handler of this window as a control's event.
-    const auto handler = [this](auto method) { return std::bind_front(method, this); };
-    onShow = handler(&TFrmMain::FormShow);
-    onClose = handler(&TFrmMain::FormClose);
-    onPaint = handler(&TFrmMain::FormPaint);
-    TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
-    m_watch->onChange = [this] { ProfileFileChanged(); };
-    connect(m_lookAgain, &QTimer::timeout, this,
-            [this] { toolkit::callHandler([this] { ProfileFileChanged(); }); });
-
-    BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
-    BitBtnSave->onClick = handler(&TFrmMain::BitBtnSaveClick);
-    BitBtnSaveAs->onClick = handler(&TFrmMain::BitBtnSaveAsClick);
-    BitBtnCredits->onClick = handler(&TFrmMain::BitBtnCreditsClick);
-    BitBtnQuit->onClick = handler(&TFrmMain::BitBtnQuitClick);
-    for (auto *b : {SpdBtnNameL, SpdBtnNameR})
-        b->onClick = handler(&TFrmMain::SpdBtnNameClick);
-    for (auto *b : {SpdBtnMisnL, SpdBtnMisnR})
-        b->onClick = handler(&TFrmMain::SpdBtnMisnClick);
-    for (auto *b : {SpdBtnRankL, SpdBtnRankR})
-        b->onClick = handler(&TFrmMain::SpdBtnRankClick);
-    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        itemPicture(i)->onClick = handler(&TFrmMain::ImgBIClick);
-    ShpWeb->onMouseDown = handler(&TFrmMain::ShpWebMouseDown);
-    ShpWeb->onKeyDown = handler(&TFrmMain::ShpWebKeyDown);
-    // Each grid: drawing a cell, the mouse, the keys, and reaching a cell.
-    const auto gridEvents = [&](toolkit::StringGrid *grid, auto drawCell, auto mouseDown,
-                                auto mouseMove, auto keyDown, auto selectCell) {
-        grid->onDrawCell = handler(drawCell);
-        grid->onMouseDown = handler(mouseDown);
-        grid->onMouseMove = handler(mouseMove);
-        grid->onKeyDown = handler(keyDown);
-        grid->onSelectCell = handler(selectCell);
-    };
-    gridEvents(StrGridAward, &TFrmMain::StrGridAwardDrawCell, &TFrmMain::StrGridAwardMouseDown,
-               &TFrmMain::StrGridAwardMouseMove, &TFrmMain::StrGridAwardKeyDown,
-               &TFrmMain::StrGridAwardSelectCell);
-    gridEvents(StrGridCode, &TFrmMain::StrGridCodeDrawCell, &TFrmMain::StrGridCodeMouseDown,
-               &TFrmMain::StrGridCodeMouseMove, &TFrmMain::StrGridCodeKeyDown,
-               &TFrmMain::StrGridCodeSelectCell);
-
-    // The push buttons' keys, as a desktop program has them.
-    const auto press = [this](const QKeySequence &keys, toolkit::BitBtn *button) {
-        auto *shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [button] {
-            if (button->isEnabled() && button->isVisible())
-                button->click();
-        });
-    };
-    press(QKeySequence(Qt::CTRL | Qt::Key_O), BitBtnOpen);
-    press(QKeySequence(Qt::CTRL | Qt::Key_S), BitBtnSave);
-    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), BitBtnSaveAs);
-    press(QKeySequence(Qt::CTRL | Qt::Key_Q), BitBtnQuit);
-}
-
-void TFrmMain::AssignHints()
+void FrmMain::AssignHints(toolkit::Form &window)
 {
     using toolkit::setHint;
     setHint(ShpWeb, u"| Visit \u2022 The Secrets of Zentaria: Halvorn \u2022"_s);
@@ -359,22 +297,22 @@ void TFrmMain::AssignHints()
     setHint(LblMission, u"| Player Highest Mission"_s);
     setHint(LblName, u"| Player Name"_s);
     setHint(LblHint, u"| Explanation Line"_s);
-    setHint(this, u"| Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s);
+    setHint(&window, u"| Welcome to the Zentaria\u00A9: Halvorn\u2122 !"_s);
 }
 
 // What a screen reader says of the controls: the captions that the buttons' pictures show, what
 // the arrows do and the value they step, each grid cell as the status line explains it and what
 // it holds as the cell shows it, the grids' rows and columns, the items as check boxes named by
 // their hints.
-void TFrmMain::AssignAccessibility()
+void FrmMain::AssignAccessibility()
 {
     BitBtnOpen->setAccessibleName(u"Open"_s);
     BitBtnSave->setAccessibleName(u"Save"_s);
     BitBtnSaveAs->setAccessibleName(u"Save As"_s);
     BitBtnQuit->setAccessibleName(u"Quit"_s);
     // The view button shows the name of the view a click brings up.
-    toolkit::setAccessibleName(BitBtnCredits, [this] {
-        return StrGridCode->isVisibleTo(PnlEditor) ? u"Awards"_s : u"Codes"_s;
+    toolkit::setAccessibleName(BitBtnCredits, [codes = StrGridCode, panel = PnlEditor] {
+        return codes->isVisibleTo(panel) ? u"Awards"_s : u"Codes"_s;
     });
     SpdBtnNameL->setAccessibleName(u"Previous pilot"_s);
     SpdBtnNameR->setAccessibleName(u"Next pilot"_s);
@@ -400,11 +338,11 @@ void TFrmMain::AssignAccessibility()
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     };
     StrGridAward->setAccessibleName(u"Medals"_s);
-    toolkit::setAccessibleCellName(StrGridAward, [this, value, words](int c, int r) {
+    toolkit::setAccessibleCellName(StrGridAward, [grid = StrGridAward, value, words](int c, int r) {
         const auto name = veltrix::missionNameOfCell(c, r);
         const QString mission = u"Chapter %1 Mission %2: %3"_s.arg(r + 1).arg(c + 1).arg(
             name ? words(*name) : QString());
-        const std::optional<int> v = value(StrGridAward->cell(c, r));
+        const std::optional<int> v = value(grid->cell(c, r));
         if (!v)
             return mission;
         const QString medal = *v == 3   ? u"gold"_s
@@ -417,7 +355,7 @@ void TFrmMain::AssignAccessibility()
         StrGridAward, [](int r) { return u"Chapter %1"_s.arg(r + 1); },
         [](int c) { return u"Mission %1"_s.arg(c + 1); });
     StrGridCode->setAccessibleName(u"Passcodes"_s);
-    toolkit::setAccessibleCellName(StrGridCode, [this, value, words](int c, int r) {
+    toolkit::setAccessibleCellName(StrGridCode, [grid = StrGridCode, value, words](int c, int r) {
         const unsigned index =
             unsigned(veltrix::passcodeIndexOfCell(std::size_t(c), std::size_t(r)));
         // The word to type and what it does, as the status line gives them.
@@ -431,7 +369,7 @@ void TFrmMain::AssignAccessibility()
             if (!told.isEmpty())
                 passcode += u": "_s + told.join(u", "_s);
         }
-        const std::optional<int> v = value(StrGridCode->cell(c, r));
+        const std::optional<int> v = value(grid->cell(c, r));
         if (!v)
             return passcode;
         return passcode + (*v == 1 ? u", entered"_s : u", not entered"_s);
@@ -445,3 +383,5 @@ void TFrmMain::AssignAccessibility()
         toolkit::setAccessibleChecked(image, [image] { return toolkit::tag(image) == 1; });
     }
 }
+
+} // namespace form

@@ -243,8 +243,8 @@ FrmMainServices FrmMainServices::defaults()
 // ---- Start-up
 //
 // The window starts in five steps, in this order:
-//  1. the form (FormMain.cpp): every control as described, what a screen reader says of it,
-//     each event bound to its handler here;
+//  1. the form (FormMain.cpp): every control as described, what a screen reader says of it;
+//     then each of its events bound to its handler here (connectEvents);
 //  2. FormCreate: the title, the fan site's address (still scrambled), the status line's source;
 //  3. FormShow, when the window is first shown: the hints, the intro, and once the first frame
 //     is on the screen the search for the profiles on a thread of its own (the files named on
@@ -258,14 +258,79 @@ TFrmMain::TFrmMain(FrmMainServices services, QWidget *parent)
     : toolkit::Form(parent, u"FrmMain"_s), m_services(std::move(services))
 {
     m_session = veltrix::EditingSession(m_services.waiting);
-    buildControls();
-    AssignAccessibility();
+    ui.setupUi(*this);
+    // The shown profile's file, and what another program writes into it.
+    m_watch = new toolkit::FileWatch(this);
+    m_lookAgain = new QTimer(this);
+    m_lookAgain->setSingleShot(true);
     connectEvents();
     bindUndoKeys();
     FormCreate();
 }
 
 TFrmMain::~TFrmMain() = default;
+
+QWidget *TFrmMain::editorPanel() const
+{
+    return ui.PnlEditor;
+}
+
+void TFrmMain::connectEvents()
+{
+    // A handler of this window as a control's event.
+    const auto handler = [this](auto method) { return std::bind_front(method, this); };
+    onShow = handler(&TFrmMain::FormShow);
+    onClose = handler(&TFrmMain::FormClose);
+    onPaint = handler(&TFrmMain::FormPaint);
+    ui.TmrIntro->onTimer = handler(&TFrmMain::TmrIntroTimer);
+    m_watch->onChange = [this] { ProfileFileChanged(); };
+    connect(m_lookAgain, &QTimer::timeout, this,
+            [this] { toolkit::callHandler([this] { ProfileFileChanged(); }); });
+
+    ui.BitBtnOpen->onClick = handler(&TFrmMain::BitBtnOpenClick);
+    ui.BitBtnSave->onClick = handler(&TFrmMain::BitBtnSaveClick);
+    ui.BitBtnSaveAs->onClick = handler(&TFrmMain::BitBtnSaveAsClick);
+    ui.BitBtnCredits->onClick = handler(&TFrmMain::BitBtnCreditsClick);
+    ui.BitBtnQuit->onClick = handler(&TFrmMain::BitBtnQuitClick);
+    for (auto *b : {ui.SpdBtnNameL, ui.SpdBtnNameR})
+        b->onClick = handler(&TFrmMain::SpdBtnNameClick);
+    for (auto *b : {ui.SpdBtnMisnL, ui.SpdBtnMisnR})
+        b->onClick = handler(&TFrmMain::SpdBtnMisnClick);
+    for (auto *b : {ui.SpdBtnRankL, ui.SpdBtnRankR})
+        b->onClick = handler(&TFrmMain::SpdBtnRankClick);
+    for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
+        ui.itemPicture(i)->onClick = handler(&TFrmMain::ImgBIClick);
+    ui.ShpWeb->onMouseDown = handler(&TFrmMain::ShpWebMouseDown);
+    ui.ShpWeb->onKeyDown = handler(&TFrmMain::ShpWebKeyDown);
+    // Each grid: drawing a cell, the mouse, the keys, and reaching a cell.
+    const auto gridEvents = [&](toolkit::StringGrid *grid, auto drawCell, auto mouseDown,
+                                auto mouseMove, auto keyDown, auto selectCell) {
+        grid->onDrawCell = handler(drawCell);
+        grid->onMouseDown = handler(mouseDown);
+        grid->onMouseMove = handler(mouseMove);
+        grid->onKeyDown = handler(keyDown);
+        grid->onSelectCell = handler(selectCell);
+    };
+    gridEvents(ui.StrGridAward, &TFrmMain::StrGridAwardDrawCell, &TFrmMain::StrGridAwardMouseDown,
+               &TFrmMain::StrGridAwardMouseMove, &TFrmMain::StrGridAwardKeyDown,
+               &TFrmMain::StrGridAwardSelectCell);
+    gridEvents(ui.StrGridCode, &TFrmMain::StrGridCodeDrawCell, &TFrmMain::StrGridCodeMouseDown,
+               &TFrmMain::StrGridCodeMouseMove, &TFrmMain::StrGridCodeKeyDown,
+               &TFrmMain::StrGridCodeSelectCell);
+
+    // The push buttons' keys, as a desktop program has them.
+    const auto press = [this](const QKeySequence &keys, toolkit::BitBtn *button) {
+        auto *shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [button] {
+            if (button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    };
+    press(QKeySequence(Qt::CTRL | Qt::Key_O), ui.BitBtnOpen);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S), ui.BitBtnSave);
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), ui.BitBtnSaveAs);
+    press(QKeySequence(Qt::CTRL | Qt::Key_Q), ui.BitBtnQuit);
+}
 
 // Step 2.
 void TFrmMain::FormCreate()
@@ -280,18 +345,18 @@ void TFrmMain::FormCreate()
 // Step 3.
 void TFrmMain::FormShow(QObject *)
 {
-    AssignHints();
+    ui.AssignHints(*this);
     if (m_startupFiles) {
         (void)toolkit::callHandler([this] { FindProfiles(); });
         showProfiles();
-        TmrIntro->setEnabled(true);
+        ui.TmrIntro->setEnabled(true);
         return;
     }
     // Finding the game may mean reading the registry files of hundreds of Proton prefixes: the
     // intro starts at once, and the profiles follow when the search reports. The search starts
     // once the first frame has gone to the window system, behind what else waits for it (the
     // program's icon): on a machine of two cores, its reading took the cores that frame needs.
-    TmrIntro->setEnabled(true);
+    ui.TmrIntro->setEnabled(true);
     m_searchDue = true;
     toolkit::afterFirstPaint(this, [this] {
         QMetaObject::invokeMethod(
@@ -337,7 +402,7 @@ void TFrmMain::profilesFound(ProfileSearch::Result found)
     (void)toolkit::callHandler([&] { useProfiles(std::move(found)); });
     showProfiles();
     if (IntroOpening && m_panelWaits) {
-        PnlEditor->setVisible(true);
+        ui.PnlEditor->setVisible(true);
         showPendingNotice();
     }
 }
@@ -370,13 +435,13 @@ void TFrmMain::showProfiles()
 {
     if (!ProfileList)
         ProfileList = std::make_unique<std::vector<std::string>>();
-    BitBtnCreditsClick(BitBtnCredits);
+    BitBtnCreditsClick(ui.BitBtnCredits);
 
     const QString folder = qtPath(ProfileFolder);
     // Open starts where the profiles most likely are: the folder where it is there, else the
     // drive of a prefix found (the search's choice); with files named, their folder.
-    OpenDlg->setInitialFolder(m_openStart.empty() ? ProfileFolder : m_openStart);
-    SaveDlg->setInitialFolder(ProfileFolder);
+    ui.OpenDlg->setInitialFolder(m_openStart.empty() ? ProfileFolder : m_openStart);
+    ui.SaveDlg->setInitialFolder(ProfileFolder);
     // Where else profiles live: the drives of the prefixes found, each named by who keeps it
     // ("Heroic: Halvorn"), except Steam's, hundreds of prefixes named by number, for which its
     // library's compatdata folder stands; Wine's own drive.
@@ -407,8 +472,8 @@ void TFrmMain::showProfiles()
     }
     places << home + u"/.local/share/Steam/steamapps/compatdata"_s << home + u"/.wine/drive_c"_s;
     names << QString() << QString();
-    OpenDlg->setSidebarFolders(places, names);
-    SaveDlg->setSidebarFolders(places, names);
+    ui.OpenDlg->setSidebarFolders(places, names);
+    ui.SaveDlg->setSidebarFolders(places, names);
 
     if (!ProfileList->empty())
         (void)toolkit::callHandler([this] { LoadProfile(); });
@@ -419,13 +484,13 @@ void TFrmMain::showProfiles()
 // Step 5, from the intro's tick.
 void TFrmMain::introOpened()
 {
-    TmrIntro->setEnabled(false);
+    ui.TmrIntro->setEnabled(false);
     // A window that was never drawn (shown where no one sees it) still searches.
     if (m_searchDue)
         startProfileSearch();
     // The panel waits for a start-up search that is still running.
     m_panelWaits = searching();
-    PnlEditor->setVisible(!m_panelWaits);
+    ui.PnlEditor->setVisible(!m_panelWaits);
     if (!m_panelWaits)
         showPendingNotice();
 }
@@ -444,22 +509,22 @@ void TFrmMain::setStartupFiles(std::vector<std::string> files)
 
 void TFrmMain::TmrIntroTimer(QObject *)
 {
-    if (toolkit::tag(TmrIntro) == 2) {
-        TmrIntro->setEnabled(false);
+    if (toolkit::tag(ui.TmrIntro) == 2) {
+        ui.TmrIntro->setEnabled(false);
         toolkit::Application::postQuit();
     }
     if (IntroRightX > width() && IntroOpening)
         introOpened();
     if (IntroLeftX >= 0 && !IntroOpening) {
-        TmrIntro->setInterval(1997);
-        toolkit::setTag(TmrIntro, 2);
+        ui.TmrIntro->setInterval(1997);
+        toolkit::setTag(ui.TmrIntro, 2);
     }
-    switch (toolkit::tag(TmrIntro)) {
+    switch (toolkit::tag(ui.TmrIntro)) {
     case 0:
-        toolkit::setTag(TmrIntro, 1);
+        toolkit::setTag(ui.TmrIntro, 1);
         break;
     case 1: {
-        TmrIntro->setInterval(77);
+        ui.TmrIntro->setInterval(77);
         const int step = IntroOpening ? form::titleSlideStep : -form::titleSlideStep;
         IntroLeftX = qint16(IntroLeftX - step);
         IntroRightX = quint16(IntroRightX + step);
@@ -473,26 +538,26 @@ void TFrmMain::TmrIntroTimer(QObject *)
 
 void TFrmMain::FormPaint(QObject *, QPainter &canvas)
 {
-    if (!TmrIntro->enabled())
+    if (!ui.TmrIntro->enabled())
         return;
     canvas.fillRect(QRect(QPoint(IntroLeftX + form::titleGapFromLeftX, 0),
                           QPoint(IntroRightX + form::titleGapToRightX - 1, form::titleHeight - 1)),
                     canvas.brush());
-    ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
-    ImgListIntro->draw(canvas, IntroRightX, 0, 1);
+    ui.ImgListIntro->draw(canvas, IntroLeftX, 0, 0);
+    ui.ImgListIntro->draw(canvas, IntroRightX, 0, 1);
 }
 
 void TFrmMain::FormClose(QObject *, toolkit::Form::CloseAction &Action)
 {
-    if (TmrIntro->enabled()) {
+    if (ui.TmrIntro->enabled()) {
         ProfileList.reset();
         Action = toolkit::Form::CloseAction::Free;
         return;
     }
     Action = toolkit::Form::CloseAction::None;
-    PnlEditor->setVisible(false);
+    ui.PnlEditor->setVisible(false);
     IntroOpening = false;
-    TmrIntro->setEnabled(true);
+    ui.TmrIntro->setEnabled(true);
 }
 
 void TFrmMain::BitBtnQuitClick(QObject *)
@@ -555,16 +620,16 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
         if (!m_session.hasLoaded()) {
             // The window still shows the pilot read before; it must not be saved into this
             // file, and the steppers must keep the index inside the list.
-            BitBtnSave->setEnabled(false);
-            BitBtnSaveAs->setEnabled(false);
+            ui.BitBtnSave->setEnabled(false);
+            ui.BitBtnSaveAs->setEnabled(false);
             updateNameSteppers();
         }
         m_lookAgain->start(int(m_session.waiting().moment.count()));
         return;
     case Look::Failed:
         if (!m_session.hasLoaded()) {
-            BitBtnSave->setEnabled(false);
-            BitBtnSaveAs->setEnabled(false);
+            ui.BitBtnSave->setEnabled(false);
+            ui.BitBtnSaveAs->setEnabled(false);
             updateNameSteppers();
         }
         throw std::runtime_error(look.error);
@@ -575,10 +640,10 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
     if (look.recovered)
         app->withdrawError();
     PlayerProfile = look.shown;
-    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
+    ui.LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     updateNameSteppers();
-    BitBtnSave->setEnabled(true);
-    BitBtnSaveAs->setEnabled(true);
+    ui.BitBtnSave->setEnabled(true);
+    ui.BitBtnSaveAs->setEnabled(true);
     ShowRankAndMission();
     FillAwardGrid();
     FillCodeGrid();
@@ -590,7 +655,7 @@ void TFrmMain::showLook(const veltrix::EditingSession::LookResult &look)
 // The shown profile after a save: the same refresh as a load's.
 void TFrmMain::showProfile()
 {
-    LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
+    ui.LblName->setCaption(text(veltrix::pilotNameText(PlayerProfile)));
     ShowRankAndMission();
     FillAwardGrid();
     FillCodeGrid();
@@ -628,7 +693,7 @@ void TFrmMain::tellDoubts(const std::string &path, const veltrix::PlayerProfile 
     if (doubt.isEmpty())
         return;
     m_pendingNotice = doubt + u" Saving into it asks first."_s;
-    if (PnlEditor->isVisible())
+    if (ui.PnlEditor->isVisible())
         showPendingNotice();
 }
 
@@ -650,8 +715,8 @@ bool TFrmMain::confirmSaveInto(const std::string &path, const QString &how)
 
 void TFrmMain::updateNameSteppers()
 {
-    SpdBtnNameL->setEnabled(m_session.canStepDown());
-    SpdBtnNameR->setEnabled(m_session.canStepUp());
+    ui.SpdBtnNameL->setEnabled(m_session.canStepDown());
+    ui.SpdBtnNameR->setEnabled(m_session.canStepUp());
 }
 
 void TFrmMain::SpdBtnNameClick(QObject *Sender)
@@ -666,9 +731,9 @@ void TFrmMain::SpdBtnNameClick(QObject *Sender)
 
 void TFrmMain::BitBtnOpenClick(QObject *)
 {
-    if (m_busy || !OpenDlg->execute())
+    if (m_busy || !ui.OpenDlg->execute())
         return;
-    openFiles(OpenDlg->nativeFiles());
+    openFiles(ui.OpenDlg->nativeFiles());
 }
 
 void TFrmMain::openFiles(const std::vector<std::string> &files)
@@ -681,7 +746,7 @@ void TFrmMain::openFiles(const std::vector<std::string> &files)
 
 void TFrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls() && ProfileList && PnlEditor->isVisible())
+    if (event->mimeData()->hasUrls() && ProfileList && ui.PnlEditor->isVisible())
         event->acceptProposedAction();
 }
 
@@ -712,7 +777,7 @@ TFrmMain::whileWaiting(const std::function<veltrix::SaveResult(const veltrix::Wa
     });
     const auto note = [this] {
         // Short enough for the status line.
-        LblHint->setCaption(u" Saving waits for another program to let go"_s);
+        ui.LblHint->setCaption(u" Saving waits for another program to let go"_s);
     };
     return toolkit::runAside<veltrix::SaveResult>(
         [&](const std::function<bool()> &stillWanted) {
@@ -780,12 +845,12 @@ void TFrmMain::BitBtnSaveAsClick(QObject *)
     if (m_busy || !m_session.hasLoaded())
         return;
     // A copy is mostly made beside the shown profile: the dialog starts there, its name to edit.
-    SaveDlg->setInitialFolder(m_session.currentFolder());
-    SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
-    if (!SaveDlg->execute())
+    ui.SaveDlg->setInitialFolder(m_session.currentFolder());
+    ui.SaveDlg->setInitialName(qtPath(ProfileList->at(CurrentProfile)));
+    if (!ui.SaveDlg->execute())
         return;
     const std::string from = m_session.currentPath();
-    const std::string target = SaveDlg->nativeFileName();
+    const std::string target = ui.SaveDlg->nativeFileName();
     if (!confirmSaveInto(from, u"Save a copy of it with the changes all the same?"_s))
         return;
     // A target that is no profile is replaced only when the user says so, as Save asks.
@@ -811,15 +876,15 @@ void TFrmMain::ShowRankAndMission()
 {
     const unsigned rank = PlayerProfile.Rank;
     const auto rankText = veltrix::rankName(rank);
-    LblRank->setCaption(rankText ? text(*rankText) : u"Unknown rank (%1)"_s.arg(rank));
-    SpdBtnRankL->setEnabled(rank != 0);
-    SpdBtnRankR->setEnabled(rank != veltrix::kRankCount - 1 && rank != 255);
+    ui.LblRank->setCaption(rankText ? text(*rankText) : u"Unknown rank (%1)"_s.arg(rank));
+    ui.SpdBtnRankL->setEnabled(rank != 0);
+    ui.SpdBtnRankR->setEnabled(rank != veltrix::kRankCount - 1 && rank != 255);
 
     const unsigned m = PlayerProfile.HighestMission;
     const auto missionText = veltrix::missionName(m);
-    LblMission->setCaption(missionText ? text(*missionText) : u"Unknown mission (%1)"_s.arg(m));
-    SpdBtnMisnL->setEnabled(m != 0);
-    SpdBtnMisnR->setEnabled(m != veltrix::kHighestSteppedMission && m != 255);
+    ui.LblMission->setCaption(missionText ? text(*missionText) : u"Unknown mission (%1)"_s.arg(m));
+    ui.SpdBtnMisnL->setEnabled(m != 0);
+    ui.SpdBtnMisnR->setEnabled(m != veltrix::kHighestSteppedMission && m != 255);
 }
 
 void TFrmMain::SpdBtnRankClick(QObject *Sender)
@@ -840,32 +905,32 @@ void TFrmMain::SpdBtnMisnClick(QObject *Sender)
 
 void TFrmMain::FillAwardGrid()
 {
-    fillGrid(*StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
+    fillGrid(*ui.StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
 }
 
 void TFrmMain::FillCodeGrid()
 {
-    fillGrid(*StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
+    fillGrid(*ui.StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
 }
 
 void TFrmMain::ReadAwardGrid()
 {
-    readGrid(*StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
+    readGrid(*ui.StrGridAward, PlayerProfile.Medals, veltrix::medalIndexOfCell);
 }
 
 void TFrmMain::ReadCodeGrid()
 {
-    readGrid(*StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
+    readGrid(*ui.StrGridCode, PlayerProfile.Passcodes, veltrix::passcodeIndexOfCell);
 }
 
 void TFrmMain::StrGridAwardDrawCell(QObject *, int ACol, int ARow, const QRect &Rect,
                                     const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
-    const std::optional<int> v = cellValue(StrGridAward->cell(ACol, ARow));
+    const std::optional<int> v = cellValue(ui.StrGridAward->cell(ACol, ARow));
     canvas.fillRect(Rect, kBlack);
-    const toolkit::Image *medal = v == 3   ? ImgMGold
-                                  : v == 2 ? ImgMSilver
-                                  : v == 1 ? ImgMBronze
+    const toolkit::Image *medal = v == 3   ? ui.ImgMGold
+                                  : v == 2 ? ui.ImgMSilver
+                                  : v == 1 ? ui.ImgMBronze
                                            : nullptr;
     if (medal)
         canvas.drawImage(Rect.topLeft(), medal->picture());
@@ -880,8 +945,8 @@ void TFrmMain::StrGridCodeDrawCell(QObject *, int ACol, int ARow, const QRect &R
                                    const toolkit::StringGrid::DrawState &State, QPainter &canvas)
 {
     canvas.fillRect(Rect, kBlack);
-    if (cellValue(StrGridCode->cell(ACol, ARow)) == 1)
-        canvas.drawImage(Rect.topLeft(), ImgCheck->picture());
+    if (cellValue(ui.StrGridCode->cell(ACol, ARow)) == 1)
+        canvas.drawImage(Rect.topLeft(), ui.ImgCheck->picture());
     if (State.focused) {
         canvas.setPen(kAqua);
         canvas.setBrush(Qt::NoBrush);
@@ -891,63 +956,64 @@ void TFrmMain::StrGridCodeDrawCell(QObject *, int ACol, int ARow, const QRect &R
 
 void TFrmMain::StrGridAwardMouseDown(QObject *, Qt::MouseButton Button, int X, int Y)
 {
-    const auto [c, r] = StrGridAward->mouseToCell(X, Y);
+    const auto [c, r] = ui.StrGridAward->mouseToCell(X, Y);
     if (c < 0)
         return;
-    const unsigned v = unsigned(cellValue(StrGridAward->cell(c, r)).value_or(0)) & 0xFF;
+    const unsigned v = unsigned(cellValue(ui.StrGridAward->cell(c, r)).value_or(0)) & 0xFF;
     if (Button == Qt::LeftButton)
-        StrGridAward->setCell(c, r, QString::number((v + 1) % 4));
+        ui.StrGridAward->setCell(c, r, QString::number((v + 1) % 4));
     else if (Button == Qt::RightButton)
-        StrGridAward->setCell(c, r, QString::number((v + 3) % 4));
+        ui.StrGridAward->setCell(c, r, QString::number((v + 3) % 4));
     noteEdit();
 }
 
 void TFrmMain::StrGridCodeMouseDown(QObject *, Qt::MouseButton, int X, int Y)
 {
-    const auto [c, r] = StrGridCode->mouseToCell(X, Y);
+    const auto [c, r] = ui.StrGridCode->mouseToCell(X, Y);
     if (c < 0)
         return;
-    StrGridCode->setCell(c, r, QString::number(cellValue(StrGridCode->cell(c, r)) == 0 ? 1 : 0));
+    ui.StrGridCode->setCell(c, r,
+                            QString::number(cellValue(ui.StrGridCode->cell(c, r)) == 0 ? 1 : 0));
     noteEdit();
 }
 
 void TFrmMain::StrGridAwardMouseMove(QObject *, int X, int Y)
 {
-    const auto [c, r] = StrGridAward->mouseToCell(X, Y);
+    const auto [c, r] = ui.StrGridAward->mouseToCell(X, Y);
     setAwardCellHint(c, r); // over no cell: the hint stays as it was
 }
 
 void TFrmMain::StrGridCodeMouseMove(QObject *, int X, int Y)
 {
-    const auto [c, r] = StrGridCode->mouseToCell(X, Y);
+    const auto [c, r] = ui.StrGridCode->mouseToCell(X, Y);
     setCodeCellHint(c, r);
 }
 
 void TFrmMain::setAwardCellHint(int c, int r)
 {
     if (const auto name = veltrix::missionNameOfCell(c, r))
-        toolkit::setHint(StrGridAward,
+        toolkit::setHint(ui.StrGridAward,
                          u"| Chapter %1 Mission %2 : %3"_s.arg(r + 1).arg(c + 1).arg(text(*name)));
 }
 
 void TFrmMain::setCodeCellHint(int c, int r)
 {
     if (const auto hint = veltrix::passcodeHintOfCell(c, r))
-        toolkit::setHint(StrGridCode, u"| "_s + text(*hint));
+        toolkit::setHint(ui.StrGridCode, u"| "_s + text(*hint));
 }
 
 // The keyboard on the current cell: Space, Enter and + as the left button, - as the right one.
 void TFrmMain::StrGridAwardKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
 {
-    pressCurrentCell(*StrGridAward, Key, [this](Qt::MouseButton button, int x, int y) {
-        StrGridAwardMouseDown(StrGridAward, button, x, y);
+    pressCurrentCell(*ui.StrGridAward, Key, [this](Qt::MouseButton button, int x, int y) {
+        StrGridAwardMouseDown(ui.StrGridAward, button, x, y);
     });
 }
 
 void TFrmMain::StrGridCodeKeyDown(QObject *, int Key, Qt::KeyboardModifiers)
 {
-    pressCurrentCell(*StrGridCode, Key, [this](Qt::MouseButton button, int x, int y) {
-        StrGridCodeMouseDown(StrGridCode, button, x, y);
+    pressCurrentCell(*ui.StrGridCode, Key, [this](Qt::MouseButton button, int x, int y) {
+        StrGridCodeMouseDown(ui.StrGridCode, button, x, y);
     });
 }
 
@@ -966,16 +1032,16 @@ void TFrmMain::StrGridCodeSelectCell(QObject *, int ACol, int ARow)
 
 void TFrmMain::BitBtnCreditsClick(QObject *)
 {
-    if (StrGridCode->isVisibleTo(PnlEditor)) {
-        StrGridAward->setVisible(true);
-        StrGridCode->setVisible(false);
-        BitBtnCredits->setGlyph(ImgCodes->picture());
-        toolkit::setHint(BitBtnCredits, u"| View information about passcodes"_s);
+    if (ui.StrGridCode->isVisibleTo(ui.PnlEditor)) {
+        ui.StrGridAward->setVisible(true);
+        ui.StrGridCode->setVisible(false);
+        ui.BitBtnCredits->setGlyph(ui.ImgCodes->picture());
+        toolkit::setHint(ui.BitBtnCredits, u"| View information about passcodes"_s);
     } else {
-        StrGridCode->setVisible(true);
-        StrGridAward->setVisible(false);
-        BitBtnCredits->setGlyph(ImgAwards->picture());
-        toolkit::setHint(BitBtnCredits, u"| View information about awards"_s);
+        ui.StrGridCode->setVisible(true);
+        ui.StrGridAward->setVisible(false);
+        ui.BitBtnCredits->setGlyph(ui.ImgAwards->picture());
+        toolkit::setHint(ui.BitBtnCredits, u"| View information about awards"_s);
     }
 }
 
@@ -1005,15 +1071,15 @@ void TFrmMain::InvertPicture(QColor Colour, toolkit::Image *Image)
 void TFrmMain::ShowItems()
 {
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i) {
-        if (int(PlayerProfile.ItemFlags[i]) != toolkit::tag(itemPicture(i)))
-            flipItem(itemPicture(i));
+        if (int(PlayerProfile.ItemFlags[i]) != toolkit::tag(ui.itemPicture(i)))
+            flipItem(ui.itemPicture(i));
     }
 }
 
 void TFrmMain::ReadItems()
 {
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        PlayerProfile.ItemFlags[i] = quint8(toolkit::tag(itemPicture(i)) & 0xFF);
+        PlayerProfile.ItemFlags[i] = quint8(toolkit::tag(ui.itemPicture(i)) & 0xFF);
 }
 
 // ---- Undo and redo
@@ -1034,10 +1100,10 @@ void TFrmMain::bindUndoKeys()
 veltrix::PlayerProfile TFrmMain::shownProfile() const
 {
     veltrix::PlayerProfile shown = PlayerProfile;
-    readGrid(*StrGridAward, shown.Medals, veltrix::medalIndexOfCell);
-    readGrid(*StrGridCode, shown.Passcodes, veltrix::passcodeIndexOfCell);
+    readGrid(*ui.StrGridAward, shown.Medals, veltrix::medalIndexOfCell);
+    readGrid(*ui.StrGridCode, shown.Passcodes, veltrix::passcodeIndexOfCell);
     for (std::size_t i = 0; i < veltrix::kItemCount; ++i)
-        shown.ItemFlags[i] = quint8(toolkit::tag(itemPicture(i)) & 0xFF);
+        shown.ItemFlags[i] = quint8(toolkit::tag(ui.itemPicture(i)) & 0xFF);
     return shown;
 }
 
@@ -1049,7 +1115,7 @@ void TFrmMain::noteEdit()
 // The step before (or after) on the window, and in the status line what it changed.
 void TFrmMain::undoOrRedo(bool redo)
 {
-    if (m_busy || !PnlEditor->isVisible())
+    if (m_busy || !ui.PnlEditor->isVisible())
         return;
     const veltrix::PlayerProfile shown = shownProfile();
     const auto change = redo ? m_session.redo(shown) : m_session.undo(shown);
@@ -1057,14 +1123,14 @@ void TFrmMain::undoOrRedo(bool redo)
         return;
     PlayerProfile = change->shown;
     showProfile();
-    LblHint->setCaption(changeNote(redo ? u"Redone"_s : u"Undone"_s, *change, *LblHint));
+    ui.LblHint->setCaption(changeNote(redo ? u"Redone"_s : u"Undone"_s, *change, *ui.LblHint));
 }
 
 // ---- Hints and the web link
 
 void TFrmMain::DisplayHint(QObject *)
 {
-    LblHint->setCaption(toolkit::Application::instance()->hint());
+    ui.LblHint->setCaption(toolkit::Application::instance()->hint());
 }
 
 void TFrmMain::ShpWebMouseDown(QObject *, Qt::MouseButton, int, int)

@@ -1,11 +1,16 @@
 #pragma once
 
-// TFrmMain is the editor's one window. Its form, FormMain.cpp, describes it: every control with
-// its place, pictures, hints and screen-reader names, and which handler each event calls; the
-// numbers its pictures are drawn to stand in FormGeometry.h, which tools/picturegen reads too.
-// UnitMain.cpp holds what the window does: the handlers, and the start-up in five steps (the
-// form; FormCreate; FormShow, which starts the intro and the search for the profiles;
-// profilesFound, which lists and loads them; introOpened, which reveals the editor panel).
+// TFrmMain is the editor's one window. Its form (FormMain.h, form::FrmMain) describes it: every
+// control with its place, pictures, hints and screen-reader names; the numbers its pictures are
+// drawn to stand in FormGeometry.h, which tools/picturegen reads too. The form knows nothing of
+// this unit. UnitMain.cpp holds what the window does: which handler each event of the form calls,
+// the handlers, and the start-up in five steps (the form; FormCreate; FormShow, which starts the
+// intro and the search for the profiles; profilesFound, which lists and loads them; introOpened,
+// which reveals the editor panel).
+//
+// Its public face is what the program needs. Tests and benchmarks reach the controls and the few
+// pieces of state they look at through WindowProbe (WindowProbe.h), which builds on the
+// protected part below; the program itself never builds one.
 //
 // A profile travels like this: the editing session (library/EditingSession) reads it and keeps
 // it as loaded; LoadProfile then shows it in PlayerProfile: the name label, the rank and mission
@@ -21,21 +26,11 @@
 #include "library/ProfileFolder.h"
 #include "profile/PlayerProfile.h"
 #include "profile/ProfileFile.h"
-#include "toolkit/Bevel.h"
-#include "toolkit/BitBtn.h"
 #include "toolkit/FileWatch.h"
 #include "toolkit/Form.h"
-#include "toolkit/Image.h"
-#include "toolkit/ImageList.h"
-#include "toolkit/Label.h"
-#include "toolkit/OpenDialog.h"
-#include "toolkit/Panel.h"
-#include "toolkit/SaveDialog.h"
-#include "toolkit/Shape.h"
-#include "toolkit/SpeedButton.h"
 #include "toolkit/StringGrid.h"
-#include "toolkit/Timer.h"
 #include "window/FormGeometry.h"
+#include "window/FormMain.h"
 #include "window/ProfileSearch.h"
 
 #include <QColor>
@@ -47,10 +42,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace fixture {
-class Window;
-}
 
 // What the window needs from the outside world, replaceable by tests.
 struct FrmMainServices
@@ -79,98 +70,41 @@ public:
     // Files named on the command line take the place of the start-up scan, as if they had been
     // chosen with Open.
     void setStartupFiles(std::vector<std::string> files);
-    // The start-up search for the profiles runs, or waits for the window's first frame (FormShow
-    // asked for it, it has not reported).
-    [[nodiscard]] bool searching() const;
 
-    // The window's components, in creation order.
-    toolkit::Bevel *BvlBorder;
-    toolkit::Image *ImgLeft;
-    toolkit::Image *ImgRight;
-    toolkit::Image *ImgMGold;
-    toolkit::Image *ImgMSilver;
-    toolkit::Image *ImgMBronze;
-    toolkit::Image *ImgCheck;
-    toolkit::Image *ImgAwards;
-    toolkit::Image *ImgCodes;
-    toolkit::Panel *PnlEditor;
-    toolkit::ImageList *ImgListIntro;
-    toolkit::Timer *TmrIntro;
-    toolkit::OpenDialog *OpenDlg;
-    toolkit::SaveDialog *SaveDlg;
-
-    toolkit::Bevel *BvlTop;
-    toolkit::BitBtn *BitBtnOpen;
-    toolkit::BitBtn *BitBtnSave;
-    toolkit::BitBtn *BitBtnSaveAs;
-    toolkit::BitBtn *BitBtnCredits;
-    toolkit::BitBtn *BitBtnQuit;
-    toolkit::SpeedButton *SpdBtnNameL;
-    toolkit::Shape *ShpName;
-    toolkit::Label *LblName;
-    toolkit::SpeedButton *SpdBtnNameR;
-
-    toolkit::Bevel *BvlCorner;
-    toolkit::SpeedButton *SpdBtnCorner;
-    toolkit::Shape *ShpWeb;
-
-    toolkit::Bevel *BvlBonuse;
-    toolkit::Image *ImgBShieldA;
-    toolkit::Image *ImgBClusterS;
-    toolkit::Image *ImgBMissileS;
-    toolkit::Image *ImgBTorpedoS;
-    toolkit::Image *ImgBBombA;
-    toolkit::Image *ImgBMissileA;
-    toolkit::Image *ImgBTorpedoA;
-    toolkit::Image *ImgBLaserA;
-    toolkit::Image *ImgBTie;
-    toolkit::Image *ImgBFalcon;
-
-    toolkit::Bevel *BvlOrden;
-    toolkit::Image *ImgIGold;
-    toolkit::Image *ImgISilver;
-    toolkit::Image *ImgIBronze;
-
-    toolkit::Bevel *BvlAward;
-    toolkit::StringGrid *StrGridAward;
-    toolkit::StringGrid *StrGridCode;
-
-    toolkit::Bevel *BvlBottom;
-    toolkit::SpeedButton *SpdBtnMisnL;
-    toolkit::Shape *ShpMission;
-    toolkit::Label *LblMission;
-    toolkit::SpeedButton *SpdBtnMisnR;
-    toolkit::SpeedButton *SpdBtnRankL;
-    toolkit::Shape *ShpRank;
-    toolkit::Label *LblRank;
-    toolkit::SpeedButton *SpdBtnRankR;
-
-    toolkit::Bevel *BvlHint;
-    toolkit::Shape *ShpHint;
-    toolkit::Label *LblHint;
-
-    // Used from outside by the benchmarks: the files worked on, the fan site's address
-    // (scrambled until FindProfiles restores it), the search, one intro tick and one step.
-    std::unique_ptr<std::vector<std::string>> ProfileList; // created by FindProfiles
-    std::size_t CurrentProfile = 0;
-    QString WebAddress;
-
-    void FindProfiles();
-    void TmrIntroTimer(QObject *Sender);
-    void SpdBtnNameClick(QObject *Sender);
+    // The editor panel, which the intro reveals: the program times its first frame.
+    [[nodiscard]] QWidget *editorPanel() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
-private:
-    // The state and handlers below are the window's own; its test fixture reaches them too.
-    friend class fixture::Window;
-
-    // The shown pilot and the folder of the list (ProfileList and CurrentProfile are the
-    // session's list and index, as the window shows them).
+    // What WindowProbe shows to tests and benchmarks; nothing else derives from this window.
+    // The form, as built.
+    form::FrmMain ui;
+    // The shown pilot and the folder of the list; ProfileList and CurrentProfile are the
+    // session's list and index as the window shows them (the list is made by FindProfiles, and
+    // gone when the window closes during the intro).
     veltrix::PlayerProfile PlayerProfile;
     std::string ProfileFolder;
+    std::unique_ptr<std::vector<std::string>> ProfileList;
+    std::size_t CurrentProfile = 0;
+    // The fan site's address: scrambled until FindProfiles restores it.
+    QString WebAddress;
+    // Title animation: x of the two halves' left edges, and the direction.
+    qint16 IntroLeftX = 0;
+    quint16 IntroRightX = form::titleRightX;
+    bool IntroOpening = true;
+
+    // The start-up search for the profiles runs, or waits for the window's first frame (FormShow
+    // asked for it, it has not reported).
+    [[nodiscard]] bool searching() const;
+    // Step 3 without the thread: the files named on the command line, or the search run here.
+    void FindProfiles();
+    void LoadProfile();
+    // Files chosen with Open or dropped on the window replace the list.
+    void openFiles(const std::vector<std::string> &files);
+
+private:
     // When ProfileFolder is the user's VirtualStore copy: the original folder.
     std::string m_originalFolder;
     // The list, the state as loaded, and the rules of loading, following and saving.
@@ -179,19 +113,8 @@ private:
     std::vector<veltrix::PrefixDrive> m_prefixes;
     std::string m_openStart;
 
-    // Title animation: x of the two halves' left edges, and the direction.
-    qint16 IntroLeftX = 0;
-    quint16 IntroRightX = form::titleRightX;
-    bool IntroOpening = true;
-
-    // Items in flag order, the pictures that show them.
-    [[nodiscard]] toolkit::Image *itemPicture(std::size_t flag) const;
-
-    // The form (FormMain.cpp): the controls as described, and their events' handlers.
-    void buildControls();
+    // Each event of the form bound to its handler here.
     void connectEvents();
-    void AssignHints();
-    void AssignAccessibility();
 
     // Start-up, in its order.
     void FormCreate();
@@ -205,12 +128,14 @@ private:
     // Handlers and operations of the window.
     void FormClose(QObject *Sender, toolkit::Form::CloseAction &Action);
     void FormPaint(QObject *Sender, QPainter &canvas);
+    void TmrIntroTimer(QObject *Sender);
 
     void BitBtnOpenClick(QObject *Sender);
     void BitBtnSaveClick(QObject *Sender);
     void BitBtnSaveAsClick(QObject *Sender);
     void BitBtnCreditsClick(QObject *Sender);
     void BitBtnQuitClick(QObject *Sender);
+    void SpdBtnNameClick(QObject *Sender);
     void SpdBtnMisnClick(QObject *Sender);
     void SpdBtnRankClick(QObject *Sender);
     void ImgBIClick(QObject *Sender);
@@ -233,7 +158,6 @@ private:
     void setCodeCellHint(int c, int r);
 
     void DisplayHint(QObject *Sender);
-    void LoadProfile();
     void ProfileFileChanged();
     void showLook(const veltrix::EditingSession::LookResult &look);
     void showProfile();
@@ -270,8 +194,6 @@ private:
     // ProfileList, CurrentProfile and ProfileFolder as the session has them.
     void syncList();
     void replaceProfileList(const std::vector<std::string> &files);
-    // Files chosen with Open or dropped on the window replace the list.
-    void openFiles(const std::vector<std::string> &files);
 
     FrmMainServices m_services;
     toolkit::FileWatch *m_watch = nullptr; // the shown profile's file

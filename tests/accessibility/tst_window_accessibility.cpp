@@ -141,7 +141,7 @@ void TestWindowAccessibility::controlsHaveNamesAndRoles()
 // hidden picture; the form offers only the panel. Each child knows its place, as AT-SPI asks.
 void TestWindowAccessibility::decorationIsLeftOut()
 {
-    TFrmMain &w = *m_fixture->w;
+    WindowProbe &w = *m_fixture->w;
     QAccessibleInterface *form = ifaceOf(&w);
     QCOMPARE(form->role(), QAccessible::Window);
     QCOMPARE(nameOf(form), u"Veltrix 2.0"_s);
@@ -398,7 +398,7 @@ void TestWindowAccessibility::actionsDoWhatAClickDoes()
     QFETCH(QByteArray, control);
     QFETCH(QString, action);
 
-    TFrmMain &w = *m_fixture->w;
+    WindowProbe &w = *m_fixture->w;
     QAccessibleActionInterface *actions =
         ifaceOf(widgetNamed(control.constData()))->actionInterface();
     QVERIFY(actions);

@@ -2,7 +2,7 @@
 # target links.
 #   cmake -DSOURCE_DIR=… -P NoParentIncludes.cmake
 set(found "")
-foreach(folder app bench cli fuzz library platform profile resources tests toolkit tools window)
+foreach(folder app bench cli fuzz library platform probe profile resources tests toolkit tools window)
     file(GLOB_RECURSE sources ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     foreach(source IN LISTS sources)
         file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")

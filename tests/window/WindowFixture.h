@@ -1,15 +1,16 @@
 #pragma once
 
-// A real TFrmMain on the offscreen platform, with the outside world replaced: the registry
+// A real TFrmMain on the offscreen platform (built as its WindowProbe), with the outside world
+// replaced: the registry
 // names a folder in a temporary directory, no folder is taken for a VirtualStore copy unless a
 // test says where, errors and notices are recorded instead of shown, questions are recorded and
 // answered from a list (No when it is empty), the web opener and the quit are recorded.
 
 #include "TestFiles.h"
+#include "probe/WindowProbe.h"
 #include "profile/ProfileLayout.h"
 #include "toolkit/Application.h"
 #include "toolkit/Control.h"
-#include "window/UnitMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ public:
 
     // Builds the window; `show` also runs FormShow and waits for its search (finding and
     // loading the profiles).
-    TFrmMain &create(bool show = true)
+    WindowProbe &create(bool show = true)
     {
         FrmMainServices services;
         services.registry = [this](const std::string &key, const std::string &value) {
@@ -115,7 +116,7 @@ public:
         services.virtualStore = virtualStore;
         services.waiting = waiting;
         services.openUrl = [this](const QString &address) { opened << address; };
-        w = std::make_unique<TFrmMain>(std::move(services));
+        w = std::make_unique<WindowProbe>(std::move(services));
         if (show) {
             w->show();
             if (!QTest::qWaitForWindowExposed(w.get()))
@@ -133,20 +134,20 @@ public:
 
     // The usual start: the window shown, with the profile Player_01.sav in the folder when one
     // is given, and the intro run to its end.
-    TFrmMain &showEditor()
+    WindowProbe &showEditor()
     {
         create();
         finishIntro();
         return *w;
     }
-    TFrmMain &showEditor(const veltrix::PlayerProfile &p)
+    WindowProbe &showEditor(const veltrix::PlayerProfile &p)
     {
         addProfile(u"Player_01.sav"_s, p);
         return showEditor();
     }
 
     // The same, started on the files named as on the command line in place of the folder.
-    TFrmMain &showEditorOn(const std::vector<std::string> &files)
+    WindowProbe &showEditorOn(const std::vector<std::string> &files)
     {
         create(false);
         w->setStartupFiles(files);
@@ -159,24 +160,27 @@ public:
     void finishIntro()
     {
         while (w->TmrIntro->enabled())
-            w->TmrIntroTimer(w->TmrIntro);
+            w->TmrIntro->onTimer(w->TmrIntro);
     }
 
-    // The window's own state and handlers, which the window lets this fixture reach.
-    veltrix::PlayerProfile &playerProfile() const { return w->PlayerProfile; }
-    const std::string &profileFolder() const { return w->ProfileFolder; }
-    int introLeftX() const { return w->IntroLeftX; }
-    int introRightX() const { return w->IntroRightX; }
-    bool introOpening() const { return w->IntroOpening; }
+    // What the window holds, and its handlers as the controls' events call them.
+    const veltrix::PlayerProfile &playerProfile() const { return w->playerProfile(); }
+    const std::string &profileFolder() const { return w->profileFolder(); }
+    int introLeftX() const { return w->introLeftX(); }
+    int introRightX() const { return w->introRightX(); }
+    bool introOpening() const { return w->introOpening(); }
     toolkit::Image *itemPicture(std::size_t flag) const { return w->itemPicture(flag); }
     void loadProfile() const { w->LoadProfile(); }
     void openFiles(const std::vector<std::string> &files) const { w->openFiles(files); }
-    void bitBtnCreditsClick() const { w->BitBtnCreditsClick(w->BitBtnCredits); }
+    void bitBtnCreditsClick() const { w->BitBtnCredits->onClick(w->BitBtnCredits); }
     void strGridAwardMouseMove(int x, int y) const
     {
-        w->StrGridAwardMouseMove(w->StrGridAward, x, y);
+        w->StrGridAward->onMouseMove(w->StrGridAward, x, y);
     }
-    void strGridCodeMouseMove(int x, int y) const { w->StrGridCodeMouseMove(w->StrGridCode, x, y); }
+    void strGridCodeMouseMove(int x, int y) const
+    {
+        w->StrGridCode->onMouseMove(w->StrGridCode, x, y);
+    }
 
     QTemporaryDir dir;
     toolkit::Application app;
@@ -204,7 +208,7 @@ public:
     QList<bool> answers;
     QStringList opened;
     int quits = 0;
-    std::unique_ptr<TFrmMain> w;
+    std::unique_ptr<WindowProbe> w;
 };
 
 // A new fixture in `f`, the old one gone first (one application object at a time), with the

@@ -144,7 +144,7 @@ void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow_data()
 void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow()
 {
     QFETCH(Write, how);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QCOMPARE(w.LblRank->caption(), u"Lieutenant"_s);
     const QByteArray written = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
     gameWrites(profile, written, how);
@@ -170,7 +170,7 @@ void TestBesideGame::withoutEditsTheWindowShowsTheFileAsItIsNow()
 // game's file as the backup.
 void TestBesideGame::editsStayShownAndSaveMergesThem()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     auto *a = w.StrGridAward;
     QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 2)); // mission 13: none -> bronze
     const QByteArray byGame = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
@@ -191,7 +191,7 @@ void TestBesideGame::editsStayShownAndSaveMergesThem()
 // file again and merges, and says so.
 void TestBesideGame::saveMergesWhatTheWindowHasNotSeenYet()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
     const QByteArray byGame = fixture::profileBytes(afterAMission(), "Vessa Marr", 240);
     fixture::writeFile(profile, byGame); // no event is handled before the click
@@ -212,7 +212,7 @@ void TestBesideGame::saveMergesWhatTheWindowHasNotSeenYet()
 // the edits stay shown, and Save As writes the shown pilot with them into another file.
 void TestBesideGame::anotherPilotInTheSlotIsNotWrittenOver()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
     veltrix::PlayerProfile other;
     other.Rank = 1;
@@ -245,7 +245,7 @@ void TestBesideGame::anotherPilotInTheSlotIsNotWrittenOver()
 // A file cut short for good (not just for the moment of a rewrite) is reported, once.
 void TestBesideGame::fileThatStaysBrokenIsReportedOnce()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     fixture::writeFile(profile, QByteArray(50, 'x'));
     QTRY_COMPARE_WITH_TIMEOUT(f->errors.size(), 1, 10000);
     QVERIFY2(f->errors.first().contains(u"is not a player profile: it has 50 bytes"_s),
@@ -263,7 +263,7 @@ void TestBesideGame::fileThatLooksLikeNoProfileAsksFirst()
     while (text.size() < 200)
         text += "This is not a pilot. It is a note about the game's settings.\n";
     fixture::writeFile(profile, text);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QCOMPARE(f->notices.size(), 1);
     QVERIFY2(f->notices.first().contains(profile + u" does not look like a player profile: "_s),
              qPrintable(f->notices.first()));
@@ -292,7 +292,7 @@ void TestBesideGame::gameWritesWhileTheQuestionIsOpen()
     veltrix::PlayerProfile odd = pilot();
     odd.Rank = 40;
     fixture::writeFile(profile, fixture::profileBytes(odd, "Vessa Marr", 240));
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QCOMPARE(f->notices.size(), 1);
     auto *a = w.StrGridAward;
     QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 3, 2)); // mission 13: bronze
@@ -314,7 +314,7 @@ void TestBesideGame::gameWritesWhileTheQuestionIsOpen()
 // it, and the next SAVE, of something else, keeps the game's mission.
 void TestBesideGame::gameWritesJustAfterTheSave()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
     veltrix::PlayerProfile byGame = afterAMission();
     byGame.Rank = 5;
@@ -343,7 +343,7 @@ void TestBesideGame::gameWritesJustAfterTheSave()
 // SAVE AS onto an existing file that is no profile asks first, as SAVE does.
 void TestBesideGame::saveAsOntoAFileThatIsNoProfileAsks()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QString notes = f->file(u"notes.sav"_s);
     const QByteArray text = "Remember: the third mission needs the shield.\n";
     fixture::writeFile(notes, text);
@@ -384,7 +384,7 @@ void TestBesideGame::profileBeingWrittenWhenSteppedTo()
 {
     const QString second = f->file(u"Player_02.sav"_s);
     fixture::writeFile(second, QByteArray());
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QVERIFY(!w.BitBtnSave->isEnabled());
     QTest::qWait(3 * toolkit::FileWatch::kSettleMs);
@@ -402,7 +402,7 @@ void TestBesideGame::messageOfABrokenFileGoesWhenItIsWhole()
 {
     const QString second = f->file(u"Player_02.sav"_s);
     fixture::writeFile(second, QByteArray());
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     f->app.setErrorReporter({}); // the real message box
     const whenmodal::Guard guard(10000);
     bool boxShown = false;

@@ -82,7 +82,7 @@ void TestDialogs::saveAsStartsBesideTheShownProfile()
     const QString other = QDir::toNativeSeparators(f.dir.filePath(u"elsewhere"_s));
     QVERIFY(QDir().mkpath(other));
     fixture::writeFile(other + u"/Pilot_7.sav"_s, fixture::profileBytes({}, "Other"));
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     if (openedElsewhere)
         f.openFiles({(other + u"/Pilot_7.sav"_s).toStdString()});
     else
@@ -122,7 +122,7 @@ void TestDialogs::sidebarOffersWhereProfilesLive()
     qputenv("HOME", QFile::encodeName(f.dir.path()));
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
     f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
 
     Seen seen;
     (save ? static_cast<toolkit::FileDialog *>(w.SaveDlg) : w.OpenDlg)->setExecutor(note(seen));
@@ -185,7 +185,7 @@ void TestDialogs::openStartsWhereTheProfilesMostLikelyAre()
     const QByteArray oldHome = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(folder));
     const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QVERIFY(w.ProfileList->empty());
 

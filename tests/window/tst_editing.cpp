@@ -110,7 +110,7 @@ void TestEditing::captionsAndSteppers()
     QFETCH(QString, enabled);
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRankAndMission(rank, mission));
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(w.LblRank->caption(), rankCaption);
     QCOMPARE(w.LblMission->caption(), missionCaption);
     const QString got = QString(w.SpdBtnRankL->isEnabled() ? u'+' : u'-') +
@@ -143,7 +143,7 @@ void TestEditing::steppersChangeTheRecord()
     QFETCH(int, newRank);
     QFETCH(int, newMission);
     fixture::Window f;
-    TFrmMain &w = f.showEditor(withRankAndMission(rank, mission));
+    WindowProbe &w = f.showEditor(withRankAndMission(rank, mission));
     auto *b = w.findChild<toolkit::SpeedButton *>(button);
     QVERIFY(b && b->isEnabled());
     QTest::mouseClick(b, Qt::LeftButton);
@@ -163,7 +163,7 @@ void TestEditing::disabledSteppersGiveNoClick()
     const veltrix::PlayerProfile byteEnd = withRankAndMission(255, 255);
     const veltrix::PlayerProfile tableEnd = withRankAndMission(15, 18);
     f.addProfile(u"Player_02.sav"_s, byteEnd);
-    TFrmMain &w = f.showEditor(tableEnd);
+    WindowProbe &w = f.showEditor(tableEnd);
     for (const veltrix::PlayerProfile &p : {tableEnd, byteEnd}) {
         QVERIFY(!w.SpdBtnRankR->isEnabled() && !w.SpdBtnMisnR->isEnabled());
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
@@ -180,7 +180,7 @@ void TestEditing::disabledSteppersGiveNoClick()
 void TestEditing::steppersWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
     QCOMPARE(int(f.playerProfile().HighestMission), 1);
     QCOMPARE(w.LblMission->caption(), u"Rendezvous on Barkhesh"_s);
@@ -196,9 +196,9 @@ void TestEditing::nameShowsUpToItsFirstZeroByte()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, {}, QByteArray("Rex\x95\0hidden tail", 16));
     f.addProfile(u"Player_02.sav"_s, {}, "Kael Dorne");
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(w.LblName->caption(), u"Rex\u2022"_s);
-    w.SpdBtnNameClick(w.SpdBtnNameR);
+    w.SpdBtnNameR->onClick(w.SpdBtnNameR);
     QCOMPARE(w.LblName->caption(), u"Kael Dorne         "_s); // 19 characters, blanks kept
 }
 
@@ -208,7 +208,7 @@ void TestEditing::awardCellsStepByButton()
     veltrix::PlayerProfile p;
     p.Medals.fill(3);
     p.Medals[veltrix::medalIndexOfCell(1, 0)] = 0;
-    TFrmMain &w = f.showEditor(p);
+    WindowProbe &w = f.showEditor(p);
     auto *g = w.StrGridAward;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 5; ++c)
@@ -236,7 +236,7 @@ void TestEditing::passcodeCellsToggle()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[veltrix::passcodeIndexOfCell(6, 4)] = 1;
-    TFrmMain &w = f.showEditor(p);
+    WindowProbe &w = f.showEditor(p);
     QTest::mouseClick(w.BitBtnCredits, Qt::LeftButton);
     auto *g = w.StrGridCode;
     QVERIFY(g->isVisible());
@@ -255,7 +255,7 @@ void TestEditing::passcodeCellsToggle()
 void TestEditing::cellsWorkBeforeTheFirstLoad()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     auto *a = w.StrGridAward;
     QCOMPARE(a->cell(0, 0), QString());
     QTest::mouseClick(a, Qt::LeftButton, {}, cellCentre(a, 0, 0));
@@ -273,7 +273,7 @@ void TestEditing::cellsWorkBeforeTheFirstLoad()
 void TestEditing::focusFrameOnlyOnTheCurrentCell()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     w.activateWindow();
     auto *g = w.StrGridAward;
     auto redIn = [g](int c, int r) {
@@ -295,7 +295,7 @@ void TestEditing::focusFrameOnlyOnTheCurrentCell()
 void TestEditing::keyboardMovesTheCurrentCell()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     auto *g = w.StrGridAward;
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Right);
@@ -329,7 +329,7 @@ void TestEditing::cellHints()
     QFETCH(int, r);
     QFETCH(QString, hint);
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     if (codes)
         f.bitBtnCreditsClick();
     toolkit::StringGrid *g = codes ? w.StrGridCode : w.StrGridAward;
@@ -358,7 +358,7 @@ void TestEditing::viewButtonSwitchesGrids()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Passcodes[3] = 1;
-    TFrmMain &w = f.showEditor(p);
+    WindowProbe &w = f.showEditor(p);
     QVERIFY(w.StrGridAward->isVisible());
     QVERIFY(!w.StrGridCode->isVisible());
     QCOMPARE(w.BitBtnCredits->glyph(), picture(u"ImgCodes"_s));
@@ -395,13 +395,13 @@ void TestEditing::itemsFollowTheProfile()
         f.addProfile(u"Player_01.sav"_s, all);
         f.addProfile(u"Player_02.sav"_s, none);
         f.addProfile(u"Player_03.sav"_s, some);
-        TFrmMain &w = f.create();
+        WindowProbe &w = f.create();
         for (std::size_t i = 0; i < 13; ++i) {
             QCOMPARE(rgb(f.itemPicture(i)->picture()),
                      picture(QString::fromLatin1(kItemPictures[i])));
             QCOMPARE(toolkit::tag(f.itemPicture(i)), 1);
         }
-        w.SpdBtnNameClick(w.SpdBtnNameR);
+        w.SpdBtnNameR->onClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
             const QRgb tint = i < 10 ? qRgb(0, 0, 128) : qRgb(0, 128, 128);
             QCOMPARE(rgb(f.itemPicture(i)->picture()),
@@ -411,7 +411,7 @@ void TestEditing::itemsFollowTheProfile()
         // Clicks before a load do not matter: the load sets every picture from the file.
         QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
         QTest::mouseClick(w.ImgIGold, Qt::LeftButton);
-        w.SpdBtnNameClick(w.SpdBtnNameR);
+        w.SpdBtnNameR->onClick(w.SpdBtnNameR);
         for (std::size_t i = 0; i < 13; ++i) {
             QCOMPARE(toolkit::tag(f.itemPicture(i)), int(some.ItemFlags[i]));
             shown << f.itemPicture(i)->picture();
@@ -430,7 +430,7 @@ void TestEditing::itemClicksToggleOnce()
     fixture::Window f;
     veltrix::PlayerProfile all;
     all.ItemFlags.fill(1);
-    TFrmMain &w = f.showEditor(all);
+    WindowProbe &w = f.showEditor(all);
     const QImage plain = rgb(w.ImgIGold->picture());
     QTest::mouseClick(w.ImgIGold, Qt::RightButton);
     QTest::mouseClick(w.ImgIGold, Qt::MiddleButton);

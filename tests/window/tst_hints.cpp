@@ -99,7 +99,7 @@ void TestHints::statusLineUnderThePointer()
     QFETCH(QPoint, at);
     QFETCH(QString, text);
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     f.app.updateHintAt(w.mapToGlobal(QPoint(200, 150)) + QPoint(1000, 1000));
     f.app.updateHintAt(w.mapToGlobal(QPoint(3, 3))); // start from a known hint
     f.app.updateHintAt(w.mapToGlobal(at));
@@ -120,7 +120,7 @@ void TestHints::statusLineFollowsThePointersEvents()
     QFETCH(QPoint, at);
     QFETCH(QString, text);
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     fixture::movePointer(&w, QPoint(3, 3)); // start from a known hint
     f.app.updateHint();
     QCOMPARE(w.LblHint->caption(), kWelcome);
@@ -134,7 +134,7 @@ void TestHints::statusLineFollowsThePointersEvents()
 void TestHints::disabledSaveButtonShowsWhatLiesBehind()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     const QPoint save = w.mapToGlobal(onPanel(80, 10));
     QVERIFY(!w.BitBtnSave->isEnabled());
     f.app.updateHintAt(save);
@@ -148,7 +148,7 @@ void TestHints::disabledSaveButtonShowsWhatLiesBehind()
 void TestHints::displayHintOnlyWhenTheTextChanges()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     int calls = 0;
     const auto display = f.app.onHint;
     f.app.onHint = [&](QObject *sender) {
@@ -171,7 +171,7 @@ void TestHints::displayHintOnlyWhenTheTextChanges()
 void TestHints::gridHintsFollowTheCells()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     auto *g = w.StrGridAward;
     const QPoint cell = g->cellRect(1, 3).center();
     fixture::movePointer(g, cell);
@@ -195,7 +195,7 @@ void TestHints::gridHintsFollowTheCells()
 void TestHints::hintsDuringTheIntro()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QVERIFY(!w.PnlEditor->isVisible());
     f.app.updateHintAt(w.mapToGlobal(onPanel(100, 40)));
     QCOMPARE(f.app.hint(), kWelcome);
@@ -208,7 +208,7 @@ void TestHints::hintsDuringTheIntro()
 void TestHints::noTooltipEverShows()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     for (QWidget *child : w.findChildren<QWidget *>())
         QVERIFY2(child->toolTip().isEmpty(), qPrintable(child->objectName()));
     // Qt shows a tooltip once the pointer has rested on a control for the style's wake-up delay.
@@ -224,7 +224,7 @@ void TestHints::noTooltipEverShows()
 void TestHints::webAddressIsRestoredAtStartUp()
 {
     fixture::Window f;
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     QVERIFY(!w.WebAddress.startsWith(u"http"_s));
     QCOMPARE(w.WebAddress.size(), 28); // scrambled, without the scheme
     w.show();
@@ -243,7 +243,7 @@ void TestHints::restoreWrapsModulo256()
 void TestHints::webCircleOpensTheAddressOnAnyButton()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     for (Qt::MouseButton b : {Qt::RightButton, Qt::LeftButton, Qt::MiddleButton})
         QTest::mousePress(w.ShpWeb, b, {}, QPoint(0, 12)); // a corner of its square
     QCOMPARE(f.opened, QStringList(3, u"http://www.halvorn-secrets.example/"_s));
@@ -255,7 +255,7 @@ void TestHints::webCircleOpensTheAddressOnAnyButton()
 void TestHints::handCursorCoversTheWholeCircleSquare()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     const QCursor hand = w.ShpWeb->cursor();
     QCOMPARE(hand.shape(), Qt::BitmapCursor);
     for (QPoint p : {QPoint(338, 61), QPoint(350, 61), QPoint(338, 73), QPoint(350, 73)})

@@ -25,7 +25,7 @@ veltrix::PlayerProfile pilot()
 // Tab until `control` has the focus (at most once round the window). Keys reach the active
 // window only; under Wine, on a busy machine, the window had lost that once between two steps
 // of a test, with nothing else on its display.
-bool tabTo(TFrmMain &w, QWidget *control)
+bool tabTo(WindowProbe &w, QWidget *control)
 {
     if (!w.isActiveWindow()) {
         qWarning("the window is not active: activating it again");
@@ -92,7 +92,7 @@ void TestKeyboard::keysDoWhatTheMouseDoes()
     QFETCH(QString, control);
     QFETCH(int, key);
     QFETCH(QString, after);
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     if (control == u"StrGridCode"_s)
         QTest::keyClick(w.BitBtnCredits, Qt::Key_Space); // the passcodes' grid
     auto *target = w.findChild<QWidget *>(control);
@@ -123,7 +123,7 @@ void TestKeyboard::keysDoWhatTheMouseDoes()
 // moved to; the pointer takes it back once it reaches another control.
 void TestKeyboard::statusLineFollowsTheFocus()
 {
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     fixture::movePointer(&w, onPanel(100, 40)); // over the name
     f->app.updateHint();
     QCOMPARE(w.LblHint->caption(), u" Player Name"_s);
@@ -148,7 +148,7 @@ void TestKeyboard::statusLineFollowsTheFocus()
 
 void TestKeyboard::shortcutsPressTheButtons()
 {
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     const QString profile = f->file(u"Player_01.sav"_s);
     int opens = 0, saveAs = 0;
     w.OpenDlg->setExecutor([&](QFileDialog &) { return ++opens, false; });
@@ -172,7 +172,7 @@ void TestKeyboard::shortcutsPressTheButtons()
 // A click on a picture or an arrow leaves the focus where it was: mouse use looks as it did.
 void TestKeyboard::theMouseGivesNoFocusToPaintedControls()
 {
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), w.BitBtnSave);
     for (QWidget *control :

@@ -143,7 +143,7 @@ void TestLayout::everyControlStandsAsDesigned()
     QFETCH(bool, visible);
     QFETCH(bool, enabled);
     fixture::Window f;
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     auto *control = w.findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -157,7 +157,7 @@ void TestLayout::everyControlStandsAsDesigned()
 void TestLayout::windowSettings()
 {
     fixture::Window f;
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     QCOMPARE(w.size(), QSize(400, 300));
     QCOMPARE(w.minimumSize(), w.maximumSize()); // cannot be resized
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
@@ -184,7 +184,7 @@ void TestLayout::windowSettings()
 namespace {
 
 // The controls in the order Tab goes through them.
-QList<QWidget *> tabChain(TFrmMain &w)
+QList<QWidget *> tabChain(WindowProbe &w)
 {
     return {w.BitBtnOpen,   w.BitBtnSave,   w.BitBtnSaveAs, w.BitBtnCredits, w.BitBtnQuit,
             w.SpdBtnNameL,  w.SpdBtnNameR,  w.ShpWeb,       w.ImgBShieldA,   w.ImgBClusterS,
@@ -205,7 +205,7 @@ void TestLayout::tabGoesInReadingOrder()
     p.Rank = 4;
     p.HighestMission = 7;
     f.addProfile(u"Player_02.sav"_s, p);
-    TFrmMain &w = f.showEditor(p);
+    WindowProbe &w = f.showEditor(p);
     QList<QWidget *> reachable;
     for (QWidget *control : tabChain(w)) {
         if (control->isEnabled() && control->isVisible())
@@ -225,7 +225,7 @@ void TestLayout::tabGoesInReadingOrder()
 void TestLayout::stackingAndTabOrder()
 {
     fixture::Window f;
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     QStringList painted, windows;
     for (QObject *child : w.PnlEditor->children()) {
         if (auto *widget = qobject_cast<QWidget *>(child))
@@ -262,7 +262,7 @@ void TestLayout::stackingAndTabOrder()
 void TestLayout::creationGivesPicturesCursorAndTitle()
 {
     fixture::Window f;
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     const QImage left = picture(u"SpdBtnMisnL"_s), right = picture(u"SpdBtnMisnR"_s);
     QCOMPARE(w.SpdBtnMisnL->glyph(), left);
     QCOMPARE(w.SpdBtnNameL->glyph(), left);
@@ -286,7 +286,7 @@ void TestLayout::creationGivesPicturesCursorAndTitle()
 void TestLayout::onlyTheBorderShowsBeforeThePanel()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QVERIFY(w.TmrIntro->enabled());
     QVERIFY(!w.PnlEditor->isVisible());
     const QImage shot = w.grab().toImage();
@@ -315,7 +315,7 @@ void TestLayout::paintedEditorPanel()
     fixture::Window f;
     veltrix::PlayerProfile p;
     p.Medals[veltrix::medalIndexOfCell(4, 3)] = 3;
-    TFrmMain &w = f.showEditor(p);
+    WindowProbe &w = f.showEditor(p);
     QVERIFY(w.PnlEditor->isVisible());
     const QImage shot = w.grab().toImage();
 

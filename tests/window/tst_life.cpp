@@ -33,7 +33,7 @@ struct Tick
 
 void checkTick(const fixture::Window &f, const Tick &t, int n)
 {
-    const TFrmMain &w = *f.w;
+    const WindowProbe &w = *f.w;
     const QString at = u"tick %1"_s.arg(n);
     QVERIFY2(toolkit::tag(w.TmrIntro) == t.tag, qPrintable(at));
     QVERIFY2(f.introLeftX() == t.left, qPrintable(at + u" left %1"_s.arg(f.introLeftX())));
@@ -103,7 +103,7 @@ private slots:
 void TestLife::introAndOutroTimelines()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     checkTick(f, {0, 0, 111, 1977, true, false}, 0);
     const Tick intro[] = {
         {1, 0, 111, 1977, true, false},  {1, -77, 188, 77, true, false},
@@ -112,7 +112,7 @@ void TestLife::introAndOutroTimelines()
     };
     int n = 1;
     for (const Tick &t : intro) {
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
         checkTick(f, t, n++);
     }
 
@@ -127,11 +127,11 @@ void TestLife::introAndOutroTimelines()
     };
     n = 1;
     for (const Tick &t : outro) {
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
         checkTick(f, t, n++);
     }
     QCOMPARE(f.quits, 0);
-    w.TmrIntroTimer(w.TmrIntro);
+    w.TmrIntro->onTimer(w.TmrIntro);
     QVERIFY(!w.TmrIntro->enabled());
     QTRY_COMPARE(f.quits, 1);
     QVERIFY(f.errors.isEmpty());
@@ -142,21 +142,21 @@ void TestLife::introAndOutroTimelines()
 void TestLife::everyFrameIsPaintedWhole()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QString where;
     QVERIFY2(sameInsideBorder(w.grab().toImage(), expectedFrame(0, 111), &where),
              qPrintable(where));
-    w.TmrIntroTimer(w.TmrIntro);
+    w.TmrIntro->onTimer(w.TmrIntro);
     for (int tick = 2; tick <= 5; ++tick) {
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
         QVERIFY2(sameInsideBorder(w.grab().toImage(),
                                   expectedFrame(f.introLeftX(), f.introRightX()), &where),
                  qPrintable(u"opening tick %1 at %2"_s.arg(tick).arg(where)));
     }
-    w.TmrIntroTimer(w.TmrIntro); // the panel shows
+    w.TmrIntro->onTimer(w.TmrIntro); // the panel shows
     w.close();
     for (int tick = 1; tick <= 5; ++tick) {
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
         QVERIFY2(sameInsideBorder(w.grab().toImage(),
                                   expectedFrame(f.introLeftX(), f.introRightX()), &where),
                  qPrintable(u"closing tick %1 at %2"_s.arg(tick).arg(where)));
@@ -181,13 +181,13 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
     QFETCH(int, outroTicks);
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     for (int i = 0; i < introTicks; ++i)
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
     if (outroTicks >= 0) {
         w.close();
         for (int i = 0; i < outroTicks; ++i)
-            w.TmrIntroTimer(w.TmrIntro);
+            w.TmrIntro->onTimer(w.TmrIntro);
     }
     QVERIFY(w.TmrIntro->enabled());
     QVERIFY(w.ProfileList);
@@ -202,7 +202,7 @@ void TestLife::closeWhileAnimatingEndsAtOnce()
 void TestLife::quitButtonRunsTheOutro()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor({});
+    WindowProbe &w = f.showEditor({});
     QTest::mouseClick(w.BitBtnQuit, Qt::LeftButton);
     QVERIFY(w.isVisible());
     QVERIFY(!w.PnlEditor->isVisible());
@@ -215,7 +215,7 @@ void TestLife::quitButtonRunsTheOutro()
     QCOMPARE(shot.pixel(20, 20) & 0xFFFFFF, 0u);
     int ticks = 0;
     while (w.TmrIntro->enabled() && ticks < 20) {
-        w.TmrIntroTimer(w.TmrIntro);
+        w.TmrIntro->onTimer(w.TmrIntro);
         ++ticks;
     }
     QCOMPARE(ticks, 7);
@@ -260,7 +260,7 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
 #ifdef Q_OS_UNIX
     ::alarm(20); // a blocked read ends the test as a failure instead of hanging it
 #endif
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     if (start == u"missing"_s)
         w.setStartupFiles({f.file(u"Gone.sav"_s).toStdString()});
     if (start == u"named folder"_s) {
@@ -301,7 +301,7 @@ void TestLife::failedStartShowsTheErrorAndGoesOn()
 void TestLife::noProfileStillRunsTheIntro()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QVERIFY(f.errors.isEmpty());
     QVERIFY(w.ProfileList && w.ProfileList->empty());
     QVERIFY(!w.SpdBtnNameL->isEnabled());
@@ -317,7 +317,7 @@ void TestLife::noProfileStillRunsTheIntro()
 void TestLife::windowSystemCloseIsACloseRequest()
 {
     fixture::Window f;
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     systeminput::pressAltF4(&w);
@@ -336,7 +336,7 @@ void TestLife::windowSystemCloseIsACloseRequest()
 void TestLife::intervalsRunOnTheRealClock()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(w.PnlEditor->isVisible(), 10000);
@@ -362,7 +362,7 @@ void TestLife::windowShowsBeforeTheSearchEnds()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, {}, "Searched");
     f.registryGate = std::make_unique<QSemaphore>();
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QVERIFY(w.searching());
     QVERIFY(w.TmrIntro->enabled());
     QString where;
@@ -374,7 +374,7 @@ void TestLife::windowShowsBeforeTheSearchEnds()
         f.finishIntro();
         QVERIFY(!w.PnlEditor->isVisible());
     } else {
-        w.TmrIntroTimer(w.TmrIntro); // the first tick: still the closed picture
+        w.TmrIntro->onTimer(w.TmrIntro); // the first tick: still the closed picture
     }
     f.registryGate->release();
     QTRY_VERIFY(!w.searching());
@@ -393,7 +393,7 @@ void TestLife::closeDuringTheSearchEndsAtOnce()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, {});
     f.registryGate = std::make_unique<QSemaphore>();
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     w.close();
     QVERIFY(!w.isVisible());
     QTRY_COMPARE(f.quits, 1);
@@ -449,7 +449,7 @@ void TestLife::searchFollowsTheFirstFrame()
     f.addProfile(u"Player_01.sav"_s, {}, "Searched");
     std::atomic<int> priority = 0;
     f.onRegistryRead = [&] { priority = loweredBy(); };
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     int readsDuringThePaint = -1;
     new FirstPaintWatch(&w, [&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);

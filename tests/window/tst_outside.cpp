@@ -89,7 +89,7 @@ void TestOutside::messageBoxesShowTextAsText()
         const QString before = QDir::currentPath();
         QVERIFY(QDir::setCurrent(f.dir.path()));
         const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
-        TFrmMain &w = f.showEditor({});
+        WindowProbe &w = f.showEditor({});
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
         name = u"<img src=f>"_s;
         fixture::writeFile(f.file(u"Player_01.sav"_s), fixture::profileBytes({}, name.toLatin1()));
@@ -115,7 +115,7 @@ void TestOutside::aFolderNotInUtf8IsFollowed()
     p.Rank = 2;
     const std::string path = profileInLatin1Folder(f, p);
     QVERIFY(!path.empty());
-    TFrmMain &w = f.showEditorOn({path});
+    WindowProbe &w = f.showEditorOn({path});
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     const QString before = w.LblRank->caption();
     p.Rank = 7;
@@ -132,7 +132,7 @@ void TestOutside::saveAsStartsInAFolderNotInUtf8()
     fixture::Window f;
     const std::string path = profileInLatin1Folder(f, {});
     QVERIFY(!path.empty());
-    TFrmMain &w = f.showEditorOn({path});
+    WindowProbe &w = f.showEditorOn({path});
     QStringList listed;
     w.SaveDlg->setExecutor([&listed](QFileDialog &dialog) {
         listed = dialog.directory().entryList(QDir::Files);

@@ -21,7 +21,7 @@ veltrix::PlayerProfile withRank(int rank)
     return p;
 }
 
-QStringList names(const TFrmMain &w)
+QStringList names(const WindowProbe &w)
 {
     QStringList out;
     for (const std::string &n : *w.ProfileList)
@@ -91,7 +91,7 @@ void TestProfiles::startUpListsAndShowsTheFirst()
     fixture::Window f;
     for (int i = 0; i < files.size(); ++i)
         f.addProfile(files[i], withRank(i + 1), "Pilot " + QByteArray::number(i));
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(names(w), listed);
     QCOMPARE(w.CurrentProfile, std::size_t(0));
@@ -113,7 +113,7 @@ void TestProfiles::steppingMovesThroughTheList()
     fixture::Window f;
     for (int i = 1; i <= 3; ++i)
         f.addProfile(u"Player_0%1.sav"_s.arg(i), withRank(i), "Pilot " + QByteArray::number(i));
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     QCOMPARE(w.CurrentProfile, std::size_t(2));
@@ -136,10 +136,10 @@ void TestProfiles::everyEntryOfALongListCanBeReached()
     const QString chars = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s;
     for (int i = 0; i < 300; ++i)
         f.addProfile(u"Player_"_s + chars[i / 36] + chars[i % 36] + u".sav"_s, withRank(i % 16));
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(w.ProfileList->size(), std::size_t(300));
     for (int i = 1; i < 300; ++i)
-        w.SpdBtnNameClick(w.SpdBtnNameR);
+        w.SpdBtnNameR->onClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(299));
     QCOMPARE(int(f.playerProfile().Rank), 299 % 16);
     QVERIFY(!w.SpdBtnNameR->isEnabled());
@@ -161,7 +161,7 @@ void TestProfiles::folderComesFromTheRegistry()
     if (!hasKey)
         f.installPath.reset();
     f.addProfile(u"Player_01.sav"_s, {});
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(QString::fromStdString(f.profileFolder()),
              hasKey ? f.folder() : QDir::toNativeSeparators(u"/PlayerProfiles"_s));
     QCOMPARE(w.ProfileList->size(), std::size_t(hasKey ? 1 : 0));
@@ -200,7 +200,7 @@ void TestProfiles::findsTheGameOfEveryLauncher()
     if (QTest::currentTestFailed())
         return;
     f.wineSearch = veltrix::RegistryEnvironment{home.toStdString(), std::nullopt};
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(QString::fromStdString(f.profileFolder()),
              prefix + u"/drive_c/Games/Halvorn/PlayerProfiles"_s);
@@ -235,7 +235,7 @@ void TestProfiles::virtualStoreCopyIsTheFolder()
     fixture::writeFile(copy + u"\\player_01.SAV"_s, fixture::profileBytes(withRank(5), "Stored"));
     const QByteArray originalBytes = fixture::readFile(original + u"\\Player_01.sav"_s);
 
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(QString::fromStdString(f.profileFolder()), copy);
     QCOMPARE(names(w), (QStringList{u"player_01.SAV"_s, u"Player_02.sav"_s}));
@@ -254,7 +254,7 @@ void TestProfiles::virtualStoreCopyIsTheFolder()
     QVERIFY(!QFile::exists(original + u"\\Player_01.prv"_s));
 
     // The profile only in the original is read from there.
-    w.SpdBtnNameClick(w.SpdBtnNameR);
+    w.SpdBtnNameR->onClick(w.SpdBtnNameR);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join(u'\n')));
     QCOMPARE(w.LblName->caption().trimmed(), u"Only there"_s);
     QCOMPARE(int(f.playerProfile().Rank), 2);
@@ -264,7 +264,7 @@ void TestProfiles::virtualStoreCopyIsTheFolder()
 void TestProfiles::dialogsArePreparedAtShow()
 {
     fixture::Window f;
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(w.OpenDlg->defaultExt(), u"sav"_s);
     QCOMPARE(w.OpenDlg->filter(), u"Player Profile File (*.SAV)|*.SAV|Player Profile Backup File "
                                   u"(*.BAK)|*.BAK|All Files (*.*)|*.*"_s);
@@ -289,8 +289,8 @@ void TestProfiles::openReplacesTheList()
     for (int i = 7; i <= 9; ++i)
         fixture::writeFile(other + u"/Pilot_%1.sav"_s.arg(i),
                            fixture::profileBytes(withRank(i), "Other " + QByteArray::number(i)));
-    TFrmMain &w = f.showEditor();
-    w.SpdBtnNameClick(w.SpdBtnNameR);
+    WindowProbe &w = f.showEditor();
+    w.SpdBtnNameR->onClick(w.SpdBtnNameR);
     QCOMPARE(w.CurrentProfile, std::size_t(1));
 
     QStringList initialDirs;
@@ -316,8 +316,8 @@ void TestProfiles::openCancelledChangesNothing()
     fixture::Window f;
     f.addProfile(u"Player_01.sav"_s, withRank(1));
     f.addProfile(u"Player_02.sav"_s, withRank(2));
-    TFrmMain &w = f.showEditor();
-    w.SpdBtnNameClick(w.SpdBtnNameR);
+    WindowProbe &w = f.showEditor();
+    w.SpdBtnNameR->onClick(w.SpdBtnNameR);
     w.OpenDlg->setExecutor(choose(QString(), {}));
     QTest::mouseClick(w.BitBtnOpen, Qt::LeftButton);
     const QImage before = fixture::shot(w); // with the focus on Open now
@@ -337,7 +337,7 @@ void TestProfiles::unreadableProfileIsReportedAndNotShown()
     f.addProfile(u"Player_01.sav"_s, withRank(1), "First");
     f.addProfile(u"Player_02.sav"_s, withRank(2), "Broken", 60);
     f.addProfile(u"Player_03.sav"_s, withRank(3), "Third");
-    TFrmMain &w = f.showEditor();
+    WindowProbe &w = f.showEditor();
     QTest::mouseClick(w.SpdBtnNameR, Qt::LeftButton);
     // Looked at once more a moment later: it might have been caught half-written.
     QVERIFY(!w.BitBtnSave->isEnabled());
@@ -393,7 +393,7 @@ void TestProfiles::manyProfilesSomeUnreadable()
         else
             f.addProfile(name, {}, "empty", 0);
     }
-    TFrmMain &w = f.create();
+    WindowProbe &w = f.create();
     QCOMPARE(w.ProfileList->size(), std::size_t(300));
     int shown = 1;
     for (int i = 1; i < 300; ++i) {
@@ -425,7 +425,7 @@ void TestProfiles::filesFromTheCommandLineAndByDrop()
     fixture::writeFile(other + u"/b.sav"_s, fixture::profileBytes(withRank(5), "Bee"));
     fixture::writeFile(other + u"/a.sav"_s, fixture::profileBytes(withRank(6), "Ay"));
 
-    TFrmMain &w = f.create(false);
+    WindowProbe &w = f.create(false);
     w.setStartupFiles({(other + u"/b.sav"_s).toStdString(), (other + u"/a.sav"_s).toStdString()});
     w.show();
     QCOMPARE(names(w), (QStringList{u"b.sav"_s, u"a.sav"_s}));

@@ -96,7 +96,7 @@ void TestSaving::init()
 // after an edit leaves the file as it was before the edit in the backup.
 void TestSaving::saveWithNothingToChangeKeepsTheBackup()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString backup = f->file(u"Player_01.prv"_s);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
@@ -117,7 +117,7 @@ void TestSaving::saveWithNothingToChangeKeepsTheBackup()
 // One change of every kind, made with the mouse, and every byte of the file checked.
 void TestSaving::everyKindOfEditReachesTheFile()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
 
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton); // rank 4 -> 5
@@ -164,7 +164,7 @@ void TestSaving::everyKindOfEditReachesTheFile()
 
 void TestSaving::twoSavesInARow()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray loaded = fixture::readFile(profile);
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
@@ -180,7 +180,7 @@ void TestSaving::twoSavesInARow()
 
 void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString copy = f->file(u"Player_07.sav"_s);
     w.SaveDlg->setExecutor(saveTo(copy));
@@ -205,7 +205,7 @@ void TestSaving::saveAsWritesACopyAndKeepsShowingTheOriginal()
 
 void TestSaving::saveAsOntoTheFileItself()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     w.SaveDlg->setExecutor(saveTo(profile));
     QTest::mouseClick(w.SpdBtnMisnR, Qt::LeftButton);
@@ -220,7 +220,7 @@ void TestSaving::saveAsOntoTheFileItself()
 
 void TestSaving::saveAsCancelledChangesNothing()
 {
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     int runs = 0;
     w.SaveDlg->setExecutor(saveTo(QString(), &runs));
     QTest::mouseClick(w.ImgBTie, Qt::LeftButton);
@@ -307,7 +307,7 @@ void TestSaving::backupNames()
     const QString path = f->dir.filePath(file);
     QDir().mkpath(QFileInfo(path).absolutePath());
     fixture::writeFile(path, sampleBytes());
-    TFrmMain &w = f->showEditorOn({path.toStdString()});
+    WindowProbe &w = f->showEditorOn({path.toStdString()});
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
@@ -328,7 +328,7 @@ void TestSaving::writeFailuresAreReported_data()
 void TestSaving::writeFailuresAreReported()
 {
     QFETCH(QString, what);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QByteArray expectedBytes = sampleBytes();
     if (what == u"read-only"_s) {
         QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::ReadGroup));
@@ -370,7 +370,7 @@ void TestSaving::saveOfABackupFileWritesWithoutOne()
 {
     const QString prv = f->file(u"Player_01.prv"_s);
     QVERIFY(QFile::rename(profile, prv));
-    TFrmMain &w = f->showEditorOn({prv.toStdString()});
+    WindowProbe &w = f->showEditorOn({prv.toStdString()});
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
     QVERIFY(f->errors.isEmpty());
@@ -383,7 +383,7 @@ void TestSaving::saveWithoutABackupSaysSo()
 {
     const QString backup = f->file(u"Player_01.prv"_s);
     fixture::writeFile(backup, QByteArray(250, 'b'));
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
 #ifdef _WIN32
     // Windows has no file size limit to run into: the backup is held open by another program.

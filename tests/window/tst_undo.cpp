@@ -24,13 +24,13 @@ veltrix::PlayerProfile pilot()
 }
 
 // The keys pressed where the focus is, as a user presses them.
-void press(TFrmMain &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+void press(WindowProbe &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
 {
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : &w, key, modifiers);
 }
 
-void undo(TFrmMain &w)
+void undo(WindowProbe &w)
 {
     press(w, Qt::Key_Z);
 }
@@ -98,7 +98,7 @@ void TestUndo::eachKindOfEditIsTakenBackAndDoneAgain()
     QFETCH(QString, shows);
     QFETCH(QString, undone);
     QFETCH(QString, redone);
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     const QString profile = f->file(u"Player_01.sav"_s);
     const QByteArray bytes = fixture::readFile(profile);
     if (control == u"StrGridCode"_s)
@@ -174,7 +174,7 @@ void TestUndo::keysWorkWhereverTheFocusIs()
     QFETCH(QString, focus);
     veltrix::PlayerProfile p = pilot();
     f->addProfile(u"Player_02.sav"_s, p); // the pilot's arrows can take the focus
-    TFrmMain &w = f->showEditor(p);
+    WindowProbe &w = f->showEditor(p);
     auto *target = w.findChild<QWidget *>(focus);
     QVERIFY(target);
     for (int i = 0; i < 40 && QApplication::focusWidget() != w.SpdBtnRankR; ++i)
@@ -214,7 +214,7 @@ void TestUndo::aStepOrOpenBeginsANewHistory()
     // Their pictures turn over one by one at the load, which is no edit.
     other.ItemFlags[3] = other.ItemFlags[5] = 1;
     f->addProfile(u"Player_02.sav"_s, other, "Other");
-    TFrmMain &w = f->showEditor(pilot());
+    WindowProbe &w = f->showEditor(pilot());
     QTest::mouseClick(w.StrGridAward, Qt::LeftButton, {}, cellCentre(w.StrGridAward, 0, 0));
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     if (event == u"next"_s || event == u"back"_s)
@@ -245,7 +245,7 @@ void TestUndo::aStepOrOpenBeginsANewHistory()
 void TestUndo::statusLineSaysEveryStepWithinItsWidth()
 {
     veltrix::PlayerProfile p;
-    TFrmMain &w = f->showEditor(p);
+    WindowProbe &w = f->showEditor(p);
     QStringList expected; // the field each step names, in the order made
     for (int i = 0; i < 15; ++i, expected << u"rank"_s)
         QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
