@@ -797,6 +797,8 @@ void TFrmMain::tellSaved(const std::string &path, const veltrix::SaveResult &sav
     using veltrix::SaveStatus;
     switch (saved.status) {
     case SaveStatus::NothingToChange:
+        // Also where the file could not be written (read-only): it holds what is shown.
+        ui.LblHint->setCaption(u" Nothing needed saving: the file holds these values"_s);
         return;
     case SaveStatus::OtherPilot:
         throw std::runtime_error(saved.message +

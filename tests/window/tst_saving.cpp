@@ -99,11 +99,20 @@ void TestSaving::saveWithNothingToChangeKeepsTheBackup()
     WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     const QString backup = f->file(u"Player_01.prv"_s);
-    QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
-    QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
-    // Nothing edited: not a byte changes, the unshown bits included, and no backup is made.
-    QCOMPARE(fixture::readFile(profile), before);
-    QVERIFY(!QFile::exists(backup));
+    // Nothing edited: not a byte changes, the unshown bits included, and no backup is made;
+    // the status line says so, also where the file could not have been written.
+    const QString said = u" Nothing needed saving: the file holds these values"_s;
+    for (const bool readOnly : {false, true}) {
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::ReadGroup));
+        w.LblHint->setCaption(QString());
+        QTest::mouseClick(w.BitBtnSave, Qt::LeftButton);
+        QVERIFY2(f->errors.isEmpty(), qPrintable(f->errors.join(u'\n')));
+        QCOMPARE(w.LblHint->caption(), said);
+        QCOMPARE(fixture::readFile(profile), before);
+        QVERIFY(!QFile::exists(backup));
+    }
+    QVERIFY(QFile::setPermissions(profile, QFile::ReadOwner | QFile::WriteOwner));
 
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
     fixture::doubleClick(w.BitBtnSave, Qt::LeftButton);
@@ -261,7 +270,7 @@ void TestSaving::saveAsThroughALink()
     const QString link = f->file(u"Player_07.sav"_s);
     QCOMPARE(::symlink(QFile::encodeName(leadsTo).constData(), QFile::encodeName(link).constData()),
              0);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     w.SaveDlg->setExecutor(saveTo(link));
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
