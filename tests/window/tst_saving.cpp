@@ -261,7 +261,7 @@ void TestSaving::saveAsThroughALink()
     const QString link = f->file(u"Player_07.sav"_s);
     QCOMPARE(::symlink(QFile::encodeName(leadsTo).constData(), QFile::encodeName(link).constData()),
              0);
-    TFrmMain &w = f->showEditor();
+    WindowProbe &w = f->showEditor();
     const QByteArray before = fixture::readFile(profile);
     w.SaveDlg->setExecutor(saveTo(link));
     QTest::mouseClick(w.SpdBtnRankR, Qt::LeftButton);
