@@ -51,4 +51,12 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND NOT VELTRIX_SANITIZE)
     foreach(flag IN LISTS veltrix_hardening_link)
         add_link_options("$<${veltrix_shipped}:${flag}>")
     endforeach()
+    # Code no program calls is left out of it: the whole of a program's code is resident once it
+    # runs (the kernel maps the pages around each one it faults in), so what is left out is
+    # memory the editor does not take.
+    if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        add_compile_options("$<${veltrix_shipped}:-ffunction-sections>"
+                            "$<${veltrix_shipped}:-fdata-sections>")
+        add_link_options("$<${veltrix_shipped}:-Wl,--gc-sections>")
+    endif()
 endif()
