@@ -60,3 +60,11 @@ if(UNIX AND NOT APPLE AND NOT CMAKE_CROSSCOMPILING AND NOT VELTRIX_SANITIZE)
         add_link_options("$<${veltrix_shipped}:-Wl,--gc-sections>")
     endif()
 endif()
+
+# The window's own code built for size in the shipped Linux builds: it runs once per click or
+# paint, far from any figure's cost, and all of it is resident once the editor runs.
+function(veltrix_for_size target)
+    if(NOT MSVC AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        target_compile_options(${target} PRIVATE "$<${veltrix_shipped}:-Os>")
+    endif()
+endfunction()
