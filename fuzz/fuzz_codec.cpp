@@ -4,6 +4,7 @@
 // program that runs the saved inputs given on its command line.
 
 #include "FuzzCheck.h"
+#include "FuzzScratch.h"
 
 #include "platform/FileErrors.h"
 #include "profile/ProfileFile.h"
@@ -21,28 +22,9 @@ using namespace veltrix;
 
 namespace {
 
-// The one file the target writes, removed when the program ends. In memory where the system
-// has a folder for it: every write is flushed to the disk, which would slow each run down.
-struct ScratchFile
-{
-    std::string path;
-    ScratchFile()
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        const std::string folder = tmp && *tmp                     ? std::string(tmp)
-                                   : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                                     : "/tmp";
-        path = folder + "/veltrix-fuzz-" + std::to_string(::getpid()) + ".sav";
-    }
-    ~ScratchFile() { std::remove(path.c_str()); }
-    ScratchFile(const ScratchFile &) = delete;
-    ScratchFile &operator=(const ScratchFile &) = delete;
-};
-
 const std::string &scratchPath()
 {
-    static const ScratchFile scratch;
-    return scratch.path;
+    return scratchFile("fuzz-codec.sav");
 }
 
 void putFile(const std::vector<std::uint8_t> &bytes)
@@ -132,4 +114,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     runOne(data, size);
     return 0;
 }
-

@@ -6,6 +6,7 @@
 // FuzzReplay.cpp as a plain program that runs the saved inputs given on its command line.
 
 #include "FuzzCheck.h"
+#include "FuzzScratch.h"
 
 #include "cli/CommandLine.h"
 #include "cli/ProfileInput.h"
@@ -31,21 +32,7 @@ namespace {
 
 const std::string &scratchPath()
 {
-    struct Scratch
-    {
-        std::string path;
-        Scratch()
-        {
-            const char *tmp = std::getenv("TMPDIR");
-            const std::string folder = tmp && *tmp                       ? std::string(tmp)
-                                       : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                                         : "/tmp";
-            path = folder + "/veltrix-fuzz-json-" + std::to_string(::getpid()) + ".json";
-        }
-        ~Scratch() { std::remove(path.c_str()); }
-    };
-    static const Scratch scratch;
-    return scratch.path;
+    return scratchFile("fuzz-json.json");
 }
 
 // A profile of the given bytes, padded to a profile's length.

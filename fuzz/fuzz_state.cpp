@@ -8,6 +8,7 @@
 // inputs given on its command line.
 
 #include "FuzzCheck.h"
+#include "FuzzScratch.h"
 
 #include "platform/FileErrors.h"
 #include "platform/Utf8.h"
@@ -31,27 +32,12 @@ using namespace veltrix;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// The one file the target writes, in memory where the system has a folder for it.
 const std::string &scratchPath()
 {
-    struct Scratch
-    {
-        std::string path;
-        Scratch()
-        {
-            const char *tmp = std::getenv("TMPDIR");
-            const std::string folder = tmp && *tmp                       ? std::string(tmp)
-                                       : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                                                         : "/tmp";
-            path = folder + "/veltrix-fuzz-state-" + std::to_string(::getpid()) + ".sav";
-        }
-        ~Scratch() { std::remove(path.c_str()); }
-    };
-    static const Scratch scratch;
-    return scratch.path;
+    return scratchFile("fuzz-state.sav");
 }
+
+using Bytes = std::vector<std::uint8_t>;
 
 void putFile(const Bytes &bytes)
 {

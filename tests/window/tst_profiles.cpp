@@ -170,13 +170,7 @@ void TestProfiles::folderComesFromTheRegistry()
 
 void TestProfiles::findsTheGameOfEveryLauncher_data()
 {
-    QTest::addColumn<int>("layout"); // of launcherhomes::layouts(); -1: every file of no use
-#ifndef Q_OS_WIN
-    const QList<launcherhomes::Layout> layouts = launcherhomes::layouts();
-    for (int i = 0; i < layouts.size(); ++i)
-        QTest::newRow(qPrintable(layouts[i].name)) << i;
-    QTest::newRow("every launcher's file of no use, the game in Steam") << -1;
-#endif
+    launcherhomes::addLayoutRows();
 }
 
 // The game as each launcher installs it: the window finds its profile through the program's own
