@@ -574,7 +574,11 @@ void TestCli::locateAsksNoLinkOfEveryPrefix()
 
 void TestCli::locateFindsTheGameOfEveryLauncher_data()
 {
+#ifndef Q_OS_WIN
     launcherhomes::addLayoutRows();
+#else
+    QTest::addColumn<int>("layout"); // no rows: the game's key is in the registry there
+#endif
 }
 
 // The game as each launcher installs it, found by locate as a player runs it, the launcher

@@ -242,17 +242,14 @@ inline QList<Layout> layouts()
 }
 
 // A test's rows, one a layout of layouts() (its index in the column "layout"), and -1: a home
-// where every launcher's file is of no use and the game is in Steam. None on Windows, whose
-// game's key is in its registry.
+// where every launcher's file is of no use and the game is in Steam.
 inline void addLayoutRows()
 {
     QTest::addColumn<int>("layout");
-#ifndef Q_OS_WIN
     const QList<Layout> all = layouts();
     for (int i = 0; i < all.size(); ++i)
         QTest::newRow(qPrintable(all[i].name)) << i;
     QTest::newRow("every launcher's file of no use, the game in Steam") << -1;
-#endif
 }
 
 // A home with a prefix of another game in each place of every launcher, native and Flatpak, and

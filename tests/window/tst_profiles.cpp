@@ -170,7 +170,11 @@ void TestProfiles::folderComesFromTheRegistry()
 
 void TestProfiles::findsTheGameOfEveryLauncher_data()
 {
+#ifndef Q_OS_WIN
     launcherhomes::addLayoutRows();
+#else
+    QTest::addColumn<int>("layout"); // no rows: the game's key is in the registry there
+#endif
 }
 
 // The game as each launcher installs it: the window finds its profile through the program's own
